@@ -2,11 +2,19 @@
 
 #include <windows.h>
 
+#include "wide_text_windows.h"
+
 namespace platform {
 
-size_t ModuleFileName(void* module, char* buffer, size_t capacity)
+// The wide-character call: the narrow one answers '?' for every character
+// outside the ANSI code page, naming a folder that does not exist.
+std::string ModuleFileName(void* module)
 {
-    return GetModuleFileNameA(static_cast<HMODULE>(module), buffer, static_cast<DWORD>(capacity));
+    wchar_t path[ModulePathLimit + 1] = {};
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(module), path, ModulePathLimit);
+    if (length == 0 || length >= ModulePathLimit)
+        return {};
+    return Utf8From(path, length);
 }
 
 }  // namespace platform

@@ -14,25 +14,29 @@ namespace {
 constexpr mode_t NewFileMode = 0666;  // narrowed by the process's umask
 constexpr int TemporaryNameAttempts = 100;
 
-// Reads the whole file. A missing file reads as empty; false when the file
-// exists but cannot be read.
+constexpr size_t ReadChunk = 4096;
+
+// Reads the whole file. A missing file reads as empty; false when the entry
+// exists but is not a regular file, or cannot be read. Opening does not
+// block: a FIFO named like the file must not hang the host while it loads.
 bool ReadWholeFile(const char* path, std::string& content, struct stat* status)
 {
     content.clear();
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    const int file = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0)
         return errno == ENOENT;
     bool ok = fstat(file, status) == 0 && S_ISREG(status->st_mode);
-    char block[65536];
     while (ok) {
-        const ssize_t count = read(file, block, sizeof block);
+        const size_t size = content.size();
+        content.resize(size + ReadChunk);
+        const ssize_t count = read(file, content.data() + size, ReadChunk);
+        content.resize(size + static_cast<size_t>(count > 0 ? count : 0));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
             ok = count == 0;
             break;
         }
-        content.append(block, static_cast<size_t>(count));
     }
     close(file);
     return ok;

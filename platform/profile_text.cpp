@@ -5,7 +5,6 @@
 namespace profile {
 namespace {
 
-constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16Mark = "\xFF\xFE";
 
 bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
@@ -280,8 +279,6 @@ int32_t ReadInt(std::string_view file, std::string_view section, std::string_vie
         const std::u16string units = Utf16Units(file.substr(Utf16Mark.size()));
         value = ValueOf(Text<char16_t>(units), section, key);
     } else {
-        if (file.starts_with(Utf8Mark))
-            file.remove_prefix(Utf8Mark.size());
         value = ValueOf(Text<char>(file), section, key);
     }
     return value && !value->empty() ? ParseInteger(*value) : defaultValue;
@@ -295,12 +292,7 @@ std::string WriteString(std::string_view file, std::string_view section, std::st
         return std::string(Utf16Mark) + Utf16Bytes(Updated<char16_t>(units, section, key, value)) +
                std::string(body.substr(2 * units.size()));
     }
-    std::string_view mark;
-    if (file.starts_with(Utf8Mark)) {
-        mark = Utf8Mark;
-        file.remove_prefix(Utf8Mark.size());
-    }
-    return std::string(mark) + Updated<char>(file, section, key, value);
+    return Updated<char>(file, section, key, value);
 }
 
 }  // namespace profile

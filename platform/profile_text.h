@@ -12,9 +12,12 @@
 //   ; text         a comment (only where ';' is the first non-blank character)
 // Section and key names match without regard to ASCII letter case or to the
 // blanks and tabs around them, in the file and in the names asked for; the
-// first matching section and, in it, the first matching key win. A file may
-// start with a UTF-8 or a UTF-16LE byte-order mark. Any bytes are safe input,
-// and the work is linear in the size of the file.
+// first matching section and, in it, the first matching key win. A file that
+// starts with the UTF-16LE byte-order mark is read and written as UTF-16LE;
+// any other file as single bytes, so that a UTF-8 byte-order mark is part of
+// the first line, as Windows has it: "[DATA]" behind the mark is no section
+// header. Any bytes are safe input, and the work is linear in the size of the
+// file.
 namespace profile {
 
 // How many characters of a value an integer is read from; later ones are

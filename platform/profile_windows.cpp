@@ -2,26 +2,30 @@
 
 #include <windows.h>
 
+#include "wide_text_windows.h"
+
+// The wide-character profile functions, so that a path with characters
+// outside the ANSI code page names the right file. A file they create is
+// still ANSI text.
 namespace platform {
 
 int32_t ReadProfileInteger(const char* section, const char* key, int32_t defaultValue, const char* path)
 {
-    return static_cast<int32_t>(GetPrivateProfileIntA(section, key, defaultValue, path));
+    return static_cast<int32_t>(
+        GetPrivateProfileIntW(Utf16From(section).c_str(), Utf16From(key).c_str(), defaultValue, Utf16From(path).c_str()));
 }
 
 bool WriteProfileText(const char* section, const char* key, const char* text, const char* path)
 {
-    return WritePrivateProfileStringA(section, key, text, path) != FALSE;
+    return WritePrivateProfileStringW(Utf16From(section).c_str(), Utf16From(key).c_str(), Utf16From(text).c_str(),
+                                      Utf16From(path).c_str()) != FALSE;
 }
 
+// Attributes, not a search: a search pattern would take '?' and '*' as
+// wildcards. A directory counts as an entry too.
 bool EntryExists(const char* path)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(path, &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(search);
-    return true;
+    return GetFileAttributesW(Utf16From(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace platform

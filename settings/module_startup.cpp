@@ -1,7 +1,5 @@
 #include "module_startup.h"
 
-#include <algorithm>
-
 #include "indicator_settings.h"
 #include "module.h"
 
@@ -22,7 +20,7 @@ IndicatorSettings GlobalSettings VELTRAND_BUILT_FIRST{std::string()};
 
 std::optional<std::string> SettingsPathFor(std::string_view modulePath)
 {
-    if (modulePath.empty() || modulePath.size() >= ModulePathLimit)
+    if (modulePath.empty())
         return std::nullopt;
     const size_t separator = modulePath.find_last_of("\\/");
     const size_t nameStart = separator == std::string_view::npos ? 0 : separator + 1;
@@ -31,14 +29,18 @@ std::optional<std::string> SettingsPathFor(std::string_view modulePath)
     return std::string(modulePath.substr(0, stemEnd)) + std::string(SettingsExtension);
 }
 
-int32_t OnModuleNotification(void* module, uint32_t, void*)
+int32_t OnModuleNotification(void* module, uint32_t notification, void* reserved)
 {
-    char buffer[ModulePathLimit + 1] = {};
-    const size_t length = platform::ModuleFileName(module, buffer, ModulePathLimit);
-    if constexpr (VELTRAND_SHOW_MODULE_PATH)
-        platform::ShowMessageBox(module, buffer, "", 0);
+    // The process is ending: its other threads are gone, perhaps holding the
+    // heap or a file lock, and no frame can follow.
+    if (notification == ProcessDetach && reserved != nullptr)
+        return 1;
 
-    const std::optional<std::string> settingsPath = SettingsPathFor({buffer, std::min(length, ModulePathLimit)});
+    const std::string modulePath = platform::ModuleFileName(module);
+    if constexpr (VELTRAND_SHOW_MODULE_PATH)
+        platform::ShowMessageBox(module, modulePath.c_str(), "", 0);
+
+    const std::optional<std::string> settingsPath = SettingsPathFor(modulePath);
     if (settingsPath && !GlobalSettings.LoadFrom(*settingsPath))
         GlobalSettings.SaveTo(*settingsPath);
     return 1;

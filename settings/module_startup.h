@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,12 +17,8 @@
 // written then.
 
 // The notification kinds, as the platform numbers them. Every kind is
-// handled alike.
+// handled alike, but for the process detach at process exit.
 enum ModuleNotification : uint32_t { ProcessDetach = 0, ProcessAttach = 1, ThreadAttach = 2, ThreadDetach = 3 };
-
-// The most characters of the module path the platform may give; a path that
-// fills all of them may have been cut short.
-constexpr size_t ModulePathLimit = 260;
 
 // The extension of the module's settings file.
 constexpr std::string_view SettingsExtension = ".ini";
@@ -31,11 +26,13 @@ constexpr std::string_view SettingsExtension = ".ini";
 // The settings file beside a module: the module path with the extension of
 // its file name (from the last '.' after the last '\' or '/') replaced by
 // ".ini", or ".ini" appended when the name has none. Nothing when the path is
-// empty or fills ModulePathLimit characters.
+// empty.
 std::optional<std::string> SettingsPathFor(std::string_view modulePath);
 
 // The platform's module notification: reads the module's settings file, or
 // creates it when it is missing. Always answers 1, so that loading never
 // fails. When the platform cannot give the module path whole, nothing is
-// read or written and the module runs on the values it has.
+// read or written and the module runs on the values it has. A process detach
+// with a non-null reserved argument (the process is ending, not unloading
+// the module) does nothing at all.
 int32_t OnModuleNotification(void* module, uint32_t notification, void* reserved);

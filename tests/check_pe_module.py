@@ -6,7 +6,7 @@
 The file must be for the given machine and import only from Windows system
 DLLs, so that a user can copy the one file and it loads. With --exports it
 must export exactly the names listed in the .def file, undecorated. It
-imports MessageBoxA exactly when --message-box is given.
+imports MessageBoxW exactly when --message-box is given.
 """
 import argparse
 import sys
@@ -49,8 +49,8 @@ def main():
             failures.append(f"imports from {dll}, which is not a Windows system DLL")
 
     functions = {symbol.name for entry in getattr(image, "DIRECTORY_ENTRY_IMPORT", []) for symbol in entry.imports}
-    if (b"MessageBoxA" in functions) != options.message_box:
-        failures.append("imports MessageBoxA" if not options.message_box else "does not import MessageBoxA")
+    if (b"MessageBoxW" in functions) != options.message_box:
+        failures.append("imports MessageBoxW" if not options.message_box else "does not import MessageBoxW")
 
     if options.exports:
         expected = sorted(definition_names(options.exports))

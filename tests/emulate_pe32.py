@@ -1,23 +1,34 @@
 #!/usr/bin/python3
-"""Runs the 32-bit plug-in DLL on an emulated x86-32 processor.
+"""Runs the 32-bit plug-in DLL on an emulated x86-32 processor, to check what
+only an emulator sees: every register and stack byte of the calling
+convention.
 
-This machine cannot execute 32-bit code, so the DLL is mapped into a Unicorn
-emulator as the Windows loader would map it, its imports bound to small
-stand-ins for the Windows functions, and its entry points called exactly as a
-32-bit host calls them: arguments pushed right to left, records by value, for
-Elapse a pointer to the result area pushed last. For every call the test
-checks the stack bytes the callee removed, EAX, the results, and that the
-call wrote nothing outside the stack, the result area, the panel array and
-the module's own data.
+The DLL is mapped into a Unicorn emulator as the Windows loader maps it, at a
+base other than its preferred one with its relocations applied, its imports
+bound to small stand-ins for the Windows functions, its TLS callbacks run
+before its entry point at every notification. Its entry points are called
+exactly as a 32-bit host calls them: arguments pushed right to left, records
+by value, for Elapse a pointer to the result area pushed last, at each of
+the four stack alignments a caller may have. After every call the test
+checks that the callee removed exactly its argument bytes, that EBX, ESI,
+EDI and EBP hold what the caller put there, that the direction flag is
+clear, EAX, the results, and that the call wrote nothing outside the stack,
+the result area, the panel array and the module's own data.
 
-  emulate_pe32.py Veltrand.dll
+  emulate_pe32.py Veltrand.dll [--message-box]
+
+--message-box: the DLL is built to show its path at every notification;
+check that it does, with the arguments the build promises.
 """
+import argparse
 import struct
 import sys
 
 import pefile
 from unicorn import UC_ARCH_X86, UC_HOOK_CODE, UC_HOOK_MEM_INVALID, UC_HOOK_MEM_WRITE, UC_MODE_32, Uc, UcError
-from unicorn.x86_const import UC_X86_REG_EAX, UC_X86_REG_EIP, UC_X86_REG_ESP, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_FS, UC_X86_REG_GDTR, UC_X86_REG_SS
+from unicorn.x86_const import (UC_X86_REG_DS, UC_X86_REG_EAX, UC_X86_REG_EBP, UC_X86_REG_EBX, UC_X86_REG_EDI,
+                               UC_X86_REG_EFLAGS, UC_X86_REG_EIP, UC_X86_REG_ES, UC_X86_REG_ESI, UC_X86_REG_ESP,
+                               UC_X86_REG_FS, UC_X86_REG_GDTR, UC_X86_REG_SS)
 
 STACK_BASE, STACK_SIZE = 0x00200000, 0x00100000
 HEAP_BASE, HEAP_SIZE = 0x01000000, 0x01000000
@@ -30,11 +41,23 @@ PANEL = HOST_BASE + 0x1000        # 256 elements
 GUARD_ELEMENTS = 16               # checked around the panel array
 RESULT = HOST_BASE + 0x3000       # the HandleSet result area
 UNTOUCHED = 0x5EED5EED
+TLS_BLOCK = HOST_BASE + 0x4000   # the module's thread-local data, and the slot array pointing at it
 INVALID_HANDLE_VALUE = 0xFFFFFFFF
+INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF
+FILE_ATTRIBUTE_ARCHIVE = 0x20
 DLL_PROCESS_DETACH, DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH = 0, 1, 2
+TEB_TLS_POINTER = 0x2C
+# Registers the callee must preserve, each loaded with its own pattern before
+# every call.
+CALLEE_SAVED = {"EBX": (UC_X86_REG_EBX, 0xB0B0B0B0), "ESI": (UC_X86_REG_ESI, 0x51515151),
+                "EDI": (UC_X86_REG_EDI, 0xD1D1D1D1), "EBP": (UC_X86_REG_EBP, 0xBEBEBEBE)}
+DIRECTION_FLAG = 1 << 10
+ALIGNMENTS = (0, 4, 8, 12)        # ESP modulo 16 at the call instruction
+RELOCATED_BASE = 0x20000000       # never the preferred base of a DLL built here
 
-MODULE_PATH = "C:\\Vehicle\\Veltrand.dll"
-SETTINGS_PATH = "C:\\Vehicle\\Veltrand.ini"
+# A folder name outside every ANSI code page: the module must hand it on whole.
+MODULE_PATH = "C:\\\u041b\u043e\u043a\u043e\\Veltrand.dll"
+SETTINGS_PATH = "C:\\\u041b\u043e\u043a\u043e\\Veltrand.ini"
 
 # _initterm calls back into the module, so it is emulated code, not a
 # stand-in: walk [begin, end) and call every non-null pointer.
@@ -95,33 +118,62 @@ class Windows:
             self.emu.mem_write(address, b"\0" * size)
         return address
 
+    def wide_text(self, address):
+        if address == 0:
+            return None
+        data = b""
+        while not data.endswith(b"\0\0") or len(data) % 2:
+            data += bytes(self.emu.mem_read(address + len(data), 2))
+        return data[:-2].decode("utf-16-le")
+
     # kernel32 and user32: standard calling convention, argument bytes given.
-    def GetModuleFileNameA(self):
-        buffer, size = self.arg(1), self.arg(2)
-        path = MODULE_PATH.encode()[: size - 1] + b"\0"
+    def GetModuleFileNameW(self):
+        module, buffer, size = self.arg(0), self.arg(1), self.arg(2)
+        self.calls.append(("GetModuleFileNameW", module, size))
+        path = MODULE_PATH.encode("utf-16-le")[: 2 * (size - 1)] + b"\0\0"
         self.emu.mem_write(buffer, path)
-        return len(path) - 1
+        return len(path) // 2 - 1
 
-    def FindFirstFileA(self):
-        path = self.text(self.arg(0))
-        self.calls.append(("FindFirstFileA", path))
-        return 1 if path.lower() in self.files else INVALID_HANDLE_VALUE
+    def GetFileAttributesW(self):
+        path = self.wide_text(self.arg(0))
+        self.calls.append(("GetFileAttributesW", path))
+        return FILE_ATTRIBUTE_ARCHIVE if path.lower() in self.files else INVALID_FILE_ATTRIBUTES
 
-    def GetPrivateProfileIntA(self):
-        section, key, default, path = self.text(self.arg(0)), self.text(self.arg(1)), self.arg(2), self.text(self.arg(3))
-        self.calls.append(("GetPrivateProfileIntA", section, key, path))
+    def GetPrivateProfileIntW(self):
+        section, key, default, path = self.wide_text(self.arg(0)), self.wide_text(self.arg(1)), self.arg(2), \
+            self.wide_text(self.arg(3))
+        self.calls.append(("GetPrivateProfileIntW", section, key, path))
         value = self.files.get(path.lower(), {}).get((section.strip().lower(), key.strip().lower()))
         return default if value is None else int(value) & 0xFFFFFFFF
 
-    def WritePrivateProfileStringA(self):
-        section, key, value, path = (self.text(self.arg(i)) for i in range(4))
-        self.calls.append(("WritePrivateProfileStringA", section, key, value, path))
+    def WritePrivateProfileStringW(self):
+        section, key, value, path = (self.wide_text(self.arg(i)) for i in range(4))
+        self.calls.append(("WritePrivateProfileStringW", section, key, value, path))
         self.files.setdefault(path.lower(), {})[(section.strip().lower(), key.strip().lower())] = value
         return 1
 
-    def MessageBoxA(self):
-        self.calls.append(("MessageBoxA", self.arg(0), self.text(self.arg(1)), self.text(self.arg(2)), self.arg(3)))
+    def MessageBoxW(self):
+        self.calls.append(("MessageBoxW", self.arg(0), self.wide_text(self.arg(1)), self.wide_text(self.arg(2)),
+                           self.arg(3)))
         return 1
+
+    def MultiByteToWideChar(self):
+        source, count, target, capacity = self.arg(2), self.arg(3), self.arg(4), self.arg(5)
+        data = (self.text(source) + "\0").encode("latin-1") if count == 0xFFFFFFFF else \
+            bytes(self.emu.mem_read(source, count))
+        units = data.decode("utf-8", "replace").encode("utf-16-le")
+        if capacity:
+            self.emu.mem_write(target, units[: 2 * capacity])
+        return len(units) // 2
+
+    def WideCharToMultiByte(self):
+        source, count, target, capacity = self.arg(2), self.arg(3), self.arg(4), self.arg(5)
+        units = (self.wide_text(source) + "\0") if count == 0xFFFFFFFF else \
+            bytes(self.emu.mem_read(source, 2 * count)).decode("utf-16-le")
+        data = units.encode("utf-8")
+        if capacity:
+            self.emu.mem_write(target, data[:capacity])
+        return len(data)
 
     def VirtualQuery(self):
         address, info = self.arg(0), self.arg(1)
@@ -189,6 +241,9 @@ class Windows:
     def strlen(self):
         return len(self.text(self.arg(0)))
 
+    def wcslen(self):
+        return len(self.wide_text(self.arg(0)))
+
     def strncmp(self):
         a, b, n = self.text(self.arg(0)), self.text(self.arg(1)), self.arg(2)
         a, b = a[:n], b[:n]
@@ -204,8 +259,9 @@ STANDARD = {
     "DeleteCriticalSection": 4, "EnterCriticalSection": 4, "InitializeCriticalSection": 4,
     "LeaveCriticalSection": 4, "FreeLibrary": 4, "GetLastError": 0, "GetModuleHandleA": 4,
     "GetProcAddress": 8, "LoadLibraryA": 4, "Sleep": 4, "TlsGetValue": 4, "VirtualProtect": 16,
-    "VirtualQuery": 12, "GetModuleFileNameA": 12, "FindFirstFileA": 8, "FindClose": 4,
-    "GetPrivateProfileIntA": 16, "WritePrivateProfileStringA": 16, "MessageBoxA": 16,
+    "VirtualQuery": 12, "GetModuleFileNameW": 12, "GetFileAttributesW": 4,
+    "GetPrivateProfileIntW": 16, "WritePrivateProfileStringW": 16, "MessageBoxW": 16,
+    "MultiByteToWideChar": 24, "WideCharToMultiByte": 32,
     "CloseHandle": 4, "CreateSemaphoreW": 16, "GetCurrentThreadId": 0, "GetModuleHandleW": 4,
     "IsDBCSLeadByteEx": 8, "LoadLibraryW": 4, "ReleaseSemaphore": 12, "SetLastError": 4, "TlsAlloc": 0,
     "TlsFree": 4, "TlsSetValue": 8, "WaitForSingleObject": 8,
@@ -213,16 +269,22 @@ STANDARD = {
 RESULTS = {"FreeLibrary": 1, "FindClose": 1, "CloseHandle": 1, "CreateSemaphoreW": 0x100, "GetCurrentThreadId": 0x1234,
            "ReleaseSemaphore": 1, "TlsAlloc": 1, "TlsFree": 1, "TlsSetValue": 1}
 C_FUNCTIONS = {"calloc", "malloc", "realloc", "free", "strlen", "strncmp", "_lock", "_unlock", "memcpy", "memmove",
-               "memset", "memcmp", "memchr", "strcmp", "strchr", "_errno"}
+               "memset", "memcmp", "memchr", "strcmp", "strchr", "_errno", "wcslen"}
 DATA_IMPORTS = {"_iob": 0x200, "__mb_cur_max": 4}
 
 
 class Module:
-    def __init__(self, path):
+    def __init__(self, path, base=RELOCATED_BASE, alignment=0):
         self.pe = pefile.PE(path)
+        self.preferred_base = self.pe.OPTIONAL_HEADER.ImageBase
+        if base != self.preferred_base:
+            if not hasattr(self.pe, "DIRECTORY_ENTRY_BASERELOC"):
+                raise Failure("the DLL has no relocations, so it loads only at its preferred base")
+            self.pe.relocate_image(base)
+        self.base = base
+        self.alignment = alignment
         self.emu = Uc(UC_ARCH_X86, UC_MODE_32)
         self.windows = Windows(self.emu)
-        self.base = self.pe.OPTIONAL_HEADER.ImageBase
         self.writable = []
         self.stray_writes = []
         self.watching = False
@@ -232,9 +294,9 @@ class Module:
         emu, pe = self.emu, self.pe
         image_size = (pe.OPTIONAL_HEADER.SizeOfImage + 0xFFF) & ~0xFFF
         emu.mem_map(self.base, image_size)
-        emu.mem_write(self.base, pe.header)
+        emu.mem_write(self.base, bytes(pe.header))
         for section in pe.sections:
-            emu.mem_write(self.base + section.VirtualAddress, section.get_data())
+            emu.mem_write(self.base + section.VirtualAddress, bytes(section.get_data()))
             if section.Characteristics & 0x80000000:  # IMAGE_SCN_MEM_WRITE
                 start = self.base + section.VirtualAddress
                 self.writable.append((start, start + max(section.Misc_VirtualSize, section.SizeOfRawData)))
@@ -257,8 +319,36 @@ class Module:
             emu.reg_write(register, 1 << 3)
         emu.reg_write(UC_X86_REG_FS, 2 << 3)
         self.bind_imports()
+        self.tls_callbacks = self.set_up_tls()
         emu.hook_add(UC_HOOK_MEM_WRITE, self.on_write)
         emu.hook_add(UC_HOOK_MEM_INVALID, self.on_invalid)
+
+    def directory(self, index):
+        entry = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[index]
+        return self.base + entry.VirtualAddress if entry.VirtualAddress else None
+
+    def read_u32(self, address):
+        return struct.unpack("<I", self.emu.mem_read(address, 4))[0]
+
+    def set_up_tls(self):
+        """Gives the module TLS slot 0, with a copy of its template, and
+        answers its TLS callbacks, read from the mapped (relocated) image."""
+        tls = self.directory(9)  # IMAGE_DIRECTORY_ENTRY_TLS
+        if tls is None:
+            return []
+        start, end, index_address, callbacks_address, zero_fill = struct.unpack("<5I", self.emu.mem_read(tls, 20))
+        for field in (start, end, index_address, callbacks_address):
+            if field and not self.base <= field < self.base + self.pe.OPTIONAL_HEADER.SizeOfImage:
+                raise Failure(f"TLS directory field {field:#x} lies outside the image: relocations not applied")
+        block = TLS_BLOCK + 0x10
+        self.emu.mem_write(block, bytes(self.emu.mem_read(start, end - start)) + b"\0" * zero_fill)
+        self.emu.mem_write(TLS_BLOCK, struct.pack("<I", block))
+        self.emu.mem_write(TEB + TEB_TLS_POINTER, struct.pack("<I", TLS_BLOCK))
+        self.emu.mem_write(index_address, struct.pack("<I", 0))
+        callbacks = []
+        while callbacks_address and self.read_u32(callbacks_address + 4 * len(callbacks)):
+            callbacks.append(self.read_u32(callbacks_address + 4 * len(callbacks)))
+        return callbacks
 
     def bind_imports(self):
         next_stub = STUB_BASE
@@ -313,14 +403,19 @@ class Module:
 
     def call(self, address, stack_arguments, expected_removed, watch=True):
         """Calls the code at address with the given bytes as its stack
-        arguments. Returns EAX; fails unless the callee removed exactly
-        expected_removed bytes of arguments."""
-        esp = STACK_BASE + STACK_SIZE - 0x1000
+        arguments, from a stack aligned as this module's alignment says.
+        Returns EAX; fails unless the callee removed exactly expected_removed
+        bytes of arguments, kept the callee-saved registers and left the
+        direction flag clear."""
+        esp = STACK_BASE + STACK_SIZE - 0x1000 - self.alignment
         esp -= len(stack_arguments)
         self.emu.mem_write(esp, stack_arguments)
         esp -= 4
         self.emu.mem_write(esp, struct.pack("<I", RETURN_ADDRESS))
         self.emu.reg_write(UC_X86_REG_ESP, esp)
+        for register, pattern in CALLEE_SAVED.values():
+            self.emu.reg_write(register, pattern)
+        self.emu.reg_write(UC_X86_REG_EFLAGS, self.emu.reg_read(UC_X86_REG_EFLAGS) & ~DIRECTION_FLAG)
         self.fault = None
         self.watching = watch
         self.stray_writes = []
@@ -335,14 +430,23 @@ class Module:
         removed = self.emu.reg_read(UC_X86_REG_ESP) - (esp + 4)
         if removed != expected_removed:
             raise Failure(f"callee removed {removed} bytes of arguments, expected {expected_removed}")
+        for name, (register, pattern) in CALLEE_SAVED.items():
+            if self.emu.reg_read(register) != pattern:
+                raise Failure(f"callee changed {name}: {pattern:#x} became {self.emu.reg_read(register):#x}")
+        if self.emu.reg_read(UC_X86_REG_EFLAGS) & DIRECTION_FLAG:
+            raise Failure("callee returned with the direction flag set")
         if self.stray_writes:
             raise Failure(f"wrote outside the stack, result area, panel array and module data at "
                           f"{', '.join(hex(a) for a in sorted(set(self.stray_writes))[:8])}")
         return self.emu.reg_read(UC_X86_REG_EAX)
 
     def notify(self, kind):
+        """A loader notification: the TLS callbacks, then the entry point."""
+        arguments = struct.pack("<3I", self.base, kind, 0)
+        for callback in self.tls_callbacks:
+            self.call(callback, arguments, 12, watch=False)
         entry = self.base + self.pe.OPTIONAL_HEADER.AddressOfEntryPoint
-        return self.call(entry, struct.pack("<3I", self.base, kind, 0), 12, watch=False)
+        return self.call(entry, arguments, 12, watch=False)
 
     def read_ints(self, address, count):
         return list(struct.unpack(f"<{count}i", self.emu.mem_read(address, 4 * count)))
@@ -378,21 +482,20 @@ class Checks:
 
 
 KEY_TEXTS = ["PowerPanel       ", "BrakePanel       ", "ReverserPanel    ", "HoldingSpeedNotchCount", "NotchLag         "]
+CONFIGURED = {("data", "powerpanel"): "10", ("data", "brakepanel"): "11", ("data", "reverserpanel"): "12",
+              ("data", "holdingspeednotchcount"): "1", ("data", "notchlag"): "100"}
 
 
-def check_entry_points(path, checks):
+def check_entry_points(module, checks):
     """A configured module driven through all sixteen entry points."""
-    module = Module(path)
     checks.module = module
     # The settings file beside the module configures the three outputs.
-    module.windows.files[SETTINGS_PATH.lower()] = {
-        ("data", "powerpanel"): "10", ("data", "brakepanel"): "11", ("data", "reverserpanel"): "12",
-        ("data", "holdingspeednotchcount"): "1", ("data", "notchlag"): "100",
-    }
+    module.windows.files[SETTINGS_PATH.lower()] = dict(CONFIGURED)
     checks.expect("process attach answers", module.notify(DLL_PROCESS_ATTACH), 1)
-    checks.expect("calls at process attach", module.windows.calls,
-                  [("FindFirstFileA", "./ATS.ini"), ("FindFirstFileA", SETTINGS_PATH)] +
-                  [("GetPrivateProfileIntA", "DATA", key, SETTINGS_PATH) for key in KEY_TEXTS])
+    checks.expect("file calls at process attach", [call for call in module.windows.calls if call[0] != "MessageBoxW"],
+                  [("GetFileAttributesW", "./ATS.ini"), ("GetModuleFileNameW", module.base, 260),
+                   ("GetFileAttributesW", SETTINGS_PATH)] +
+                  [("GetPrivateProfileIntW", "DATA", key, SETTINGS_PATH) for key in KEY_TEXTS])
 
     checks.expect("GetPluginVersion", checks.entry("GetPluginVersion", b"", 0), 0x00020000)
     for name, arguments in (("Load", b""), ("SetVehicleSpec", ints(5, 1, 5, 0, 6)), ("Initialize", ints(0))):
@@ -411,33 +514,55 @@ def check_entry_points(path, checks):
     for name, arguments in inert:
         checks.entry(name, arguments, len(arguments))
     checks.expect("frame after the inert calls", checks.elapse(602), ([2, 3, -1, 0], {10: 4, 11: 2, 12: 0}))
+
+    # An edit of the settings file is seen at the next thread start, not before.
+    module.windows.files[SETTINGS_PATH.lower()][("data", "powerpanel")] = "20"
+    checks.expect("frame after an edit", checks.elapse(603), ([2, 3, -1, 0], {10: 4, 11: 2, 12: 0}))
+    checks.expect("thread attach answers", module.notify(DLL_THREAD_ATTACH), 1)
+    checks.expect("frame after a thread start", checks.elapse(604), ([2, 3, -1, 0], {20: 4, 11: 2, 12: 0}))
+
     checks.expect("GetPluginVersion at the end", checks.entry("GetPluginVersion", b"", 0), 0x00020000)
     checks.expect("process detach answers", module.notify(DLL_PROCESS_DETACH), 1)
 
 
-def check_settings_file_created(path, checks):
+def check_settings_file_created(module, checks):
     """Without a settings file, process attach creates it from the defaults."""
-    module = Module(path)
     checks.expect("process attach answers", module.notify(DLL_PROCESS_ATTACH), 1)
-    writes = [call for call in module.windows.calls if call[0] == "WritePrivateProfileStringA"]
+    writes = [call for call in module.windows.calls if call[0] == "WritePrivateProfileStringW"]
     checks.expect("writes at process attach", writes,
-                  [("WritePrivateProfileStringA", "DATA", key, value, SETTINGS_PATH)
+                  [("WritePrivateProfileStringW", "DATA", key, value, SETTINGS_PATH)
                    for key, value in zip(KEY_TEXTS, ["-1", "-1", "-1", "0", "100"])])
-    checks.expect("message boxes", [call for call in module.windows.calls if call[0] == "MessageBoxA"], [])
+
+
+def check_message_boxes(module, checks):
+    """The build that shows its path: one box per notification, owned by
+    the module, with the path as text, no caption and a single OK button."""
+    for kind in (DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_PROCESS_DETACH):
+        module.notify(kind)
+    checks.expect("message boxes", [call for call in module.windows.calls if call[0] == "MessageBoxW"],
+                  [("MessageBoxW", module.base, MODULE_PATH, "", 0)] * 3)
 
 
 def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("path")
+    parser.add_argument("--message-box", action="store_true")
+    options = parser.parse_args()
+    runs = [(check, alignment) for alignment in ALIGNMENTS for check in (check_entry_points, check_settings_file_created)]
+    if options.message_box:
+        runs.append((check_message_boxes, 0))
+
     checks = Checks(None)
-    for check in (check_entry_points, check_settings_file_created):
+    for check, alignment in runs:
         try:
-            check(sys.argv[1], checks)
+            check(Module(options.path, RELOCATED_BASE + alignment * 0x100000, alignment), checks)
         except Failure as failure:
-            checks.failures.append(f"{check.__name__}: {failure}")
+            checks.failures.append(f"{check.__name__} at stack alignment {alignment}: {failure}")
 
     for failure in checks.failures:
         print(f"FAIL: {failure}")
     if not checks.failures:
-        print("all sixteen entry points behave as a 32-bit host expects")
+        print(f"all sixteen entry points behave as a 32-bit host expects, at {len(ALIGNMENTS)} stack alignments")
     return 1 if checks.failures else 0
 
 

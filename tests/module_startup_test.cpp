@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,10 +31,11 @@ const PathCase PathCases[] = {
     {"NameEndingInADot", "C:\\Trains\\Veltrand.", "C:\\Trains\\Veltrand.ini"},
     {"ForwardSlashes", "C:/Trains/a.b/Veltrand.dll", "C:/Trains/a.b/Veltrand.ini"},
     {"BareName", "Veltrand.dll", "Veltrand.ini"},
+    {"NamedJustDotDll", "C:\\Trains\\.dll", "C:\\Trains\\.ini"},
+    {"BareDotDll", ".dll", ".ini"},
+    {"NonAnsiFolder", "C:\\Trains\\\u039b\u03cc\u03ba\u03bf_\u0436\u0443\u043a\\Veltrand.dll",
+     "C:\\Trains\\\u039b\u03cc\u03ba\u03bf_\u0436\u0443\u043a\\Veltrand.ini"},
     {"Empty", "", std::nullopt},
-    {"OneShortOfTheBuffer", "C:\\" + std::string(ModulePathLimit - 8, 'v') + ".dll",
-     "C:\\" + std::string(ModulePathLimit - 8, 'v') + ".ini"},
-    {"FillsTheBuffer", "C:\\" + std::string(ModulePathLimit - 7, 'v') + ".dll", std::nullopt},
 };
 
 class SettingsPathTest : public testing::TestWithParam<PathCase> {};
@@ -62,8 +64,7 @@ TEST(ModuleNotification, ShowsTheModulePathOnlyWhenBuiltTo)
     platform::ShowMessageBox = [](void* owner, const char* text, const char* caption, uint32_t style) {
         shown.push_back({owner, text, caption, style});
     };
-    char path[ModulePathLimit + 1] = {};
-    platform::ModuleFileName(nullptr, path, ModulePathLimit);
+    const std::string path = platform::ModuleFileName(nullptr);
     int handle = 0;
     EXPECT_EQ(OnModuleNotification(&handle, ThreadAttach, nullptr), 1);
     std::remove(SettingsPathFor(path).value().c_str());  // created beside this test program
@@ -76,6 +77,21 @@ TEST(ModuleNotification, ShowsTheModulePathOnlyWhenBuiltTo)
     EXPECT_EQ(shown[0].Text, path);
     EXPECT_EQ(shown[0].Caption, "");
     EXPECT_EQ(shown[0].Style, 0u);
+}
+
+// At process exit the other threads are gone, perhaps holding the heap or a
+// file lock: that notification touches no file, while the process detach of
+// an unload still reads, or here creates, the settings file.
+TEST(ModuleNotification, ProcessExitTouchesNoFile)
+{
+    const std::string settings = SettingsPathFor(platform::ModuleFileName(nullptr)).value();
+    std::remove(settings.c_str());
+    int processIsEnding = 1;
+    EXPECT_EQ(OnModuleNotification(nullptr, ProcessDetach, &processIsEnding), 1);
+    EXPECT_FALSE(std::filesystem::exists(settings));
+    EXPECT_EQ(OnModuleNotification(nullptr, ProcessDetach, nullptr), 1);
+    EXPECT_TRUE(std::filesystem::exists(settings));
+    std::remove(settings.c_str());
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ std::vector<ProfileCase> LoadProfileCases(const std::string& path)
         if (line.empty() || line[0] == '#')
             continue;
         if (line[0] == '[') {
-            cases.push_back({line.substr(1, line.find(']') - 1), std::nullopt, {}, std::nullopt, {}});
+            cases.push_back({line.substr(1, line.find(']') - 1), std::nullopt, {}, std::nullopt, std::nullopt, {}});
             continue;
         }
         if (cases.empty())
@@ -118,6 +118,11 @@ std::vector<ProfileCase> LoadProfileCases(const std::string& path)
             current.Writes.push_back(write);
         } else if (what == "bytes") {
             current.Bytes = reader.Quoted();
+            if (!reader.AtEnd()) {
+                if (reader.Word() != "wine")
+                    reader.Fail("expected 'wine' or the end of the line");
+                current.WineBytes = reader.Quoted();
+            }
         } else if (what == "read") {
             ProfileRead read;
             read.Section = reader.Quoted();
@@ -139,4 +144,22 @@ std::vector<ProfileCase> LoadProfileCases(const std::string& path)
             reader.Fail("unexpected text at the end of the line");
     }
     return cases;
+}
+
+std::string Escaped(const std::string& bytes)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out;
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c < 0x20 || c >= 0x7F)
+            out += std::string("\\x") + Hex[c >> 4] + Hex[c & 15];
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
 }

@@ -19,9 +19,10 @@
 //
 // "file" is the starting content (no "file" line: no file at all); texts are
 // quoted, with \r \n \t \0 \" \\ and \xHH escapes. "write" lines are applied in
-// order, "bytes" is the exact content this project's code writes, and every
-// "read" must answer as given, after the writes. "read ... -> 12 wine 0"
-// records a case where Wine answers differently from Windows.
+// order, "bytes" is the exact content the writes leave, and every "read" must
+// answer as given, after the writes. "read ... -> 12 wine 0" and
+// "bytes "..." wine "..."" record cases where Wine answers or writes
+// differently from Windows.
 struct ProfileRead {
     std::string Section;
     std::string Key;
@@ -41,9 +42,14 @@ struct ProfileCase {
     std::optional<std::string> File;
     std::vector<ProfileWrite> Writes;
     std::optional<std::string> Bytes;
+    std::optional<std::string> WineBytes;  // what Wine writes instead, where it differs
     std::vector<ProfileRead> Reads;
 };
 
 // Parses a fixture file; on a malformed line throws std::runtime_error
 // naming the line.
 std::vector<ProfileCase> LoadProfileCases(const std::string& path);
+
+// The bytes as they would stand in a fixture file: \r, \n and \xHH for other
+// control and non-ASCII bytes.
+std::string Escaped(const std::string& bytes);

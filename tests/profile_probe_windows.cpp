@@ -1,6 +1,7 @@
 // The shared table of profile-file cases answered by the Windows profile
-// functions themselves (here: Wine's), so that any difference between them
-// and this project's code shows as a failing case.
+// functions themselves (here: Wine's), through the module's own platform
+// layer, so that any difference between them and this project's code shows
+// as a failing case.
 //
 //   profile_probe CASES_FILE
 
@@ -9,7 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "profile.h"
 #include "profile_cases.h"
 
 int main(int argc, char** argv)
@@ -31,14 +34,25 @@ int main(int argc, char** argv)
         if (c.File)
             std::ofstream(path, std::ios::binary) << *c.File;
         for (const ProfileWrite& write : c.Writes)
-            if (!WritePrivateProfileStringA(write.Section.c_str(), write.Key.c_str(), write.Value.c_str(), path.c_str())) {
+            if (!platform::WriteProfileText(write.Section.c_str(), write.Key.c_str(), write.Value.c_str(), path.c_str())) {
                 std::printf("FAIL [%s]: write of %s refused\n", c.Name.c_str(), write.Key.c_str());
                 ++failures;
             }
+        const std::optional<std::string>& bytes = wine && c.WineBytes ? c.WineBytes : c.Bytes;
+        if (bytes) {
+            std::ifstream file(path, std::ios::binary);
+            std::ostringstream written;
+            written << file.rdbuf();
+            if (written.str() != *bytes) {
+                std::printf("FAIL [%s]: the writes left \"%s\", expected \"%s\"\n", c.Name.c_str(),
+                            Escaped(written.str()).c_str(), Escaped(*bytes).c_str());
+                ++failures;
+            }
+        }
         for (const ProfileRead& read : c.Reads) {
             const int32_t expected = wine && read.Wine ? *read.Wine : read.Expected;
-            const auto actual = static_cast<int32_t>(
-                GetPrivateProfileIntA(read.Section.c_str(), read.Key.c_str(), read.Default, path.c_str()));
+            const int32_t actual =
+                platform::ReadProfileInteger(read.Section.c_str(), read.Key.c_str(), read.Default, path.c_str());
             if (actual != expected) {
                 std::printf("FAIL [%s]: [%s] '%s' read %d, expected %d\n", c.Name.c_str(), read.Section.c_str(),
                             read.Key.c_str(), actual, expected);
@@ -47,6 +61,6 @@ int main(int argc, char** argv)
         }
     }
     std::filesystem::remove_all(folder);
-    std::printf("%zu cases, %d failed reads\n", cases.size(), failures);
+    std::printf("%zu cases, %d failed checks\n", cases.size(), failures);
     return failures == 0 ? 0 : 1;
 }

@@ -18,19 +18,6 @@ namespace {
 
 const std::vector<ProfileCase> Cases = LoadProfileCases(VELTRAND_PROFILE_CASES);
 
-std::string Escaped(const std::string& bytes)
-{
-    std::ostringstream out;
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c == '\r') out << "\\r";
-        else if (c == '\n') out << "\\n";
-        else if (c < 0x20 || c >= 0x7F) out << "\\x" << std::hex << (c >> 4) << (c & 15) << std::dec;
-        else out << c;
-    }
-    return out.str();
-}
-
 class ProfileTextTest : public testing::TestWithParam<ProfileCase> {};
 
 TEST_P(ProfileTextTest, ContentReadsAndWritesAsExpected)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "settings_file.h"
@@ -145,6 +146,25 @@ TEST_F(SettingsFileTest, ADirectoryLoadsButChangesNothing)
     IndicatorSettings settings;
     EXPECT_TRUE(settings.LoadFrom((folder / "Veltrand.ini").string()));
     EXPECT_EQ(ValuesOf(settings), (Values{-1, -1, -1, 0, 100}));
+}
+
+// Opening a FIFO for reading waits for a writer: a host would hang while
+// loading the module. The check runs in a child process that an alarm ends.
+TEST_F(SettingsFileTest, AFifoIsNeitherWaitedForNorReadNorWritten)
+{
+    const std::string path = (folder / "Veltrand.ini").string();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            IndicatorSettings settings;
+            const bool loaded = settings.LoadFrom(path);
+            const bool saved = settings.SaveTo(path);
+            std::exit(loaded && !saved && ValuesOf(settings) == Values{-1, -1, -1, 0, 100} ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    struct stat status {};
+    EXPECT_TRUE(stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "host_module.h"
@@ -79,7 +82,7 @@ struct Vehicle {
 fs::path scratch;
 fs::path builtModule;
 
-Vehicle MakeVehicle(const std::string& name, const std::string& folder = "vehicle", std::string moduleName = "")
+Vehicle MakeVehicle(const std::string& name, const fs::path& folder = "vehicle", std::string moduleName = "")
 {
     if (moduleName.empty())
         moduleName = builtModule.filename().string();
@@ -116,7 +119,7 @@ class Loaded {
 public:
     explicit Loaded(const Vehicle& vehicle) : module_(EnterWorkingDirectory(vehicle))
     {
-        Check(module_.IsLoaded(), "load " + vehicle.Module.string() + ": " + module_.Error());
+        Check(module_.IsLoaded(), "load the module: " + module_.Error());
         Check(module_.IsLoaded() && ResolvePluginApi(module_, api_).empty(), "resolve the entry points");
     }
     ~Loaded() { fs::current_path(scratch); }
@@ -127,10 +130,10 @@ public:
 private:
     // Changes to the vehicle's working directory before the module loads, and
     // answers the module's path.
-    static std::string EnterWorkingDirectory(const Vehicle& vehicle)
+    static fs::path EnterWorkingDirectory(const Vehicle& vehicle)
     {
         fs::current_path(vehicle.WorkingDirectory);
-        return vehicle.Module.string();
+        return vehicle.Module;
     }
 
     HostModule module_;
@@ -207,6 +210,27 @@ void SettingsFileIsFoundBesideAnyModuleName()
           "a folder named .dll and an upper-case module name: the settings beside the module are read");
 }
 
+// A host built for Unicode can load the module from a folder whose name has
+// characters outside the ANSI code page: the settings there are read, and
+// created when missing.
+void SettingsAreFoundInAFolderOfAnyName()
+{
+    const fs::path folders[] = {fs::path(u8"\u039b\u03cc\u03ba\u03bf_\u0436\u0443\u043a"),
+                                fs::path(u8"\u0422\u0435\u043f\u043b\u043e\u0432\u043e\u0437")};
+    for (const fs::path& folder : folders) {
+        const Vehicle existing = MakeVehicle("non-ansi-read", folder);
+        Write(existing.Settings, "[DATA]\nBrakePanel=40\n");
+        Loaded reading(existing);
+        Check(reading.Ok() && Frame(reading.Api()) == std::map<int32_t, int32_t>{{40, 0}},
+              "a folder with non-ANSI characters: the settings there are read");
+
+        const Vehicle missing = MakeVehicle("non-ansi-create", folder);
+        Loaded creating(missing);
+        Check(Keys(Read(missing.Settings)) == DefaultKeys(),
+              "a folder with non-ANSI characters: the missing settings file is created there");
+    }
+}
+
 #ifdef _WIN32
 DWORD WINAPI Nothing(void*) { return 0; }
 
@@ -223,6 +247,23 @@ void EditsTakeEffectAtTheNextThreadStart()
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     Check(Frame(loaded.Api()) == std::map<int32_t, int32_t>{{30, 0}}, "an edit is seen after a thread start");
+}
+#else
+// Opening a FIFO waits for a writer: a FIFO named like the settings file
+// must not hang the host while it loads the module. An alarm ends a hang.
+void FifoSettingsDoNotHangLoading()
+{
+    const Vehicle vehicle = MakeVehicle("fifo");
+    Write(vehicle.WorkingDirectory / "ATS.ini", "[DATA]\nPowerPanel=10\n");
+    Check(mkfifo(vehicle.Settings.c_str(), 0600) == 0, "make a FIFO");
+    alarm(20);
+    {
+        Loaded loaded(vehicle);
+        Check(loaded.Ok() && Frame(loaded.Api()) == std::map<int32_t, int32_t>{{10, 0}},
+              "a FIFO settings file: loading goes on with the values it had");
+    }
+    alarm(0);
+    Check(fs::is_fifo(vehicle.Settings), "a FIFO settings file is not replaced");
 }
 #endif
 
@@ -244,8 +285,11 @@ int main(int argc, char** argv)
     ModuleFileKeysWinAndNothingIsWritten();
     SettingsFileIsFoundBesideAnyModuleName();
     UnloadingNotifiesWhileTheSettingsLive();
+    SettingsAreFoundInAFolderOfAnyName();
 #ifdef _WIN32
     EditsTakeEffectAtTheNextThreadStart();
+#else
+    FifoSettingsDoNotHangLoading();
 #endif
     std::printf("%s\n", failures == 0 ? "module start-up behaves as expected" : "module start-up checks failed");
     return failures == 0 ? 0 : 1;

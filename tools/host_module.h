@@ -1,13 +1,16 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 // A module loaded the way the host loads a plug-in: by path, with its entry
 // points looked up by their plain names.
 class HostModule {
 public:
-    // Loads the module; on failure Error() says why.
-    explicit HostModule(const std::string& path);
+    // Loads the module; on failure Error() says why. On Windows the path is
+    // handed to the wide-character loader, as a host built for Unicode does,
+    // so any folder name works.
+    explicit HostModule(const std::filesystem::path& path);
     ~HostModule();
     HostModule(const HostModule&) = delete;
     HostModule& operator=(const HostModule&) = delete;

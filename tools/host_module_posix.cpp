@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-HostModule::HostModule(const std::string& path)
+HostModule::HostModule(const std::filesystem::path& path)
 {
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr)

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-HostModule::HostModule(const std::string& path)
+HostModule::HostModule(const std::filesystem::path& path)
 {
-    handle_ = LoadLibraryA(path.c_str());
+    handle_ = LoadLibraryW(path.c_str());
     if (handle_ == nullptr)
-        error_ = "LoadLibraryA failed with error " + std::to_string(GetLastError());
+        error_ = "LoadLibraryW failed with error " + std::to_string(GetLastError());
 }
 
 HostModule::~HostModule() { Unload(); }
