@@ -14,34 +14,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "host_module.h"
+#include "bench_module.h"
+#include "driver_bench.h"
 #include "indicator_settings.h"
-#include "plugin_api.h"
 
 namespace {
 
-const std::filesystem::path Vehicle = std::filesystem::temp_directory_path() / "veltrand-bench";
-
-const char* const TypicalSettings =
-    "[DATA]\r\nPowerPanel=10\r\nBrakePanel=11\r\nReverserPanel=12\r\nHoldingSpeedNotchCount=1\r\nNotchLag=100\r\n";
-
-// A copy of the module in its own folder, with all three outputs on.
-const PluginApi& Api()
-{
-    static HostModule* module = [] {
-        std::filesystem::create_directories(Vehicle);
-        std::filesystem::copy_file(VELTRAND_MODULE_PATH, Vehicle / "Veltrand.so",
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::ofstream(Vehicle / "Veltrand.ini", std::ios::binary) << TypicalSettings;
-        return new HostModule((Vehicle / "Veltrand.so").string());
-    }();
-    static PluginApi api = [] {
-        PluginApi resolved;
-        ResolvePluginApi(*module, resolved);
-        return resolved;
-    }();
-    return api;
-}
+const std::filesystem::path Vehicle = BenchModulePath().parent_path();
 
 extern "C" HandleSet VELTRAND_CALL EmptyElapse(VehicleState, PanelArray, SoundArray) { return {}; }
 decltype(&::Elapse) volatile emptyElapse = EmptyElapse;
@@ -59,7 +38,7 @@ void BM_EmptyCall(benchmark::State& state)
 
 void BM_Elapse(benchmark::State& state)
 {
-    const PluginApi& api = Api();
+    const PluginApi& api = BenchApi();
     int32_t panel[PanelElementCount] = {};
     VehicleState vehicle{};
     for (auto _ : state) {
@@ -73,7 +52,7 @@ void BM_Elapse(benchmark::State& state)
 
 void BM_SetPower(benchmark::State& state)
 {
-    const PluginApi& api = Api();
+    const PluginApi& api = BenchApi();
     int32_t notch = 0;
     for (auto _ : state)
         api.SetPower(++notch & 7);
@@ -130,16 +109,18 @@ public:
         PrintRatio("BM_Elapse", "BM_EmptyCall", 2.0);
         PrintRatio("BM_SetPower", "BM_EmptyCall", 2.0);
         PrintRatio("BM_LoadFrom", "BM_FiveBareReads", 3.0);
+        PrintRatio("BM_DriverFrame", "BM_Elapse", 10.0, DriverFramesPerIteration);
     }
 
 private:
-    void PrintRatio(const std::string& name, const std::string& baseline, double target)
+    // calls: how many calls one iteration of the benchmark makes.
+    void PrintRatio(const std::string& name, const std::string& baseline, double target, int calls = 1)
     {
         if (nanoseconds_.count(name) == 0 || nanoseconds_.count(baseline) == 0)
             return;
-        const double ratio = nanoseconds_[name] / nanoseconds_[baseline];
-        std::printf("%-12s %9.1f ns/call  %5.2fx %s (target %.0fx)\n", name.c_str() + 3, nanoseconds_[name], ratio,
-                    baseline.c_str() + 3, target);
+        const double each = nanoseconds_[name] / calls;
+        std::printf("%-12s %9.1f ns/call  %5.2fx %s (target %.0fx)\n", name.c_str() + 3, each,
+                    each / nanoseconds_[baseline], baseline.c_str() + 3, target);
     }
     std::map<std::string, double> nanoseconds_;
 };
@@ -151,6 +132,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintDriverScale();
     std::filesystem::remove_all(Vehicle);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings_path.h"
+
 // Which way a transfer between the settings record and its file goes.
 enum class Direction { Write = 0, Read = 1 };
 
@@ -20,7 +22,7 @@ public:
     int32_t HoldingSpeedNotchCount = 0; // added to the power notch before it is shown
     int32_t NotchLag = 100;             // settle delay, in the host's time unit
 
-    std::string DefaultPath = "./ATS.ini";  // loaded when loading is given an empty path
+    std::string DefaultPath{WorkingDirectorySettings};  // loaded when loading is given an empty path
     std::string CurrentPath;                // the path most recently given to loading
 
     // The defaults above.

@@ -2,6 +2,7 @@
 
 #include "indicator_settings.h"
 #include "module.h"
+#include "settings_path.h"
 
 #ifndef VELTRAND_SHOW_MODULE_PATH
 #define VELTRAND_SHOW_MODULE_PATH 0
@@ -17,17 +18,6 @@
 #endif
 
 IndicatorSettings GlobalSettings VELTRAND_BUILT_FIRST{std::string()};
-
-std::optional<std::string> SettingsPathFor(std::string_view modulePath)
-{
-    if (modulePath.empty())
-        return std::nullopt;
-    const size_t separator = modulePath.find_last_of("\\/");
-    const size_t nameStart = separator == std::string_view::npos ? 0 : separator + 1;
-    const size_t dot = modulePath.find_last_of('.');
-    const size_t stemEnd = dot != std::string_view::npos && dot >= nameStart ? dot : modulePath.size();
-    return std::string(modulePath.substr(0, stemEnd)) + std::string(SettingsExtension);
-}
 
 int32_t OnModuleNotification(void* module, uint32_t notification, void* reserved)
 {

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 
 // Module start-up: where the settings come from.
 //
@@ -19,15 +16,6 @@
 // The notification kinds, as the platform numbers them. Every kind is
 // handled alike, but for the process detach at process exit.
 enum ModuleNotification : uint32_t { ProcessDetach = 0, ProcessAttach = 1, ThreadAttach = 2, ThreadDetach = 3 };
-
-// The extension of the module's settings file.
-constexpr std::string_view SettingsExtension = ".ini";
-
-// The settings file beside a module: the module path with the extension of
-// its file name (from the last '.' after the last '\' or '/') replaced by
-// ".ini", or ".ini" appended when the name has none. Nothing when the path is
-// empty.
-std::optional<std::string> SettingsPathFor(std::string_view modulePath);
 
 // The platform's module notification: reads the module's settings file, or
 // creates it when it is missing. Always answers 1, so that loading never

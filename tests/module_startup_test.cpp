@@ -1,6 +1,6 @@
 // Where the module looks for its settings file, and what a notification
-// shows. Built twice: with the module-path message box off (the default) and
-// on, VELTRAND_SHOW_MODULE_PATH telling which.
+// shows: VELTRAND_SHOW_MODULE_PATH tells whether this build shows the module
+// path in a message box.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "module.h"
 #include "module_startup.h"
+#include "settings_path.h"
 
 namespace {
 

@@ -1,16 +1,14 @@
 #include "report.h"
 
-#include <cstdio>
 #include <iomanip>
 #include <string>
 
 namespace {
 
-std::string ElementText(const FrameRecord& frame, int32_t index, const char* absent)
-{
-    const std::optional<int32_t> value = WrittenValue(frame, index);
-    return value ? std::to_string(*value) : absent;
-}
+constexpr int TimeWidth = 11;
+constexpr int HandleWidth = 7;
+constexpr int ReverserWidth = 9;
+constexpr int ElementWidth = 11;
 
 bool SameOutput(const FrameRecord& a, const FrameRecord& b)
 {
@@ -19,47 +17,63 @@ bool SameOutput(const FrameRecord& a, const FrameRecord& b)
            a.Written == b.Written;
 }
 
-std::string VersionText(int32_t version)
+bool SameColumns(const std::vector<int32_t>& columns, const FrameRecord& frame)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(version));
-    return text;
+    if (columns.size() != frame.Written.size())
+        return false;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] != frame.Written[i].first)
+            return false;
+    return true;
 }
 
 }  // namespace
 
-void WriteTable(std::ostream& out, const RunResult& run, bool allFrames)
+FrameReport::FrameReport(std::ostream& out, Format format) : out_(out), format_(format) {}
+
+void FrameReport::Frame(const FrameRecord& frame)
 {
-    const std::vector<int32_t> indices = WrittenIndices(run);
-    out << "# plug-in version " << VersionText(run.Version) << "\n";
-    out << std::setw(11) << "time" << std::setw(7) << "power" << std::setw(7) << "brake" << std::setw(9) << "reverser";
-    for (int32_t index : indices)
-        out << std::setw(11) << "panel[" + std::to_string(index) + "]";
-    out << "\n";
-    const FrameRecord* previous = nullptr;
-    for (const FrameRecord& frame : run.Frames) {
-        if (allFrames || previous == nullptr || !SameOutput(frame, *previous)) {
-            out << std::setw(11) << frame.Time << std::setw(7) << frame.Handles.Power << std::setw(7)
-                << frame.Handles.Brake << std::setw(9) << frame.Handles.Reverser;
-            for (int32_t index : indices)
-                out << std::setw(11) << ElementText(frame, index, "-");
-            out << "\n";
-        }
-        previous = &frame;
+    const bool first = !started_;
+    if (first || !SameColumns(columns_, frame)) {
+        columns_.clear();
+        for (const auto& element : frame.Written)
+            columns_.push_back(element.first);
+        WriteHeader();
+        started_ = true;
+        WriteRow(frame);
+    } else if (format_ != Format::ChangedFrames || !SameOutput(frame, previous_)) {
+        WriteRow(frame);
     }
+    previous_.Handles = frame.Handles;
+    previous_.Written = frame.Written;
 }
 
-void WriteCsv(std::ostream& out, const RunResult& run)
+void FrameReport::WriteHeader()
 {
-    const std::vector<int32_t> indices = WrittenIndices(run);
-    out << "time,power,brake,reverser";
-    for (int32_t index : indices)
-        out << ",panel" << index;
-    out << "\n";
-    for (const FrameRecord& frame : run.Frames) {
-        out << frame.Time << "," << frame.Handles.Power << "," << frame.Handles.Brake << "," << frame.Handles.Reverser;
-        for (int32_t index : indices)
-            out << "," << ElementText(frame, index, "");
-        out << "\n";
+    if (format_ == Format::Csv) {
+        out_ << "time,power,brake,reverser";
+        for (int32_t index : columns_)
+            out_ << ",panel" << index;
+    } else {
+        out_ << std::setw(TimeWidth) << "time" << std::setw(HandleWidth) << "power" << std::setw(HandleWidth) << "brake"
+             << std::setw(ReverserWidth) << "reverser";
+        for (int32_t index : columns_)
+            out_ << std::setw(ElementWidth) << "panel[" + std::to_string(index) + "]";
     }
+    out_ << '\n';
+}
+
+void FrameReport::WriteRow(const FrameRecord& frame)
+{
+    if (format_ == Format::Csv) {
+        out_ << frame.Time << ',' << frame.Handles.Power << ',' << frame.Handles.Brake << ',' << frame.Handles.Reverser;
+        for (const auto& element : frame.Written)
+            out_ << ',' << element.second;
+    } else {
+        out_ << std::setw(TimeWidth) << frame.Time << std::setw(HandleWidth) << frame.Handles.Power
+             << std::setw(HandleWidth) << frame.Handles.Brake << std::setw(ReverserWidth) << frame.Handles.Reverser;
+        for (const auto& element : frame.Written)
+            out_ << std::setw(ElementWidth) << element.second;
+    }
+    out_ << '\n';
 }

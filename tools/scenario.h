@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host_records.h"
@@ -23,6 +24,9 @@
 //   at 1400 door-open       door-open, door-close and beacon take none
 //
 // Events at the time of a frame happen just after that frame, in file order.
+// Every event must lie within the range of some "frames" line. The file may
+// be ANSI or UTF-8 text, with or without a byte-order mark, or UTF-16LE, with
+// LF, CRLF or CR line ends.
 struct ScenarioEvent {
     enum class Kind { Power, Brake, Reverser, Initialize, Time, KeyDown, KeyUp, Horn, Signal, Beacon, DoorOpen, DoorClose };
     int32_t At;
@@ -41,30 +45,42 @@ struct Scenario {
     std::vector<ScenarioEvent> Events;
 };
 
-// Parses a scenario. On the first line that does not parse, returns false and
-// sets error to "file:line: expected ...".
-bool ParseScenario(std::string_view text, const std::string& fileName, Scenario& scenario, std::string& error);
+// The event words, each with what its number means (empty: it takes none).
+struct EventWord {
+    const char* Word;
+    ScenarioEvent::Kind Kind;
+    const char* Number;
+};
+extern const std::vector<EventWord> EventWords;
+
+// Parses a scenario from the bytes of its file. On the first line that does
+// not parse, returns false and sets error to "file:line: what is wrong".
+bool ParseScenario(std::string_view bytes, const std::string& fileName, Scenario& scenario, std::string& error);
 
 // What the host saw at one frame.
 struct FrameRecord {
-    int32_t Time;        // the host time passed to Elapse
-    HandleSet Handles;   // what Elapse returned
-    std::vector<std::pair<int32_t, int32_t>> Written;  // panel elements written: index, value
+    int32_t Time = 0;                                  // the host time passed to Elapse
+    HandleSet Handles{};                               // what Elapse returned
+    std::vector<std::pair<int32_t, int32_t>> Written;  // panel elements written this frame: index, value
+
+    bool operator==(const FrameRecord& other) const;
 };
 
-// What a whole run produced.
-struct RunResult {
-    int32_t Version = 0;
-    std::vector<FrameRecord> Frames;
+// Where a run's frames and events go as they happen: every frame, and every
+// event just after it is applied (with the host time it happened at).
+struct RunObserver {
+    std::function<void(const FrameRecord&)> Frame;
+    std::function<void(const ScenarioEvent&, int32_t hostTime)> Event;
+};
+
+// What a whole run left behind.
+struct RunSummary {
+    int32_t Version = 0;        // what GetPluginVersion answered
+    uint64_t Frames = 0;        // how many frames were played
     bool SoundTouched = false;  // the module wrote into the sound array
 };
 
-// The panel indices the module wrote at any frame of the run, ascending.
-std::vector<int32_t> WrittenIndices(const RunResult& run);
-
-// The value the module wrote at the index in that frame, if it wrote one.
-std::optional<int32_t> WrittenValue(const FrameRecord& frame, int32_t index);
-
 // Plays the scenario against the plug-in: Load, SetVehicleSpec, Initialize,
-// then frames and events in time order, then Dispose.
-RunResult RunScenario(const Scenario& scenario, const PluginApi& api);
+// then frames and events in time order, then Dispose. Frames go to the
+// observer one by one as they run; nothing grows with their number.
+RunSummary PlayScenario(const Scenario& scenario, const PluginApi& api, const RunObserver& observer);

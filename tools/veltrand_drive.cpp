@@ -1,62 +1,181 @@
 // veltrand-drive: loads a plug-in module and plays a scenario against it the
-// way the host simulator would, then prints what the module returned and
-// wrote into the panel array.
+// way the host simulator would, printing what the module returned and wrote
+// into the panel array as each frame runs.
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "host_module.h"
+#include "indicator_settings.h"
 #include "plugin_api.h"
+#include "profile.h"
 #include "report.h"
 #include "scenario.h"
+#include "settings_file.h"
+#include "settings_path.h"
 #include "svg_chart.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int ExitRunFailed = 1;
 constexpr int ExitUsage = 2;
 
-const char* const Usage =
-    "usage: veltrand-drive [--all | --csv] [--svg FILE] MODULE SCENARIO\n"
-    "  MODULE    the plug-in module to load (Veltrand.dll or Veltrand.so)\n"
-    "  SCENARIO  a scenario file: 'frames FROM TO step STEP' and 'at TIME EVENT' lines\n"
-    "  --all     print every frame, not only those at which something changed\n"
-    "  --csv     print every frame as comma-separated values\n"
-    "  --svg F   also write a step chart of the handles and panel elements to F\n";
+const char* const Usage = "usage: veltrand-drive [--all | --csv] [--svg FILE] MODULE SCENARIO\n";
+
+void PrintHelp()
+{
+    std::cout << Usage
+              << "\n"
+                 "Loads MODULE (Veltrand.dll, or Veltrand.so on Linux) the way the simulator does, from\n"
+                 "this working directory, and plays SCENARIO against it. Prints the settings the module\n"
+                 "runs with, then the frames at which anything changed: the handles Elapse returned\n"
+                 "and every panel element the module wrote.\n"
+                 "\n"
+                 "options:\n"
+                 "  --all       print every frame, not only those at which something changed\n"
+                 "  --csv       print every frame as comma-separated values; the settings lines go\n"
+                 "              to standard error, so that standard output is the CSV alone\n"
+                 "  --svg FILE  also draw the run as an SVG chart into FILE\n"
+                 "  --help      print this help and exit\n"
+                 "  --version   print the version and exit\n"
+                 "\n"
+                 "A scenario file has one instruction a line; '#' starts a comment:\n"
+                 "  frames FROM TO step STEP   an Elapse at host time FROM, FROM+STEP, ... up to TO\n"
+                 "  at TIME EVENT [NUMBER]     an event just after the frame at TIME; every TIME must\n"
+                 "                             lie within some 'frames' range\n"
+                 "events:\n";
+    for (const EventWord& word : EventWords) {
+        const std::string name = std::string(word.Word) + (*word.Number != '\0' ? " N" : "");
+        std::cout << "  " << name << std::string(name.size() < 14 ? 14 - name.size() : 1, ' ')
+                  << (*word.Number != '\0' ? std::string("N: ") + word.Number : std::string()) << "\n";
+    }
+    std::cout << "  (initialize calls Initialize; time N makes the host clock read N from here on;\n"
+                 "   beacon, door-open and door-close call the entry points the module ignores)\n"
+                 "\n"
+                 "exit status:\n"
+                 "  0  the run completed\n"
+                 "  1  the module could not be loaded, lacks an entry point, or wrote into the sound array\n"
+                 "  2  a usage error, or a file that cannot be read, parsed or written\n";
+}
 
 struct Options {
-    bool AllFrames = false;
-    bool Csv = false;
+    FrameReport::Format Format = FrameReport::Format::ChangedFrames;
     std::string SvgPath;
     std::string ModulePath;
     std::string ScenarioPath;
+    bool Help = false;
+    bool Version = false;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options)
+// Returns what is wrong with the command line, or nothing.
+std::string ParseOptions(int argc, char** argv, Options& options)
 {
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
-        if (argument == "--all")
-            options.AllFrames = true;
-        else if (argument == "--csv")
-            options.Csv = true;
-        else if (argument == "--svg" && i + 1 < argc)
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.Help = true;
+        } else if (argument == "--version") {
+            options.Version = true;
+        } else if (argument == "--all" || argument == "--csv") {
+            if (options.Format != FrameReport::Format::ChangedFrames)
+                return "--all and --csv go alone";
+            options.Format = argument == "--all" ? FrameReport::Format::AllFrames : FrameReport::Format::Csv;
+        } else if (argument == "--svg") {
+            if (i + 1 >= argc)
+                return "--svg needs a FILE";
             options.SvgPath = argv[++i];
-        else if (!argument.empty() && argument[0] == '-')
-            return false;
-        else if (positional == 0 && ++positional)
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return "unknown option " + argument;
+        } else if (positional == 0) {
             options.ModulePath = argument;
-        else if (positional == 1 && ++positional)
+            ++positional;
+        } else if (positional == 1) {
             options.ScenarioPath = argument;
-        else
-            return false;
+            ++positional;
+        } else {
+            return "unexpected argument " + argument;
+        }
     }
-    return positional == 2;
+    if (options.Help || options.Version || positional == 2)
+        return {};
+    return positional == 0 ? "expected a MODULE and a SCENARIO" : "expected a SCENARIO after the MODULE";
+}
+
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {reinterpret_cast<const char*>(text.data()), text.size()};
+}
+
+// The settings files the module reads when it is loaded from the current
+// working directory, as the user named the module, and whether each exists.
+struct SettingsFiles {
+    std::string ModuleFile;  // shown as derived from the module path as given
+    std::string ModuleFileToRead;
+    bool WorkingDirectoryFileExisted;
+    bool ModuleFileExisted;
+};
+
+SettingsFiles FindSettingsFiles(const Options& options, const fs::path& module)
+{
+    SettingsFiles files;
+    files.ModuleFile = SettingsPathFor(options.ModulePath).value_or("");
+    files.ModuleFileToRead = SettingsPathFor(Utf8(module)).value_or("");
+    files.WorkingDirectoryFileExisted = platform::EntryExists(std::string(WorkingDirectorySettings).c_str());
+    files.ModuleFileExisted = platform::EntryExists(files.ModuleFileToRead.c_str());
+    return files;
+}
+
+// The values the module runs with, read as the module reads them once it is
+// loaded: the defaults, then "./ATS.ini", then its own file.
+IndicatorSettings SettingsInEffect(const SettingsFiles& files)
+{
+    IndicatorSettings settings;
+    settings.LoadFrom("");
+    settings.LoadFrom(files.ModuleFileToRead);
+    return settings;
+}
+
+void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles& files, const IndicatorSettings& settings)
+{
+    char versionText[16];
+    std::snprintf(versionText, sizeof versionText, "0x%08X", static_cast<unsigned>(version));
+    out << "# plug-in version " << versionText << "\n";
+    out << "# settings: " << WorkingDirectorySettings << (files.WorkingDirectoryFileExisted ? " read" : " not found")
+        << "\n";
+    out << "# settings: " << files.ModuleFile;
+    if (files.ModuleFileExisted)
+        out << " read\n";
+    else if (platform::EntryExists(files.ModuleFileToRead.c_str()))
+        out << " created by the module (it did not exist)\n";
+    else
+        out << " not found, and the module could not create it\n";
+    out << "# in effect:";
+    for (const SettingsKey& key : SettingsKeys) {
+        std::string name = key.Text;
+        name.erase(name.find_last_not_of(' ') + 1);
+        out << " " << name << "=" << settings.*key.Field;
+    }
+    out << "\n";
+}
+
+std::optional<std::string> ReadFile(const std::string& path)
+{
+    std::ifstream file(fs::path(path), std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace
@@ -64,28 +183,45 @@ bool ParseOptions(int argc, char** argv, Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::cerr << Usage;
+    if (std::string problem = ParseOptions(argc, argv, options); !problem.empty()) {
+        std::cerr << "veltrand-drive: " << problem << "\n" << Usage << "Try 'veltrand-drive --help'.\n";
+        return ExitUsage;
+    }
+    if (options.Help) {
+        PrintHelp();
+        return 0;
+    }
+    if (options.Version) {
+        std::cout << "veltrand-drive " << VELTRAND_VERSION << "\n";
+        return 0;
+    }
+
+    const std::optional<std::string> text = ReadFile(options.ScenarioPath);
+    if (!text) {
+        std::cerr << "veltrand-drive: cannot read " << options.ScenarioPath << ": " << std::strerror(errno) << "\n";
+        return ExitUsage;
+    }
+    Scenario scenario;
+    std::string error;
+    if (!ParseScenario(*text, options.ScenarioPath, scenario, error)) {
+        std::cerr << error << "\n";
         return ExitUsage;
     }
 
-    std::ifstream scenarioFile(options.ScenarioPath, std::ios::binary);
-    if (!scenarioFile) {
-        std::cerr << "veltrand-drive: cannot read " << options.ScenarioPath << "\n";
-        return ExitUsage;
-    }
-    std::ostringstream text;
-    text << scenarioFile.rdbuf();
-    Scenario scenario;
-    std::string error;
-    if (!ParseScenario(text.str(), options.ScenarioPath, scenario, error)) {
-        std::cerr << "veltrand-drive: " << error << "\n";
-        return ExitUsage;
+    std::ofstream svg;
+    if (!options.SvgPath.empty()) {
+        svg.open(fs::path(options.SvgPath), std::ios::binary);
+        if (!svg) {
+            std::cerr << "veltrand-drive: cannot write " << options.SvgPath << ": " << std::strerror(errno) << "\n";
+            return ExitUsage;
+        }
     }
 
     // An absolute path, so that the loader takes exactly this file and does
     // not search for one of the same name elsewhere.
-    HostModule module(std::filesystem::absolute(options.ModulePath).string());
+    const fs::path modulePath = fs::absolute(fs::path(options.ModulePath));
+    const SettingsFiles files = FindSettingsFiles(options, modulePath);
+    HostModule module(modulePath);
     if (!module.IsLoaded()) {
         std::cerr << "veltrand-drive: cannot load " << options.ModulePath << ": " << module.Error() << "\n";
         return ExitRunFailed;
@@ -96,18 +232,30 @@ int main(int argc, char** argv)
         return ExitRunFailed;
     }
 
-    const RunResult run = RunScenario(scenario, api);
+    const IndicatorSettings settings = SettingsInEffect(files);
+    const bool csv = options.Format == FrameReport::Format::Csv;
+    WriteSettingsLines(csv ? std::cerr : std::cout, api.GetPluginVersion(), files, settings);
+
+    FrameReport report(std::cout, options.Format);
+    ChartRecorder chart(settings);
+    RunObserver observer;
+    observer.Frame = [&](const FrameRecord& frame) {
+        report.Frame(frame);
+        if (svg.is_open())
+            chart.Frame(frame);
+    };
+    if (svg.is_open())
+        observer.Event = [&](const ScenarioEvent& event, int32_t hostTime) { chart.Event(event, hostTime); };
+    const RunSummary run = PlayScenario(scenario, api, observer);
     module.Unload();
-    if (options.Csv)
-        WriteCsv(std::cout, run);
-    else
-        WriteTable(std::cout, run, options.AllFrames);
-    if (!options.SvgPath.empty()) {
-        std::ofstream svg(options.SvgPath, std::ios::binary);
-        WriteSvg(svg, run);
+    std::cout.flush();
+
+    if (svg.is_open()) {
+        chart.Write(svg);
+        svg.close();
         if (!svg) {
             std::cerr << "veltrand-drive: cannot write " << options.SvgPath << "\n";
-            return ExitRunFailed;
+            return ExitUsage;
         }
     }
     if (run.SoundTouched) {
