@@ -5,7 +5,7 @@
 namespace {
 
 // The system's own words for an error code, with a hint for the likely one.
-std::string LoadError(DWORD code)
+std::string LoadError(DWORD code, const std::filesystem::path& path)
 {
     std::string text = "error " + std::to_string(code);
     char* message = nullptr;
@@ -15,6 +15,8 @@ std::string LoadError(DWORD code)
     if (length > 0 && message != nullptr) {
         std::string words(message, length);
         words.erase(words.find_last_not_of(" \r\n.") + 1);
+        if (const size_t insert = words.find("%1"); insert != std::string::npos)
+            words.replace(insert, 2, path.filename().string());
         text += ": " + words;
     }
     LocalFree(message);
@@ -32,7 +34,7 @@ HostModule::HostModule(const std::filesystem::path& path)
 {
     handle_ = LoadLibraryW(path.c_str());
     if (handle_ == nullptr)
-        error_ = LoadError(GetLastError());
+        error_ = LoadError(GetLastError(), path);
 }
 
 HostModule::~HostModule() { Unload(); }
