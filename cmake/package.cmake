@@ -3,7 +3,7 @@
 # otherwise):
 #   Veltrand.dll, veltrand-drive.exe      32-bit
 #   x64/Veltrand.dll, x64/veltrand-drive.exe
-#   examples/, README.md, LICENSE
+#   examples/, README.md (the guide for vehicle authors), LICENSE
 if(NOT WIN32 OR NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
     return()
 endif()
@@ -13,7 +13,8 @@ install(TARGETS Veltrand LIBRARY DESTINATION . RUNTIME DESTINATION .)
 install(TARGETS veltrand-drive RUNTIME DESTINATION .)
 install(FILES ${VELTRAND_X64_BUILD_DIR}/Veltrand.dll ${VELTRAND_X64_BUILD_DIR}/veltrand-drive.exe DESTINATION x64)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/for-vehicle-authors.md DESTINATION . RENAME README.md)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Veltrand)

@@ -8,6 +8,10 @@
 // process's working directory.
 namespace platform {
 
+// True where the functions below are the system's own (Windows), false where
+// they are the project's profile-file code.
+extern const bool ProfileFunctionsAreTheSystems;
+
 // The integer that the key's value denotes in that section of the file, or
 // defaultValue when the file, the section or the key is absent, or the key
 // has an empty value.

@@ -9,6 +9,9 @@
 #include "profile_text.h"
 
 namespace platform {
+
+const bool ProfileFunctionsAreTheSystems = false;
+
 namespace {
 
 constexpr mode_t NewFileMode = 0666;  // narrowed by the process's umask

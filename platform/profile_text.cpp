@@ -1,6 +1,7 @@
 #include "profile_text.h"
 
-#include <optional>
+#include <algorithm>
+#include <cstdint>
 
 namespace profile {
 namespace {
@@ -88,12 +89,39 @@ private:
     std::basic_string_view<Char> units_;
 };
 
+// What one line is, as the reader sees it.
+struct LineParts {
+    LineKind Kind;
+    size_t First;      // the first character that is not a blank
+    size_t NameBegin;  // Section: inside the brackets; Key: up to the '=' or the end of the line
+    size_t NameEnd;
+    size_t Equals;     // Key: where the '=' stands, or the end of the line
+};
+
+template <typename Char>
+LineParts Classify(const Text<Char>& text, const Line& line)
+{
+    const size_t first = text.SkipBlanks(line.Begin, line.End);
+    if (first == line.End)
+        return {LineKind::Blank, first, first, first, first};
+    if (text.At(first) == ';')
+        return {LineKind::Comment, first, first, first, first};
+    if (text.At(first) == '[') {
+        const size_t close = text.Find(']', first + 1, line.End);
+        if (close != line.End)
+            return {LineKind::Section, first, first + 1, close, line.End};
+    }
+    const size_t equals = text.Find('=', first, line.End);
+    return {LineKind::Key, first, first, equals, equals};
+}
+
 // Where a key stands in a file, found in one pass over its lines.
 struct Location {
     bool SectionFound = false;
     size_t InsertAt = 0;           // after the last key of the section, or after its header
     bool InsertNeedsBreak = false; // that line has no line break of its own
     bool KeyFound = false;
+    size_t KeyLine = 0;            // the key's line number, from 1
     bool HasValue = false;         // the key's line has an '='
     size_t ReplaceBegin = 0;       // the characters a new value replaces
     size_t ReplaceEnd = 0;
@@ -104,38 +132,37 @@ Location Locate(const Text<Char>& text, std::string_view section, std::string_vi
 {
     Location where;
     bool inSection = false;
+    size_t number = 0;
     for (size_t begin = 0; begin < text.Size();) {
         const Line line = text.LineAt(begin);
         begin = line.Next;
-        const size_t first = text.SkipBlanks(line.Begin, line.End);
-        if (first == line.End || text.At(first) == ';')
+        ++number;
+        const LineParts parts = Classify(text, line);
+        if (parts.Kind == LineKind::Blank || parts.Kind == LineKind::Comment)
             continue;
-        if (text.At(first) == '[') {
-            const size_t close = text.Find(']', first + 1, line.End);
-            if (close != line.End) {
-                if (inSection)
-                    break;
-                if (!where.SectionFound && text.NameIs(first + 1, close, section)) {
-                    where.SectionFound = inSection = true;
-                    where.InsertAt = line.Next;
-                    where.InsertNeedsBreak = line.Next == line.End;
-                }
-                continue;
+        if (parts.Kind == LineKind::Section) {
+            if (inSection)
+                break;
+            if (!where.SectionFound && text.NameIs(parts.NameBegin, parts.NameEnd, section)) {
+                where.SectionFound = inSection = true;
+                where.InsertAt = line.Next;
+                where.InsertNeedsBreak = line.Next == line.End;
             }
+            continue;
         }
         if (!inSection)
             continue;
         where.InsertAt = line.Next;
         where.InsertNeedsBreak = line.Next == line.End;
-        const size_t equals = text.Find('=', first, line.End);
-        if (text.NameIs(first, equals, key)) {
+        if (text.NameIs(parts.NameBegin, parts.NameEnd, key)) {
             where.KeyFound = true;
-            where.HasValue = equals != line.End;
+            where.KeyLine = number;
+            where.HasValue = parts.Equals != line.End;
             if (where.HasValue) {
-                where.ReplaceBegin = text.SkipBlanks(equals + 1, line.End);
+                where.ReplaceBegin = text.SkipBlanks(parts.Equals + 1, line.End);
                 where.ReplaceEnd = text.TrimBlanks(where.ReplaceBegin, line.End);
             } else {
-                where.ReplaceBegin = where.ReplaceEnd = text.TrimBlanks(first, line.End);
+                where.ReplaceBegin = where.ReplaceEnd = text.TrimBlanks(parts.First, line.End);
             }
             break;
         }
@@ -143,25 +170,63 @@ Location Locate(const Text<Char>& text, std::string_view section, std::string_vi
     return where;
 }
 
-// The key's value as Windows hands it to its integer reader: one pair of
-// matching outer quotes removed, cut to IntegerValueLimit characters.
-// Characters outside one byte become '?', which is no digit.
+// Characters from begin to end as 8-bit text; those outside one byte
+// become '?', which is no digit.
 template <typename Char>
-std::optional<std::string> ValueOf(const Text<Char>& text, std::string_view section, std::string_view key)
+std::string Narrow(const Text<Char>& text, size_t begin, size_t end, size_t limit = SIZE_MAX)
 {
-    const Location where = Locate(text, section, key);
-    if (!where.KeyFound || !where.HasValue)
-        return std::nullopt;
-    size_t begin = where.ReplaceBegin;
-    size_t end = where.ReplaceEnd;
+    std::string narrow;
+    for (size_t i = begin; i < end && narrow.size() < limit; ++i)
+        narrow += text.At(i) < 0x100 ? static_cast<char>(text.At(i)) : '?';
+    return narrow;
+}
+
+// A value as Windows hands it to its integer reader: one pair of matching
+// outer quotes removed, cut to IntegerValueLimit characters.
+template <typename Char>
+std::string IntegerText(const Text<Char>& text, size_t begin, size_t end)
+{
     if (end - begin >= 2 && (text.At(begin) == '"' || text.At(begin) == '\'') && text.At(end - 1) == text.At(begin)) {
         ++begin;
         --end;
     }
-    std::string value;
-    for (size_t i = begin; i < end && value.size() < IntegerValueLimit; ++i)
-        value += text.At(i) < 0x100 ? static_cast<char>(text.At(i)) : '?';
-    return value;
+    return Narrow(text, begin, end, IntegerValueLimit);
+}
+
+template <typename Char>
+IntReading ReadIntFrom(const Text<Char>& text, std::string_view section, std::string_view key, int32_t defaultValue)
+{
+    const Location where = Locate(text, section, key);
+    if (!where.KeyFound || !where.HasValue)
+        return {defaultValue, 0};
+    const std::string value = IntegerText(text, where.ReplaceBegin, where.ReplaceEnd);
+    if (value.empty())
+        return {defaultValue, 0};
+    return {ParseInteger(value), where.KeyLine};
+}
+
+template <typename Char>
+void VisitLines(const Text<Char>& text, const std::function<void(const LineInfo&)>& visit)
+{
+    size_t number = 0;
+    for (size_t begin = 0; begin < text.Size();) {
+        const Line line = text.LineAt(begin);
+        begin = line.Next;
+        const LineParts parts = Classify(text, line);
+        LineInfo info{++number, parts.Kind, {}, false, {}, {}};
+        if (parts.Kind == LineKind::Section || parts.Kind == LineKind::Key) {
+            const size_t nameBegin = text.SkipBlanks(parts.NameBegin, parts.NameEnd);
+            info.Name = Narrow(text, nameBegin, text.TrimBlanks(nameBegin, parts.NameEnd));
+        }
+        if (parts.Kind == LineKind::Key && parts.Equals != line.End) {
+            info.HasEquals = true;
+            const size_t valueBegin = text.SkipBlanks(parts.Equals + 1, line.End);
+            const size_t valueEnd = text.TrimBlanks(valueBegin, line.End);
+            info.Value = Narrow(text, valueBegin, valueEnd);
+            info.IntegerText = IntegerText(text, valueBegin, valueEnd);
+        }
+        visit(info);
+    }
 }
 
 template <typename Char>
@@ -238,7 +303,7 @@ std::string Utf16Bytes(std::u16string_view units)
 
 }  // namespace
 
-int32_t ParseInteger(std::string_view text)
+IntegerReading ReadInteger(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ')
@@ -253,7 +318,10 @@ int32_t ParseInteger(std::string_view text)
         if (base != 10)
             i += 2;
     }
+    constexpr uint64_t Beyond = uint64_t{1} << 32;  // any magnitude from here on is out of range
+    IntegerReading reading{0, base != 10, true};
     uint32_t total = 0;
+    uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         uint32_t digit = 0;
@@ -267,21 +335,39 @@ int32_t ParseInteger(std::string_view text)
             break;
         if (digit >= base)
             break;
+        reading.HasDigits = true;
         total = total * base + digit;
+        magnitude = std::min(magnitude * base + digit, Beyond);
     }
-    return static_cast<int32_t>(negative ? 0u - total : total);
+    reading.Value = static_cast<int32_t>(negative ? 0u - total : total);
+    reading.InRange = magnitude <= (negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1);
+    return reading;
+}
+
+int32_t ParseInteger(std::string_view text) { return ReadInteger(text).Value; }
+
+IntReading ReadIntAt(std::string_view file, std::string_view section, std::string_view key, int32_t defaultValue)
+{
+    if (file.starts_with(Utf16Mark)) {
+        const std::u16string units = Utf16Units(file.substr(Utf16Mark.size()));
+        return ReadIntFrom(Text<char16_t>(units), section, key, defaultValue);
+    }
+    return ReadIntFrom(Text<char>(file), section, key, defaultValue);
 }
 
 int32_t ReadInt(std::string_view file, std::string_view section, std::string_view key, int32_t defaultValue)
 {
-    std::optional<std::string> value;
+    return ReadIntAt(file, section, key, defaultValue).Value;
+}
+
+void ForEachLine(std::string_view file, const std::function<void(const LineInfo&)>& visit)
+{
     if (file.starts_with(Utf16Mark)) {
         const std::u16string units = Utf16Units(file.substr(Utf16Mark.size()));
-        value = ValueOf(Text<char16_t>(units), section, key);
+        VisitLines(Text<char16_t>(units), visit);
     } else {
-        value = ValueOf(Text<char>(file), section, key);
+        VisitLines(Text<char>(file), visit);
     }
-    return value && !value->empty() ? ParseInteger(*value) : defaultValue;
 }
 
 std::string WriteString(std::string_view file, std::string_view section, std::string_view key, std::string_view value)

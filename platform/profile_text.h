@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,11 +30,48 @@ constexpr size_t IntegerValueLimit = 29;
 // section or the key is absent, or the key has no '=' or an empty value.
 int32_t ReadInt(std::string_view file, std::string_view section, std::string_view key, int32_t defaultValue);
 
+// The same answer, with the line it comes from.
+struct IntReading {
+    int32_t Value;
+    size_t Line;  // from 1; 0 when the value is defaultValue because no line gives one
+};
+IntReading ReadIntAt(std::string_view file, std::string_view section, std::string_view key, int32_t defaultValue);
+
 // A value text read as an integer: leading blanks and control characters
 // skipped, an optional '+' or '-', an optional lower-case "0x", "0o" or "0b"
 // prefix, then the digits of that base up to the first other character,
 // wrapping modulo 2^32. A text with no digits reads as 0.
 int32_t ParseInteger(std::string_view text);
+
+// The same reading, with what a person checking the file would want to know.
+struct IntegerReading {
+    int32_t Value;
+    bool HasDigits;  // false: the text reads as 0 for want of digits
+    bool InRange;    // false: the number the text denotes lies outside -2^31 to 2^31-1, and Value is it wrapped
+};
+IntegerReading ReadInteger(std::string_view text);
+
+// What the reader makes of each line of a file, for checking it line by
+// line exactly as the lookups above see it.
+enum class LineKind {
+    Blank,
+    Comment,  // ';' first
+    Section,  // '[' first, with a ']' after it
+    Key,      // any other line, with or without '='
+};
+
+struct LineInfo {
+    size_t Number;            // from 1
+    LineKind Kind;
+    std::string Name;         // Section: between the brackets; Key: before the '=' (or the whole line); blanks around removed
+    bool HasEquals;           // Key: the line has an '='
+    std::string Value;        // Key: after the '=', blanks around removed
+    std::string IntegerText;  // Key: what the integer reader reads the value from
+};
+
+// Calls visit for every line of the file, in order. Characters outside one
+// byte (in a UTF-16LE file) appear as '?'.
+void ForEachLine(std::string_view file, const std::function<void(const LineInfo&)>& visit);
 
 // The file content with the key set to value. An existing key keeps its line
 // and gets the new value in place of the old; a new key goes on a line after

@@ -9,6 +9,8 @@
 // still ANSI text.
 namespace platform {
 
+const bool ProfileFunctionsAreTheSystems = true;
+
 int32_t ReadProfileInteger(const char* section, const char* key, int32_t defaultValue, const char* path)
 {
     return static_cast<int32_t>(

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks the release ZIP: exactly the expected files, both DLLs and both
-drivers for the right machine, each carrying the version resource.
+drivers for the right machine, each carrying the version resource, and the
+guide for vehicle authors as its README, with no path of the build in it.
 
   check_package.py Veltrand-1.0.0.zip 1.0.0
 """
@@ -43,6 +44,12 @@ def main():
                 failures.append(f"{name}: machine {actual_machine:#x}, expected {machine:#x}")
             if strings.get("ProductName") != "Veltrand" or strings.get("FileVersion") != version:
                 failures.append(f"{name}: version resource {strings}, expected Veltrand {version}")
+        if "README.md" in names:
+            readme = package.read("README.md").decode("utf-8")
+            if not readme.startswith("# Veltrand for vehicle authors"):
+                failures.append("README.md is not the guide for vehicle authors")
+            if "build/" in readme or "build\\" in readme:
+                failures.append("README.md names a path of the build")
     for failure in failures:
         print(f"FAIL: {failure}")
     print(f"{path}: {len(EXPECTED)} files checked")

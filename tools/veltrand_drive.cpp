@@ -2,6 +2,9 @@
 // way the host simulator would, printing what the module returned and wrote
 // into the panel array as each frame runs.
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,8 @@
 #include "profile.h"
 #include "report.h"
 #include "scenario.h"
+#include "profile_text.h"
+#include "settings_check.h"
 #include "settings_file.h"
 #include "settings_path.h"
 #include "svg_chart.h"
@@ -28,7 +33,9 @@ namespace {
 constexpr int ExitRunFailed = 1;
 constexpr int ExitUsage = 2;
 
-const char* const Usage = "usage: veltrand-drive [--all | --csv] [--svg FILE] MODULE SCENARIO\n";
+const char* const Usage =
+    "usage: veltrand-drive [--all | --csv] [--svg FILE] MODULE SCENARIO\n"
+    "       veltrand-drive --check MODULE | --check FILE.ini\n";
 
 void PrintHelp()
 {
@@ -44,6 +51,13 @@ void PrintHelp()
                  "  --csv       print every frame as comma-separated values; the settings lines go\n"
                  "              to standard error, so that standard output is the CSV alone\n"
                  "  --svg FILE  also draw the run as an SVG chart into FILE\n"
+                 "  --check MODULE\n"
+                 "              do not load MODULE: say which settings files it would read when loaded\n"
+                 "              from this working directory (./ATS.ini, then the .ini beside it), the\n"
+                 "              values it would end up with and where each comes from, and every\n"
+                 "              likely mistake in the files, as PATH:LINE: warning: TEXT\n"
+                 "  --check FILE.ini\n"
+                 "              the same for one settings file alone, over the defaults\n"
                  "  --help      print this help and exit\n"
                  "  --version   print the version and exit\n"
                  "\n"
@@ -61,13 +75,15 @@ void PrintHelp()
                  "   beacon, door-open and door-close call the entry points the module ignores)\n"
                  "\n"
                  "exit status:\n"
-                 "  0  the run completed\n"
-                 "  1  the module could not be loaded, lacks an entry point, or wrote into the sound array\n"
+                 "  0  the run completed; with --check, nothing was found\n"
+                 "  1  with --check: there are warnings\n"
+                 "  1  the module could not be loaded, lacks an entry point, or wrote into the sound array;\n"
                  "  2  a usage error, or a file that cannot be read, parsed or written\n";
 }
 
 struct Options {
     FrameReport::Format Format = FrameReport::Format::ChangedFrames;
+    std::string CheckPath;
     std::string SvgPath;
     std::string ModulePath;
     std::string ScenarioPath;
@@ -89,6 +105,10 @@ std::string ParseOptions(int argc, char** argv, Options& options)
             if (options.Format != FrameReport::Format::ChangedFrames)
                 return "--all and --csv go alone";
             options.Format = argument == "--all" ? FrameReport::Format::AllFrames : FrameReport::Format::Csv;
+        } else if (argument == "--check") {
+            if (i + 1 >= argc)
+                return "--check needs a MODULE or a FILE.ini";
+            options.CheckPath = argv[++i];
         } else if (argument == "--svg") {
             if (i + 1 >= argc)
                 return "--svg needs a FILE";
@@ -105,6 +125,10 @@ std::string ParseOptions(int argc, char** argv, Options& options)
             return "unexpected argument " + argument;
         }
     }
+    if (!options.CheckPath.empty())
+        return positional == 0 && options.SvgPath.empty() && options.Format == FrameReport::Format::ChangedFrames
+                   ? std::string()
+                   : "--check goes alone";
     if (options.Help || options.Version || positional == 2)
         return {};
     return positional == 0 ? "expected a MODULE and a SCENARIO" : "expected a SCENARIO after the MODULE";
@@ -178,6 +202,112 @@ std::optional<std::string> ReadFile(const std::string& path)
     return bytes.str();
 }
 
+bool EndsWithIni(const std::string& path)
+{
+    std::string tail = path.size() >= SettingsExtension.size() ? path.substr(path.size() - SettingsExtension.size()) : "";
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == SettingsExtension;
+}
+
+// A settings file as the check meets it: read when it is a regular file;
+// anything else at that path is a finding, never opened (a FIFO would block).
+CheckedFile ReadSettingsFile(const std::string& path, std::vector<Finding>& findings)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(fs::path(path), error);
+    if (!fs::exists(status))
+        return {path, std::nullopt};
+    if (!fs::is_regular_file(status)) {
+        findings.push_back({path, 0, "this is not a regular file: nothing is read from it, and the module does not "
+                                     "replace it"});
+        return {path, std::nullopt};
+    }
+    std::optional<std::string> bytes = ReadFile(path);
+    if (!bytes)
+        findings.push_back({path, 0, "this file cannot be read: " + std::string(std::strerror(errno))});
+    return {path, std::move(bytes)};
+}
+
+// Where Windows' own profile functions read a file differently from the
+// check, the module goes by Windows: say so.
+void CompareWithTheSystem(const CheckedFile& file, std::vector<Finding>& findings)
+{
+    if (!platform::ProfileFunctionsAreTheSystems || !file.Bytes)
+        return;
+    // An absolute path: given a bare file name, the profile functions look in
+    // the Windows folder, not in the working directory.
+    const std::string path = Utf8(fs::absolute(fs::path(file.Path)));
+    for (size_t key = 0; key < SettingsKeyCount; ++key) {
+        constexpr int32_t Absent = INT32_MIN + 0x5EED;
+        const int32_t system = platform::ReadProfileInteger(SettingsSection, SettingsKeys[key].Text, Absent, path.c_str());
+        const int32_t check = profile::ReadInt(*file.Bytes, SettingsSection, SettingsKeys[key].Text, Absent);
+        if (system != check)
+            findings.push_back({file.Path, 0, "Windows reads " + KeyName(key) + " in this file as " +
+                                                  (system == Absent ? "absent" : std::to_string(system)) +
+                                                  ", where this check reads " +
+                                                  (check == Absent ? "absent" : std::to_string(check)) +
+                                                  "; the module goes by Windows"});
+    }
+}
+
+void WriteFinding(const Finding& finding)
+{
+    std::cout << finding.Path;
+    if (finding.Line != 0)
+        std::cout << ":" << finding.Line;
+    std::cout << ": warning: " << finding.Text << "\n";
+}
+
+// --check: what the module would read, without loading it.
+int RunCheck(const Options& options)
+{
+    std::vector<Finding> fileFindings;
+    std::vector<CheckedFile> files;
+    if (EndsWithIni(options.CheckPath)) {
+        files.push_back(ReadSettingsFile(options.CheckPath, fileFindings));
+        if (!files.back().Bytes && fileFindings.empty()) {
+            std::cerr << "veltrand-drive: cannot read " << options.CheckPath << ": no such file\n";
+            return ExitUsage;
+        }
+        std::cout << "# " << options.CheckPath << ": checked alone, over the defaults\n";
+    } else {
+        std::error_code error;
+        if (!fs::is_regular_file(fs::path(options.CheckPath), error)) {
+            std::cerr << "veltrand-drive: cannot read " << options.CheckPath << ": no such module\n";
+            return ExitUsage;
+        }
+        const std::string moduleFile = SettingsPathFor(options.CheckPath).value_or("");
+        files.push_back(ReadSettingsFile(std::string(WorkingDirectorySettings), fileFindings));
+        files.push_back(ReadSettingsFile(moduleFile, fileFindings));
+        std::cout << "# " << WorkingDirectorySettings
+                  << (files[0].Bytes ? ": found in the working directory, read first" : ": not found in the working directory")
+                  << "\n# " << moduleFile
+                  << (files[1].Bytes ? ": found beside the module, read next"
+                                     : ": not found; the module creates it when loaded, with the values below")
+                  << "\n";
+    }
+
+    SettingsCheck check = CheckSettings(files);
+    for (const CheckedFile& file : files)
+        CompareWithTheSystem(file, check.Findings);
+    for (size_t key = 0; key < SettingsKeyCount; ++key) {
+        const CheckedValue& value = check.Values[key];
+        const std::string setting = KeyName(key) + "=" + std::to_string(value.Value);
+        const std::string source = value.Path.empty() ? "default" : value.Path + ":" + std::to_string(value.Line);
+        const std::string meaning = ValueMeaning(check, key);
+        std::cout << setting << std::string(setting.size() < 28 ? 28 - setting.size() : 1, ' ') << source;
+        if (!meaning.empty())
+            std::cout << std::string(source.size() < 20 ? 20 - source.size() : 1, ' ') << meaning;
+        std::cout << "\n";
+    }
+    for (const Finding& finding : fileFindings)
+        WriteFinding(finding);
+    for (const Finding& finding : check.Findings)
+        WriteFinding(finding);
+    return fileFindings.empty() && check.Findings.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -195,6 +325,8 @@ int main(int argc, char** argv)
         std::cout << "veltrand-drive " << VELTRAND_VERSION << "\n";
         return 0;
     }
+    if (!options.CheckPath.empty())
+        return RunCheck(options);
 
     const std::optional<std::string> text = ReadFile(options.ScenarioPath);
     if (!text) {

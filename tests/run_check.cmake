@@ -1,0 +1,37 @@
+# Runs veltrand-drive --check on one case of tests/check/ in a working
+# directory of its own, and compares what it prints, and its exit status,
+# with the expected text beside the case.
+#   NAME.ini        checked alone: --check NAME.ini
+#   NAME/           the files of a working directory beside a copy of the
+#                   module: --check Veltrand.dll
+#
+#   cmake -DDRIVER=... -DMODULE=... -DCASE=... -DEXPECTED=... -DWORK_DIR=... [-DEMULATOR=...] -P run_check.cmake
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+get_filename_component(case_name ${CASE} NAME)
+if(IS_DIRECTORY ${CASE})
+    file(COPY ${CASE}/ DESTINATION ${WORK_DIR})
+    file(COPY_FILE ${MODULE} ${WORK_DIR}/Veltrand.dll)
+    set(checked Veltrand.dll)
+else()
+    file(COPY_FILE ${CASE} ${WORK_DIR}/${case_name})
+    set(checked ${case_name})
+endif()
+execute_process(
+    COMMAND ${EMULATOR} ${DRIVER} --check ${checked}
+    WORKING_DIRECTORY ${WORK_DIR}
+    OUTPUT_VARIABLE actual
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE exit_code)
+string(APPEND actual "[exit ${exit_code}]\n")
+string(REPLACE "\r" "" actual "${actual}")
+if(NOT EXISTS ${EXPECTED})
+    file(WRITE ${WORK_DIR}/expected "${actual}")
+    message(FATAL_ERROR "no ${EXPECTED}; what the check printed is in ${WORK_DIR}/expected\n${errors}")
+endif()
+file(READ ${EXPECTED} expected)
+string(REPLACE "\r" "" expected "${expected}")
+if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "output differs from ${EXPECTED}\n--- expected\n${expected}--- actual\n${actual}${errors}")
+endif()
