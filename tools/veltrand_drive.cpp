@@ -2,26 +2,23 @@
 // way the host simulator would, printing what the module returned and wrote
 // into the panel array as each frame runs.
 
-#include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include "check_command.h"
+#include "file_bytes.h"
 #include "host_module.h"
 #include "indicator_settings.h"
 #include "plugin_api.h"
 #include "profile.h"
 #include "report.h"
 #include "scenario.h"
-#include "profile_text.h"
-#include "settings_check.h"
 #include "settings_file.h"
 #include "settings_path.h"
 #include "svg_chart.h"
@@ -134,12 +131,6 @@ std::string ParseOptions(int argc, char** argv, Options& options)
     return positional == 0 ? "expected a MODULE and a SCENARIO" : "expected a SCENARIO after the MODULE";
 }
 
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return {reinterpret_cast<const char*>(text.data()), text.size()};
-}
-
 // The settings files the module reads when it is loaded from the current
 // working directory, as the user named the module, and whether each exists.
 struct SettingsFiles {
@@ -153,7 +144,7 @@ SettingsFiles FindSettingsFiles(const Options& options, const fs::path& module)
 {
     SettingsFiles files;
     files.ModuleFile = SettingsPathFor(options.ModulePath).value_or("");
-    files.ModuleFileToRead = SettingsPathFor(Utf8(module)).value_or("");
+    files.ModuleFileToRead = SettingsPathFor(Utf8Path(module)).value_or("");
     files.WorkingDirectoryFileExisted = platform::EntryExists(std::string(WorkingDirectorySettings).c_str());
     files.ModuleFileExisted = platform::EntryExists(files.ModuleFileToRead.c_str());
     return files;
@@ -192,122 +183,6 @@ void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles&
     out << "\n";
 }
 
-std::optional<std::string> ReadFile(const std::string& path)
-{
-    std::ifstream file(fs::path(path), std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-bool EndsWithIni(const std::string& path)
-{
-    std::string tail = path.size() >= SettingsExtension.size() ? path.substr(path.size() - SettingsExtension.size()) : "";
-    for (char& c : tail)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == SettingsExtension;
-}
-
-// A settings file as the check meets it: read when it is a regular file;
-// anything else at that path is a finding, never opened (a FIFO would block).
-CheckedFile ReadSettingsFile(const std::string& path, std::vector<Finding>& findings)
-{
-    std::error_code error;
-    const fs::file_status status = fs::status(fs::path(path), error);
-    if (!fs::exists(status))
-        return {path, std::nullopt};
-    if (!fs::is_regular_file(status)) {
-        findings.push_back({path, 0, "this is not a regular file: nothing is read from it, and the module does not "
-                                     "replace it"});
-        return {path, std::nullopt};
-    }
-    std::optional<std::string> bytes = ReadFile(path);
-    if (!bytes)
-        findings.push_back({path, 0, "this file cannot be read: " + std::string(std::strerror(errno))});
-    return {path, std::move(bytes)};
-}
-
-// Where Windows' own profile functions read a file differently from the
-// check, the module goes by Windows: say so.
-void CompareWithTheSystem(const CheckedFile& file, std::vector<Finding>& findings)
-{
-    if (!platform::ProfileFunctionsAreTheSystems || !file.Bytes)
-        return;
-    // An absolute path: given a bare file name, the profile functions look in
-    // the Windows folder, not in the working directory.
-    const std::string path = Utf8(fs::absolute(fs::path(file.Path)));
-    for (size_t key = 0; key < SettingsKeyCount; ++key) {
-        constexpr int32_t Absent = INT32_MIN + 0x5EED;
-        const int32_t system = platform::ReadProfileInteger(SettingsSection, SettingsKeys[key].Text, Absent, path.c_str());
-        const int32_t check = profile::ReadInt(*file.Bytes, SettingsSection, SettingsKeys[key].Text, Absent);
-        if (system != check)
-            findings.push_back({file.Path, 0, "Windows reads " + KeyName(key) + " in this file as " +
-                                                  (system == Absent ? "absent" : std::to_string(system)) +
-                                                  ", where this check reads " +
-                                                  (check == Absent ? "absent" : std::to_string(check)) +
-                                                  "; the module goes by Windows"});
-    }
-}
-
-void WriteFinding(const Finding& finding)
-{
-    std::cout << finding.Path;
-    if (finding.Line != 0)
-        std::cout << ":" << finding.Line;
-    std::cout << ": warning: " << finding.Text << "\n";
-}
-
-// --check: what the module would read, without loading it.
-int RunCheck(const Options& options)
-{
-    std::vector<Finding> fileFindings;
-    std::vector<CheckedFile> files;
-    if (EndsWithIni(options.CheckPath)) {
-        files.push_back(ReadSettingsFile(options.CheckPath, fileFindings));
-        if (!files.back().Bytes && fileFindings.empty()) {
-            std::cerr << "veltrand-drive: cannot read " << options.CheckPath << ": no such file\n";
-            return ExitUsage;
-        }
-        std::cout << "# " << options.CheckPath << ": checked alone, over the defaults\n";
-    } else {
-        std::error_code error;
-        if (!fs::is_regular_file(fs::path(options.CheckPath), error)) {
-            std::cerr << "veltrand-drive: cannot read " << options.CheckPath << ": no such module\n";
-            return ExitUsage;
-        }
-        const std::string moduleFile = SettingsPathFor(options.CheckPath).value_or("");
-        files.push_back(ReadSettingsFile(std::string(WorkingDirectorySettings), fileFindings));
-        files.push_back(ReadSettingsFile(moduleFile, fileFindings));
-        std::cout << "# " << WorkingDirectorySettings
-                  << (files[0].Bytes ? ": found in the working directory, read first" : ": not found in the working directory")
-                  << "\n# " << moduleFile
-                  << (files[1].Bytes ? ": found beside the module, read next"
-                                     : ": not found; the module creates it when loaded, with the values below")
-                  << "\n";
-    }
-
-    SettingsCheck check = CheckSettings(files);
-    for (const CheckedFile& file : files)
-        CompareWithTheSystem(file, check.Findings);
-    for (size_t key = 0; key < SettingsKeyCount; ++key) {
-        const CheckedValue& value = check.Values[key];
-        const std::string setting = KeyName(key) + "=" + std::to_string(value.Value);
-        const std::string source = value.Path.empty() ? "default" : value.Path + ":" + std::to_string(value.Line);
-        const std::string meaning = ValueMeaning(check, key);
-        std::cout << setting << std::string(setting.size() < 28 ? 28 - setting.size() : 1, ' ') << source;
-        if (!meaning.empty())
-            std::cout << std::string(source.size() < 20 ? 20 - source.size() : 1, ' ') << meaning;
-        std::cout << "\n";
-    }
-    for (const Finding& finding : fileFindings)
-        WriteFinding(finding);
-    for (const Finding& finding : check.Findings)
-        WriteFinding(finding);
-    return fileFindings.empty() && check.Findings.empty() ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -326,9 +201,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!options.CheckPath.empty())
-        return RunCheck(options);
+        return RunSettingsCheck(options.CheckPath);
 
-    const std::optional<std::string> text = ReadFile(options.ScenarioPath);
+    const std::optional<std::string> text = ReadFileBytes(options.ScenarioPath);
     if (!text) {
         std::cerr << "veltrand-drive: cannot read " << options.ScenarioPath << ": " << std::strerror(errno) << "\n";
         return ExitUsage;

@@ -1,0 +1,129 @@
+#include "check_command.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+#include "file_bytes.h"
+#include "profile.h"
+#include "profile_text.h"
+#include "settings_check.h"
+#include "settings_path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ExitWarnings = 1;
+constexpr int ExitUnreadable = 2;
+
+bool EndsWithIni(const std::string& path)
+{
+    std::string tail = path.size() >= SettingsExtension.size() ? path.substr(path.size() - SettingsExtension.size()) : "";
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == SettingsExtension;
+}
+
+// A settings file as the check meets it: read when it is a regular file;
+// anything else at that path is a finding, never opened (a FIFO would block).
+CheckedFile ReadSettingsFile(const std::string& path, std::vector<Finding>& findings)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(fs::path(path), error);
+    if (!fs::exists(status))
+        return {path, std::nullopt};
+    if (!fs::is_regular_file(status)) {
+        findings.push_back({path, 0, "this is not a regular file: nothing is read from it, and the module does not "
+                                     "replace it"});
+        return {path, std::nullopt};
+    }
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes)
+        findings.push_back({path, 0, "this file cannot be read: " + std::string(std::strerror(errno))});
+    return {path, std::move(bytes)};
+}
+
+// Where Windows' own profile functions read a file differently from the
+// check, the module goes by Windows: say so.
+void CompareWithTheSystem(const CheckedFile& file, std::vector<Finding>& findings)
+{
+    if (!platform::ProfileFunctionsAreTheSystems || !file.Bytes)
+        return;
+    // An absolute path: given a bare file name, the profile functions look in
+    // the Windows folder, not in the working directory.
+    const std::string path = Utf8Path(fs::absolute(fs::path(file.Path)));
+    for (size_t key = 0; key < SettingsKeyCount; ++key) {
+        constexpr int32_t Absent = INT32_MIN + 0x5EED;
+        const int32_t system = platform::ReadProfileInteger(SettingsSection, SettingsKeys[key].Text, Absent, path.c_str());
+        const int32_t check = profile::ReadInt(*file.Bytes, SettingsSection, SettingsKeys[key].Text, Absent);
+        if (system != check)
+            findings.push_back({file.Path, 0, "Windows reads " + KeyName(key) + " in this file as " +
+                                                  (system == Absent ? "absent" : std::to_string(system)) +
+                                                  ", where this check reads " +
+                                                  (check == Absent ? "absent" : std::to_string(check)) +
+                                                  "; the module goes by Windows"});
+    }
+}
+
+void WriteFinding(const Finding& finding)
+{
+    std::cout << finding.Path;
+    if (finding.Line != 0)
+        std::cout << ":" << finding.Line;
+    std::cout << ": warning: " << finding.Text << "\n";
+}
+
+}  // namespace
+
+int RunSettingsCheck(const std::string& checkPath)
+{
+    std::vector<Finding> fileFindings;
+    std::vector<CheckedFile> files;
+    if (EndsWithIni(checkPath)) {
+        files.push_back(ReadSettingsFile(checkPath, fileFindings));
+        if (!files.back().Bytes && fileFindings.empty()) {
+            std::cerr << "veltrand-drive: cannot read " << checkPath << ": no such file\n";
+            return ExitUnreadable;
+        }
+        std::cout << "# " << checkPath << ": checked alone, over the defaults\n";
+    } else {
+        std::error_code error;
+        if (!fs::is_regular_file(fs::path(checkPath), error)) {
+            std::cerr << "veltrand-drive: cannot read " << checkPath << ": no such module\n";
+            return ExitUnreadable;
+        }
+        const std::string moduleFile = SettingsPathFor(checkPath).value_or("");
+        files.push_back(ReadSettingsFile(std::string(WorkingDirectorySettings), fileFindings));
+        files.push_back(ReadSettingsFile(moduleFile, fileFindings));
+        std::cout << "# " << WorkingDirectorySettings
+                  << (files[0].Bytes ? ": found in the working directory, read first" : ": not found in the working directory")
+                  << "\n# " << moduleFile
+                  << (files[1].Bytes ? ": found beside the module, read next"
+                                     : ": not found; the module creates it when loaded, with the values below")
+                  << "\n";
+    }
+
+    SettingsCheck check = CheckSettings(files);
+    for (const CheckedFile& file : files)
+        CompareWithTheSystem(file, check.Findings);
+    for (size_t key = 0; key < SettingsKeyCount; ++key) {
+        const CheckedValue& value = check.Values[key];
+        const std::string setting = KeyName(key) + "=" + std::to_string(value.Value);
+        const std::string source = value.Path.empty() ? "default" : value.Path + ":" + std::to_string(value.Line);
+        const std::string meaning = ValueMeaning(check, key);
+        std::cout << setting << std::string(setting.size() < 28 ? 28 - setting.size() : 1, ' ') << source;
+        if (!meaning.empty())
+            std::cout << std::string(source.size() < 20 ? 20 - source.size() : 1, ' ') << meaning;
+        std::cout << "\n";
+    }
+    for (const Finding& finding : fileFindings)
+        WriteFinding(finding);
+    for (const Finding& finding : check.Findings)
+        WriteFinding(finding);
+    return fileFindings.empty() && check.Findings.empty() ? 0 : ExitWarnings;
+}
+
