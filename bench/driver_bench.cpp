@@ -108,7 +108,7 @@ void PrintDriverScale()
     const DriverRun day = RunDriver(std::string("frames 0 86400000 step 16\n") + SixEvents, folder);
     std::printf("veltrand-drive --svg, frames every 16 time units, six events:\n");
     for (const auto& [name, run] : {std::pair{"one minute", minute}, std::pair{"24 hours", day}})
-        std::printf("  %-10s  exit %d  peak memory %6.1f MB  chart %7.1f KB  %6.2f s\n", name, run.Status,
+        std::printf("  %-10s  exit %d  peak memory %6.1f MB  chart %7.1f KB  %7.3f s\n", name, run.Status,
                     run.PeakMegabytes, static_cast<double>(run.ChartBytes) / 1024.0, run.Seconds);
     std::printf("  24 hours against one minute: peak memory %+.1f MB (target: a few MB), chart %.2fx (target 2x)\n",
                 day.PeakMegabytes - minute.PeakMegabytes,
