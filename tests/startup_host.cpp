@@ -231,6 +231,23 @@ void SettingsAreFoundInAFolderOfAnyName()
     }
 }
 
+// The module path may fill the platform's 260 characters only when it was cut
+// short: then nothing is read or written. One character less is a whole path.
+void ModulePathsUpToTheLimit()
+{
+    constexpr size_t Limit = 260;
+    for (const size_t length : {Limit - 1, Limit}) {
+        const fs::path root = scratch / "limit";
+        const size_t room = length - (root / "vehicle" / builtModule.filename()).string().size();
+        const Vehicle vehicle = MakeVehicle("limit", "vehicle" + std::string(room, 'v'));
+        Check(vehicle.Module.string().size() == length, "the module path has the length meant");
+        Loaded loaded(vehicle);
+        const bool created = fs::exists(vehicle.Settings);
+        Check(created == (length < Limit), length < Limit ? "a path one short of the limit: the settings file is created"
+                                                          : "a path that fills the limit: nothing is written");
+    }
+}
+
 #ifdef _WIN32
 DWORD WINAPI Nothing(void*) { return 0; }
 
@@ -286,6 +303,7 @@ int main(int argc, char** argv)
     SettingsFileIsFoundBesideAnyModuleName();
     UnloadingNotifiesWhileTheSettingsLive();
     SettingsAreFoundInAFolderOfAnyName();
+    ModulePathsUpToTheLimit();
 #ifdef _WIN32
     EditsTakeEffectAtTheNextThreadStart();
 #else
