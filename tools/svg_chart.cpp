@@ -10,7 +10,7 @@ namespace {
 
 constexpr double PlotLeft = 150;
 constexpr double PlotWidth = 760;
-constexpr double RightMargin = 30;
+constexpr double RightMargin = 60;
 constexpr double Top = 72;
 constexpr double LaneHeight = 84;
 constexpr double LaneGap = 26;
@@ -353,15 +353,19 @@ void ChartRecorder::Write(std::ostream& out) const
 
         const char* elementColour = output ? Styles[lane].Element : OtherElement;
         const std::string title = output ? Styles[lane].Name : ElementName(index);
-        std::string detail = !output                ? std::string("not one of the outputs")
-                             : !IsPanelIndex(index) ? std::string("panel output off")
-                                                    : ElementName(index);
+        const std::string detail = !output                ? std::string("not an output")
+                                   : !IsPanelIndex(index) ? std::string("panel output off")
+                                                          : ElementName(index);
+        // Where a later output writes the same element, its number is what shows.
+        std::string winner;
         for (size_t later = lane + 1; output && IsPanelIndex(index) && later < OutputCount; ++later)
             if (panels[later] == index)
-                detail.append(", shows ").append(Styles[later].Name);
+                winner = std::string("shows the ") + Styles[later].Name;
         out << "<text x=\"10\" y=\"" << Number(top + 16) << "\" font-weight=\"bold\" fill=\"" << elementColour << "\">"
             << title << "</text>\n"
             << "<text x=\"10\" y=\"" << Number(top + 32) << "\" class=\"note\">" << detail << "</text>\n";
+        if (!winner.empty())
+            out << "<text x=\"10\" y=\"" << Number(top + 46) << "\" class=\"note\">" << winner << "</text>\n";
         if (output)
             out << "<path d=\"" << StepPath(handles_[lane], axis, scale) << "\" class=\"handle\" stroke=\""
                 << Styles[lane].Handle << "\"/>\n";
@@ -420,6 +424,9 @@ void ChartRecorder::Write(std::ostream& out) const
         << "<line x1=\"" << Number(PlotLeft + 590) << "\" y1=\"" << Number(y - 8) << "\" x2=\"" << Number(PlotLeft + 590)
         << "\" y2=\"" << Number(y + 8) << "\" class=\"marker\"/>\n"
         << "<text x=\"" << Number(PlotLeft + 596) << "\" y=\"" << Number(y + 4) << "\">Initialize</text>\n"
+        << "<line x1=\"" << Number(PlotLeft + 680) << "\" y1=\"" << Number(y - 8) << "\" x2=\"" << Number(PlotLeft + 680)
+        << "\" y2=\"" << Number(y + 8) << "\" class=\"break\" stroke-dasharray=\"2 4\"/>\n"
+        << "<text x=\"" << Number(PlotLeft + 686) << "\" y=\"" << Number(y + 4) << "\">clock restart</text>\n"
         << "</g>\n"
         << "</svg>\n";
 }
