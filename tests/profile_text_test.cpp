@@ -105,4 +105,52 @@ TEST(ProfileText, LongLinesAndLargeFilesAreSafe)
     EXPECT_EQ(profile::ReadInt(written, "DATA", "PowerPanel", 0), 3);
 }
 
+// What the settings check is told about a value beside the number itself:
+// whether it had digits at all, and whether the number fitted 32 bits.
+struct IntegerCase {
+    const char* Text;
+    int32_t Value;
+    bool HasDigits;
+    bool InRange;
+};
+
+const IntegerCase IntegerCases[] = {
+    {"12", 12, true, true},
+    {"-1", -1, true, true},
+    {"ten", 0, false, true},
+    {"-", 0, false, true},
+    {"2147483647", 2147483647, true, true},
+    {"2147483648", INT32_MIN, true, false},
+    {"-2147483648", INT32_MIN, true, true},
+    {"-2147483649", INT32_MAX, true, false},
+    {"4294967306", 10, true, false},
+    {"99999999999999999999999", -159383553, true, false},
+    {"0xFFFFFFFF", -1, true, false},
+    {"12abc", 12, true, true},
+};
+
+class IntegerReadingTest : public testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerReadingTest, SaysWhetherTheTextHadDigitsAndFitted)
+{
+    const profile::IntegerReading reading = profile::ReadInteger(GetParam().Text);
+    EXPECT_EQ(reading.Value, GetParam().Value);
+    EXPECT_EQ(reading.Value, profile::ParseInteger(GetParam().Text));
+    EXPECT_EQ(reading.HasDigits, GetParam().HasDigits);
+    EXPECT_EQ(reading.InRange, GetParam().InRange);
+}
+
+void PrintTo(const IntegerCase& c, std::ostream* out) { *out << c.Text; }
+
+INSTANTIATE_TEST_SUITE_P(Values, IntegerReadingTest, testing::ValuesIn(IntegerCases));
+
+TEST(ProfileText, AReadingNamesTheLineItComesFrom)
+{
+    const std::string file = "; vehicle\r\n[Other]\r\nNotchLag=1\r\n[DATA]\r\nPowerPanel=\r\nNotchLag = 7\r\n";
+    EXPECT_EQ(profile::ReadIntAt(file, "DATA", "NotchLag         ", 100).Line, 6u);
+    EXPECT_EQ(profile::ReadIntAt(file, "DATA", "NotchLag         ", 100).Value, 7);
+    EXPECT_EQ(profile::ReadIntAt(file, "DATA", "PowerPanel       ", -1).Line, 0u) << "an empty value gives none";
+    EXPECT_EQ(profile::ReadIntAt(file, "DATA", "BrakePanel       ", -1).Line, 0u);
+}
+
 }  // namespace
