@@ -19,6 +19,10 @@ namespace {
 
 constexpr int ExitWarnings = 1;
 constexpr int ExitUnreadable = 2;
+constexpr size_t SettingColumn = 28;  // where the source of a value starts
+constexpr size_t SourceColumn = 20;   // how far after it its meaning starts
+
+std::string Padding(size_t used, size_t column) { return std::string(used < column ? column - used : 1, ' '); }
 
 bool EndsWithIni(const std::string& path)
 {
@@ -102,8 +106,10 @@ int RunSettingsCheck(const std::string& checkPath)
         std::cout << "# " << WorkingDirectorySettings
                   << (files[0].Bytes ? ": found in the working directory, read first" : ": not found in the working directory")
                   << "\n# " << moduleFile
-                  << (files[1].Bytes ? ": found beside the module, read next"
-                                     : ": not found; the module creates it when loaded, with the values below")
+                  << (files[1].Bytes                              ? ": found beside the module, read next"
+                      : fs::exists(fs::path(moduleFile), error) ? ": beside the module, but not a file it can read"
+                                                                  : ": not found; the module creates it when loaded, with "
+                                                                    "the values below")
                   << "\n";
     }
 
@@ -115,9 +121,9 @@ int RunSettingsCheck(const std::string& checkPath)
         const std::string setting = KeyName(key) + "=" + std::to_string(value.Value);
         const std::string source = value.Path.empty() ? "default" : value.Path + ":" + std::to_string(value.Line);
         const std::string meaning = ValueMeaning(check, key);
-        std::cout << setting << std::string(setting.size() < 28 ? 28 - setting.size() : 1, ' ') << source;
+        std::cout << setting << Padding(setting.size(), SettingColumn) << source;
         if (!meaning.empty())
-            std::cout << std::string(source.size() < 20 ? 20 - source.size() : 1, ' ') << meaning;
+            std::cout << Padding(source.size(), SourceColumn) << meaning;
         std::cout << "\n";
     }
     for (const Finding& finding : fileFindings)
