@@ -19,6 +19,7 @@
 #include "profile.h"
 #include "report.h"
 #include "scenario.h"
+#include "settings_check.h"
 #include "settings_file.h"
 #include "settings_path.h"
 #include "svg_chart.h"
@@ -175,11 +176,8 @@ void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles&
     else
         out << " not found, and the module could not create it\n";
     out << "# in effect:";
-    for (const SettingsKey& key : SettingsKeys) {
-        std::string name = key.Text;
-        name.erase(name.find_last_not_of(' ') + 1);
-        out << " " << name << "=" << settings.*key.Field;
-    }
+    for (size_t key = 0; key < SettingsKeyCount; ++key)
+        out << " " << KeyName(key) << "=" << settings.*SettingsKeys[key].Field;
     out << "\n";
 }
 
