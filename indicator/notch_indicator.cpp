@@ -4,17 +4,6 @@
 
 constinit IndicatorState Indicator{};
 
-namespace {
-
-int32_t WrappingAdd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-bool IsPanelIndex(int32_t index) { return index >= FirstPanelIndex && index <= LastPanelIndex; }
-
-}  // namespace
-
 void IndicatorState::SetPower(int32_t notch)
 {
     PowerNotch = notch;

@@ -44,6 +44,17 @@ constexpr int32_t FirstPanelIndex = 0;
 constexpr int32_t LastPanelIndex = 255;
 constexpr int32_t PanelElementCount = LastPanelIndex + 1;
 
+// Whether a panel index names an element the plug-in writes; any other
+// index switches that output off.
+constexpr bool IsPanelIndex(int32_t index) { return index >= FirstPanelIndex && index <= LastPanelIndex; }
+
+// Host times, notches and settings add as 32-bit two's-complement integers:
+// a sum past the range wraps.
+constexpr int32_t WrappingAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 // The host's sound array; never read or written.
 using SoundArray = int32_t*;
 

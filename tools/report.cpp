@@ -10,13 +10,6 @@ constexpr int HandleWidth = 7;
 constexpr int ReverserWidth = 9;
 constexpr int ElementWidth = 11;
 
-bool SameOutput(const FrameRecord& a, const FrameRecord& b)
-{
-    return a.Handles.Brake == b.Handles.Brake && a.Handles.Power == b.Handles.Power &&
-           a.Handles.Reverser == b.Handles.Reverser && a.Handles.Auxiliary == b.Handles.Auxiliary &&
-           a.Written == b.Written;
-}
-
 bool SameColumns(const std::vector<int32_t>& columns, const FrameRecord& frame)
 {
     if (columns.size() != frame.Written.size())
@@ -33,8 +26,7 @@ FrameReport::FrameReport(std::ostream& out, Format format) : out_(out), format_(
 
 void FrameReport::Frame(const FrameRecord& frame)
 {
-    const bool first = !started_;
-    if (first || !SameColumns(columns_, frame)) {
+    if (!started_ || !SameColumns(columns_, frame)) {
         columns_.clear();
         for (const auto& element : frame.Written)
             columns_.push_back(element.first);

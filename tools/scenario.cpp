@@ -173,11 +173,6 @@ bool WithinFrames(const Scenario& scenario, int32_t time)
                        [&](const FrameRange& range) { return range.From <= time && time <= range.To; });
 }
 
-int32_t WrappingAdd(int32_t a, int64_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 void Apply(const ScenarioEvent& event, const PluginApi& api, int64_t& clockOffset)
 {
     switch (event.What) {
@@ -264,11 +259,11 @@ void CollectWritten(int32_t (&panel)[PanelElementCount], std::vector<std::pair<i
 
 }  // namespace
 
-bool FrameRecord::operator==(const FrameRecord& other) const
+bool SameOutput(const FrameRecord& a, const FrameRecord& b)
 {
-    return Time == other.Time && Handles.Brake == other.Handles.Brake && Handles.Power == other.Handles.Power &&
-           Handles.Reverser == other.Handles.Reverser && Handles.Auxiliary == other.Handles.Auxiliary &&
-           Written == other.Written;
+    return a.Handles.Brake == b.Handles.Brake && a.Handles.Power == b.Handles.Power &&
+           a.Handles.Reverser == b.Handles.Reverser && a.Handles.Auxiliary == b.Handles.Auxiliary &&
+           a.Written == b.Written;
 }
 
 bool ParseScenario(std::string_view bytes, const std::string& fileName, Scenario& scenario, std::string& error)
@@ -331,7 +326,7 @@ RunSummary PlayScenario(const Scenario& scenario, const PluginApi& api, const Ru
         for (; nextEvent != events.end() && nextEvent->At < time; ++nextEvent) {
             Apply(*nextEvent, api, clockOffset);
             if (observer.Event)
-                observer.Event(*nextEvent, WrappingAdd(nextEvent->At, clockOffset));
+                observer.Event(*nextEvent, WrappingAdd(nextEvent->At, static_cast<int32_t>(clockOffset)));
         }
     };
 
@@ -344,7 +339,7 @@ RunSummary PlayScenario(const Scenario& scenario, const PluginApi& api, const Ru
     for (std::optional<int32_t> t = times.Next(); t; t = times.Next()) {
         applyEventsBefore(*t);
         VehicleState state{};
-        state.Time = WrappingAdd(*t, clockOffset);
+        state.Time = WrappingAdd(*t, static_cast<int32_t>(clockOffset));
         frame.Time = state.Time;
         frame.Handles = api.Elapse(state, panel, sound);
         CollectWritten(panel, frame.Written);

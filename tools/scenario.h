@@ -62,9 +62,11 @@ struct FrameRecord {
     int32_t Time = 0;                                  // the host time passed to Elapse
     HandleSet Handles{};                               // what Elapse returned
     std::vector<std::pair<int32_t, int32_t>> Written;  // panel elements written this frame: index, value
-
-    bool operator==(const FrameRecord& other) const;
 };
+
+// Whether two frames handed back the same handles and wrote the same
+// elements with the same values, whatever their times.
+bool SameOutput(const FrameRecord& a, const FrameRecord& b);
 
 // Where a run's frames and events go as they happen: every frame, and every
 // event just after it is applied (with the host time it happened at).

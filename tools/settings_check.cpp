@@ -30,8 +30,6 @@ std::string Folded(std::string_view text)
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-bool IsPanelIndex(int32_t index) { return index >= FirstPanelIndex && index <= LastPanelIndex; }
-
 // Edit distance, letter case ignored.
 size_t Distance(std::string_view a, std::string_view b)
 {

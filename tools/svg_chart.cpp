@@ -36,13 +36,6 @@ constexpr OutputStyle Styles[OutputCount] = {
 };
 constexpr const char* OtherElement = "#525252";
 
-int32_t WrappingAdd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-bool IsPanelIndex(int32_t index) { return index >= FirstPanelIndex && index <= LastPanelIndex; }
-
 std::string ElementName(int32_t index)
 {
     char text[24];
@@ -173,13 +166,8 @@ void WriteValueTicks(std::ostream& out, const Scale& scale)
 
 }  // namespace
 
-ChartRecorder::ChartRecorder(const IndicatorSettings& settings)
+ChartRecorder::ChartRecorder(const IndicatorSettings& settings) : settings_(settings)
 {
-    settings_.PowerPanel = settings.PowerPanel;
-    settings_.BrakePanel = settings.BrakePanel;
-    settings_.ReverserPanel = settings.ReverserPanel;
-    settings_.HoldingSpeedNotchCount = settings.HoldingSpeedNotchCount;
-    settings_.NotchLag = settings.NotchLag;
     for (const int32_t index : {settings.PowerPanel, settings.BrakePanel, settings.ReverserPanel})
         if (IsPanelIndex(index) && FindElement(index) == elements_.end())
             elements_.push_back({index, {}});
@@ -224,12 +212,10 @@ void ChartRecorder::Frame(const FrameRecord& frame)
         }
 
     // Most frames change nothing.
-    if (!handles_[Power].empty() && frame.Handles.Power == lastHandles_.Power &&
-        frame.Handles.Brake == lastHandles_.Brake && frame.Handles.Reverser == lastHandles_.Reverser &&
-        frame.Written == lastWritten_)
+    if (!handles_[Power].empty() && SameOutput(frame, last_))
         return;
-    lastHandles_ = frame.Handles;
-    lastWritten_ = frame.Written;
+    last_.Handles = frame.Handles;
+    last_.Written = frame.Written;
 
     Record(handles_[Power], frame.Handles.Power);
     Record(handles_[Brake], frame.Handles.Brake);

@@ -67,8 +67,7 @@ private:
     IndicatorSettings settings_;
     std::vector<Segment> segments_;
     int32_t lastTime_ = 0;
-    HandleSet lastHandles_{};
-    std::vector<std::pair<int32_t, int32_t>> lastWritten_;
+    FrameRecord last_;  // the handles and elements of the latest frame that changed any
     std::vector<Change> handles_[3];  // power, brake, reverser
     std::vector<Element> elements_;   // the outputs' elements, then others as the module writes them
     Notch notches_[2];                // power, brake
