@@ -1,6 +1,8 @@
 #include "bench_module.h"
 
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "host_module.h"
 
@@ -10,7 +12,7 @@ const char* const TypicalSettings =
 std::filesystem::path BenchModulePath()
 {
     static const std::filesystem::path path = [] {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "veltrand-bench";
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("veltrand-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(VELTRAND_MODULE_PATH, folder / "Veltrand.so",
                                    std::filesystem::copy_options::overwrite_existing);

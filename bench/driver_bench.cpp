@@ -13,10 +13,11 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include "report.h"
-#include "scenario.h"
-#include "svg_chart.h"
 #include "bench_module.h"
+#include "chart_model.h"
+#include "frame_report.h"
+#include "scenario.h"
+#include "scenario_player.h"
 
 extern char** environ;
 
@@ -35,19 +36,19 @@ protected:
 void BM_DriverFrame(benchmark::State& state)
 {
     const PluginApi& api = BenchApi();
-    Scenario scenario;
-    std::string error;
     const std::string text = "frames 0 " + std::to_string(DriverFramesPerIteration - 1) + " step 1\n" + SixEvents;
-    if (!ParseScenario(text, "bench", scenario, error)) {
-        state.SkipWithError(error.c_str());
+    const ParsedScenario parsed = ParseScenario(text);
+    if (!parsed.Errors.empty()) {
+        state.SkipWithError(parsed.Errors.front().Text.c_str());
         return;
     }
+    const Scenario& scenario = parsed.Script;
     NullBuffer discard;
     std::ostream out(&discard);
     IndicatorSettings settings;
     for (auto _ : state) {
         FrameReport report(out, FrameReport::Format::ChangedFrames);
-        ChartRecorder chart(settings);
+        ChartModel chart(settings);
         RunObserver observer;
         observer.Frame = [&](const FrameRecord& frame) {
             report.Frame(frame);

@@ -1,9 +1,14 @@
 # Warnings are set per target so that third-party code is not affected.
 function(veltrand_warnings target)
     if(MSVC)
-        target_compile_options(${target} PRIVATE /W4)
+        target_compile_options(${target} PRIVATE /W4 $<$<BOOL:${VELTRAND_WARNINGS_AS_ERRORS}>:/WX>)
     else()
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wconversion -Wsign-conversion)
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wconversion -Wsign-conversion
+                                                 $<$<BOOL:${VELTRAND_WARNINGS_AS_ERRORS}>:-Werror>)
+        # GCC 12 takes building a text with + for overlapping copies, a false
+        # alarm that GCC 13 no longer raises.
+        target_compile_options(${target} PRIVATE
+                               $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
     endif()
 endfunction()
 

@@ -1,19 +1,17 @@
 #include "notch_indicator.h"
 
-#include "indicator_settings.h"
+#include "panel_outputs.h"
 
-constinit IndicatorState Indicator{};
-
-void IndicatorState::SetPower(int32_t notch)
+void IndicatorState::SetPower(int32_t notch, const IndicatorSettings& settings)
 {
     PowerNotch = notch;
-    PowerDueTime = WrappingAdd(LastTime, ReadSetting(GlobalSettings.NotchLag));
+    PowerDueTime = WrappingAdd(LastTime, ReadSetting(settings.NotchLag));
 }
 
-void IndicatorState::SetBrake(int32_t notch)
+void IndicatorState::SetBrake(int32_t notch, const IndicatorSettings& settings)
 {
     BrakeNotch = notch;
-    BrakeDueTime = WrappingAdd(LastTime, ReadSetting(GlobalSettings.NotchLag));
+    BrakeDueTime = WrappingAdd(LastTime, ReadSetting(settings.NotchLag));
 }
 
 void IndicatorState::SetReverser(int32_t position) { ReverserPosition = position; }
@@ -24,27 +22,21 @@ void IndicatorState::Initialize(int32_t)
     BrakeDueTime = 0;
 }
 
-HandleSet IndicatorState::Elapse(const VehicleState& state, PanelArray panel, SoundArray)
+HandleSet IndicatorState::Elapse(const VehicleState& state, PanelArray panel, SoundArray, const IndicatorSettings& settings)
 {
     LastTime = state.Time;
     const HandleSet handles{BrakeNotch, PowerNotch, ReverserPosition, 0};
 
-    // Each setting is read once, so a reload on another thread cannot make an
-    // index check and its write disagree.
-    const int32_t powerPanel = ReadSetting(GlobalSettings.PowerPanel);
-    const int32_t brakePanel = ReadSetting(GlobalSettings.BrakePanel);
-    const int32_t reverserPanel = ReadSetting(GlobalSettings.ReverserPanel);
-
-    if (PowerDueTime < LastTime)
-        ShownPower = WrappingAdd(PowerNotch, ReadSetting(GlobalSettings.HoldingSpeedNotchCount));
-    if (BrakeDueTime < LastTime)
+    if (PowerFollowsAt(LastTime))
+        ShownPower = WrappingAdd(PowerNotch, ReadSetting(settings.HoldingSpeedNotchCount));
+    if (BrakeFollowsAt(LastTime))
         ShownBrake = BrakeNotch;
 
-    if (IsPanelIndex(powerPanel))
-        panel[powerPanel] = ShownPower;
-    if (IsPanelIndex(brakePanel))
-        panel[brakePanel] = ShownBrake;
-    if (IsPanelIndex(reverserPanel))
-        panel[reverserPanel] = WrappingAdd(ReverserPosition, 1);
+    // Each index is read once, so a reload on another thread cannot make an
+    // index check and its write disagree.
+    const int32_t shown[OutputCount] = {ShownPower, ShownBrake, WrappingAdd(ReverserPosition, 1)};
+    for (const PanelOutput& output : PanelOutputs)
+        if (const int32_t index = PanelIndexOf(settings, output.Which); IsPanelIndex(index))
+            panel[index] = shown[static_cast<size_t>(output.Which)];
     return handles;
 }

@@ -3,18 +3,22 @@
 #include <cstdint>
 
 #include "host_records.h"
+#include "indicator_settings.h"
 
 // The notch indicator: remembers the handle positions the host reports and,
 // on every frame, writes three numbers into the host's panel array at the
-// indices configured in GlobalSettings:
+// elements the settings name (see panel_outputs.h):
 //   - the shown power number: the power notch plus HoldingSpeedNotchCount,
 //   - the shown brake number: the brake notch,
 //   - the reverser position plus one.
-// The two notch numbers follow their handles only at frames whose time is
-// greater than the handle's due time, which a movement stamps as the time of
-// the latest frame plus NotchLag; a further movement restarts the wait. The
-// reverser number follows at once. An index outside FirstPanelIndex to
-// LastPanelIndex switches that output off.
+//
+// The settle rule: a notch movement stamps its due time as the time of the
+// latest frame plus NotchLag, and the shown number follows its handle only at
+// frames whose time is greater than the due time; a further movement
+// restarts the wait. Initialize sets both due times to 0, which releases the
+// shown numbers at the next frame whose time is above 0. A clock that goes
+// back keeps the old number until it passes the due time again. The
+// reverser number follows at once.
 //
 // The settings are read afresh at every call, so a reload takes effect at the
 // next call. All sums wrap in two's complement; comparisons are signed. No
@@ -30,24 +34,25 @@ struct IndicatorState {
     int32_t ShownBrake = 0;        // brake number last computed for the panel
 
     // Stores the notch and stamps its due time as LastTime + NotchLag.
-    void SetPower(int32_t notch);
-    void SetBrake(int32_t notch);
+    void SetPower(int32_t notch, const IndicatorSettings& settings);
+    void SetBrake(int32_t notch, const IndicatorSettings& settings);
 
     // Stores the position; the reverser number is never delayed.
     void SetReverser(int32_t position);
 
-    // Clears both due times, releasing the shown numbers at the next frame
-    // whose time is above 0. The argument is ignored; notches, shown numbers
+    // Clears both due times. The argument is ignored; notches, shown numbers
     // and LastTime keep their values.
     void Initialize(int32_t ignored);
 
-    // The per-frame step: records the frame's time, updates the shown numbers
-    // whose due time has passed, writes the enabled outputs in the order
-    // power, brake, reverser (so with equal indices the later one wins) and
-    // hands the handle positions back unchanged. The sound array is never
-    // touched; the panel array is touched only when an output is enabled.
-    HandleSet Elapse(const VehicleState& state, PanelArray panel, SoundArray sound);
-};
+    // Whether the shown power (brake) number follows its handle at a frame at
+    // this host time.
+    bool PowerFollowsAt(int32_t time) const { return PowerDueTime < time; }
+    bool BrakeFollowsAt(int32_t time) const { return BrakeDueTime < time; }
 
-// The module's one indicator, all zero from the moment the module is loaded.
-extern IndicatorState Indicator;
+    // The per-frame step: records the frame's time, updates the shown numbers
+    // that follow their handles, writes the enabled outputs in the order of
+    // PanelOutputs (so with equal indices the later one wins) and hands the
+    // handle positions back unchanged. The sound array is never touched; the
+    // panel array is touched only when an output is enabled.
+    HandleSet Elapse(const VehicleState& state, PanelArray panel, SoundArray sound, const IndicatorSettings& settings);
+};

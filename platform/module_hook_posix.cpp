@@ -2,7 +2,7 @@
 // sends process attach when the object is loaded and process detach when it
 // is unloaded. There are no thread notifications.
 
-#include "module_startup.h"
+#include "module_hook.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "module_startup.h"
+#include "module_hook.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD notification, LPVOID reserved)
 {

@@ -1,6 +1,14 @@
 #include "entry_points.h"
 
+#include "module_startup.h"
 #include "notch_indicator.h"
+
+namespace {
+
+// The module's one indicator, all zero from the moment the module is loaded.
+constinit IndicatorState Indicator{};
+
+}  // namespace
 
 extern "C" {
 
@@ -10,11 +18,11 @@ void VELTRAND_CALL Initialize(int32_t value) { Indicator.Initialize(value); }
 
 HandleSet VELTRAND_CALL Elapse(VehicleState state, PanelArray panel, SoundArray sound)
 {
-    return Indicator.Elapse(state, panel, sound);
+    return Indicator.Elapse(state, panel, sound, GlobalSettings);
 }
 
-void VELTRAND_CALL SetPower(int32_t notch) { Indicator.SetPower(notch); }
-void VELTRAND_CALL SetBrake(int32_t notch) { Indicator.SetBrake(notch); }
+void VELTRAND_CALL SetPower(int32_t notch) { Indicator.SetPower(notch, GlobalSettings); }
+void VELTRAND_CALL SetBrake(int32_t notch) { Indicator.SetBrake(notch, GlobalSettings); }
 void VELTRAND_CALL SetReverser(int32_t position) { Indicator.SetReverser(position); }
 
 void VELTRAND_CALL Load() {}

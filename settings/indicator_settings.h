@@ -47,9 +47,6 @@ public:
     bool Transfer(const std::string& path, Direction direction);
 };
 
-// The module's one settings record, alive for as long as the module is loaded.
-extern IndicatorSettings GlobalSettings;
-
 // The five values are rewritten in place when the settings file is re-read,
 // possibly on another thread than the one running the indicator. These two
 // accessors make every such read and write a relaxed atomic access: a plain

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "profile.h"
+#include "settings_path.h"
 
 IndicatorSettings::IndicatorSettings(const std::string& path) { LoadFrom(path); }
 
@@ -26,6 +27,14 @@ bool IndicatorSettings::Transfer(const std::string& path, Direction direction)
     for (const SettingsKey& key : SettingsKeys)
         ok = TransferKey(direction, path, SettingsSection, key.Text, this->*key.Field) && ok;
     return ok;
+}
+
+IndicatorSettings SettingsInEffect(std::string_view modulePath)
+{
+    IndicatorSettings settings;
+    for (const std::string& file : SettingsReadOrder(modulePath))
+        settings.LoadFrom(file);
+    return settings;
 }
 
 bool TransferKey(Direction direction, const std::string& path, const char* section, const char* key, int32_t& field)

@@ -10,3 +10,11 @@ std::optional<std::string> SettingsPathFor(std::string_view modulePath)
     const size_t stemEnd = dot != std::string_view::npos && dot >= nameStart ? dot : modulePath.size();
     return std::string(modulePath.substr(0, stemEnd)) + std::string(SettingsExtension);
 }
+
+std::vector<std::string> SettingsReadOrder(std::string_view modulePath)
+{
+    std::vector<std::string> files{std::string(WorkingDirectorySettings)};
+    if (std::optional<std::string> besideTheModule = SettingsPathFor(modulePath))
+        files.push_back(std::move(*besideTheModule));
+    return files;
+}

@@ -47,7 +47,8 @@ void operator delete(void* block, size_t) noexcept { free(block); }
 
 int main()
 {
-    HostModule module(MakeTestVehicle("allocation", "[DATA]\nPowerPanel=10\nBrakePanel=11\nReverserPanel=12\n"));
+    const TestVehicle vehicle("allocation", "[DATA]\nPowerPanel=10\nBrakePanel=11\nReverserPanel=12\n");
+    HostModule module(vehicle.Module());
     PluginApi api;
     if (!module.IsLoaded() || !ResolvePluginApi(module, api).empty()) {
         std::fprintf(stderr, "cannot load %s\n", VELTRAND_MODULE_PATH);

@@ -110,13 +110,14 @@ protected:
     void SetUp() override
     {
         const Tuning& tuning = GetParam().Settings;
-        GlobalSettings.PowerPanel = tuning.PowerPanel;
-        GlobalSettings.BrakePanel = tuning.BrakePanel;
-        GlobalSettings.ReverserPanel = tuning.ReverserPanel;
-        GlobalSettings.HoldingSpeedNotchCount = tuning.HoldingSpeedNotchCount;
-        GlobalSettings.NotchLag = tuning.NotchLag;
+        settings.PowerPanel = tuning.PowerPanel;
+        settings.BrakePanel = tuning.BrakePanel;
+        settings.ReverserPanel = tuning.ReverserPanel;
+        settings.HoldingSpeedNotchCount = tuning.HoldingSpeedNotchCount;
+        settings.NotchLag = tuning.NotchLag;
     }
-    void TearDown() override { GlobalSettings = IndicatorSettings{}; }
+
+    IndicatorSettings settings;
 };
 
 TEST_P(IndicatorTest, PanelAndHandlesFollowTheCalls)
@@ -126,8 +127,8 @@ TEST_P(IndicatorTest, PanelAndHandlesFollowTheCalls)
     int frameNumber = 0;
     for (const Step& step : GetParam().Steps) {
         switch (step.What) {
-        case Step::Power: indicator.SetPower(step.Value); expectedHandles.Power = step.Value; break;
-        case Step::Brake: indicator.SetBrake(step.Value); expectedHandles.Brake = step.Value; break;
+        case Step::Power: indicator.SetPower(step.Value, settings); expectedHandles.Power = step.Value; break;
+        case Step::Brake: indicator.SetBrake(step.Value, settings); expectedHandles.Brake = step.Value; break;
         case Step::Reverser: indicator.SetReverser(step.Value); expectedHandles.Reverser = step.Value; break;
         case Step::Init: indicator.Initialize(12345); break;
         case Step::Frame: {
@@ -137,7 +138,7 @@ TEST_P(IndicatorTest, PanelAndHandlesFollowTheCalls)
                 expectedPanel[static_cast<size_t>(index)] = value;
             VehicleState state{};
             state.Time = step.Value;
-            const HandleSet handles = indicator.Elapse(state, panel.data(), nullptr);
+            const HandleSet handles = indicator.Elapse(state, panel.data(), nullptr, settings);
             ++frameNumber;
             EXPECT_EQ(panel, expectedPanel) << "frame " << frameNumber << " at time " << step.Value;
             EXPECT_EQ(handles.Brake, expectedHandles.Brake) << "frame " << frameNumber;
@@ -155,12 +156,12 @@ INSTANTIATE_TEST_SUITE_P(Sequences, IndicatorTest, testing::ValuesIn(Cases),
 
 TEST(IndicatorWithOutputsOff, AcceptsANullPanelArray)
 {
-    GlobalSettings = IndicatorSettings{};
+    const IndicatorSettings settings;
     IndicatorState indicator;
-    indicator.SetPower(2);
+    indicator.SetPower(2, settings);
     VehicleState state{};
     state.Time = 1000;
-    const HandleSet handles = indicator.Elapse(state, nullptr, nullptr);
+    const HandleSet handles = indicator.Elapse(state, nullptr, nullptr, settings);
     EXPECT_EQ(handles.Power, 2);
 }
 

@@ -18,7 +18,7 @@ class NativeModuleTest : public testing::Test {
 protected:
     // Each test loads its own copy, so each starts from a freshly loaded module.
     explicit NativeModuleTest(const char* settings = nullptr)
-        : module(MakeTestVehicle(testing::UnitTest::GetInstance()->current_test_info()->name(), settings))
+        : vehicle(CurrentTestName(), settings), module(vehicle.Module())
     {
     }
 
@@ -35,6 +35,7 @@ protected:
         return api.Elapse(state, panel, nullptr);
     }
 
+    TestVehicle vehicle;
     HostModule module;
     PluginApi api;
 };

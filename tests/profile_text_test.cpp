@@ -10,6 +10,7 @@
 #include "profile.h"
 #include "profile_cases.h"
 #include "profile_text.h"
+#include "test_folder.h"
 
 // Cases show by name in test output.
 void PrintTo(const ProfileCase& c, std::ostream* out) { *out << c.Name; }
@@ -37,9 +38,8 @@ TEST_P(ProfileTextTest, ContentReadsAndWritesAsExpected)
 TEST_P(ProfileTextTest, FilesReadAndWriteAsExpected)
 {
     const ProfileCase& c = GetParam();
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "profile-text-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TestFolder scratch(CurrentTestName());
+    const std::filesystem::path& folder = scratch.Path();
     const std::string path = (folder / "case.ini").string();
     if (c.File)
         std::ofstream(path, std::ios::binary) << *c.File;
@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Fixture, ProfileTextTest, testing::ValuesIn(Cases), Cas
 
 TEST(ProfileFiles, WriteIntoAMissingFolderFailsAndCreatesNothing)
 {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "profile-missing-folder";
-    std::filesystem::remove_all(folder);
+    const TestFolder scratch(CurrentTestName());
+    const std::filesystem::path folder = scratch.Path() / "missing";
     const std::string path = (folder / "Veltrand.ini").string();
     EXPECT_FALSE(platform::WriteProfileText("DATA", "NotchLag", "1", path.c_str()));
     EXPECT_FALSE(std::filesystem::exists(folder));
@@ -87,7 +87,8 @@ TEST(ProfileFiles, WriteIntoAMissingFolderFailsAndCreatesNothing)
 
 TEST(ProfileFiles, ADirectoryExistsButReadsAsTheDefault)
 {
-    const std::string folder = testing::TempDir();
+    const TestFolder scratch(CurrentTestName());
+    const std::string folder = scratch.Path().string();
     EXPECT_TRUE(platform::EntryExists(folder.c_str()));
     EXPECT_EQ(platform::ReadProfileInteger("DATA", "NotchLag", 77, folder.c_str()), 77);
     EXPECT_FALSE(platform::WriteProfileText("DATA", "NotchLag", "1", folder.c_str()));

@@ -6,11 +6,13 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "settings_file.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -36,14 +38,14 @@ class SettingsFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::path(testing::TempDir()) / "settings-file-test";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        scratch = std::make_unique<TestFolder>(CurrentTestName());
+        folder = scratch->Path();
         previous = fs::current_path();
         fs::current_path(folder);
     }
     void TearDown() override { fs::current_path(previous); }
 
+    std::unique_ptr<TestFolder> scratch;
     fs::path folder;
     fs::path previous;
 };

@@ -11,26 +11,30 @@
 
 #include "indicator_settings.h"
 #include "notch_indicator.h"
+#include "test_folder.h"
 
 TEST(SettingsReload, RacesWithNoFrame)
 {
-    const std::string path = (std::filesystem::path(testing::TempDir()) / "race.ini").string();
+    const TestFolder folder(CurrentTestName());
+    const std::string path = (folder.Path() / "race.ini").string();
     std::ofstream(path, std::ios::binary) << "[DATA]\nPowerPanel=10\nBrakePanel=11\nReverserPanel=12\nNotchLag=0\n";
 
+    IndicatorSettings settings;
+    IndicatorState indicator;
     std::atomic<bool> done{false};
     std::thread reloader([&] {
         for (int i = 0; i < 200; ++i)
-            GlobalSettings.LoadFrom(path);
+            settings.LoadFrom(path);
         done = true;
     });
     int32_t panel[PanelElementCount] = {};
     VehicleState state{};
     while (!done) {
         ++state.Time;
-        Indicator.SetPower(state.Time & 3);
-        Indicator.Elapse(state, panel, nullptr);
+        indicator.SetPower(state.Time & 3, settings);
+        indicator.Elapse(state, panel, nullptr, settings);
     }
     reloader.join();
-    Indicator.Elapse(state, panel, nullptr);
+    indicator.Elapse(state, panel, nullptr, settings);
     EXPECT_EQ(panel[12], 1);
 }

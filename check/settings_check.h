@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings_file.h"
+
+// The settings check: how the module will read a vehicle author's settings
+// files, and every likely mistake in them. It reads with the same
+// profile-file code as the module's own reader, so it cannot describe a
+// different file from the one the module reads.
+
+// One settings file as the module would meet it.
+struct CheckedFile {
+    std::string Path;                  // as shown to the author
+    std::optional<std::string> Bytes;  // nothing: there is no such file
+};
+
+// Where a value the module ends up with comes from.
+struct CheckedValue {
+    int32_t Value;
+    std::string Path;  // empty: the default
+    size_t Line = 0;
+};
+
+// A likely mistake, at a line of a file (line 0: the file as a whole).
+struct Finding {
+    std::string Path;
+    size_t Line;
+    std::string Text;
+};
+
+struct SettingsCheck {
+    std::array<CheckedValue, SettingsKeyCount> Values;  // in key-table order
+    std::vector<Finding> Findings;                      // file by file, line by line, then the values together
+};
+
+// Reads the files in order over the defaults, each key a file gives
+// replacing the value before it, as module start-up does, and checks each
+// file line by line and the values that result.
+SettingsCheck CheckSettings(const std::vector<CheckedFile>& files);
+
+// What a value means where it matters ("output off", the element an output
+// writes to and what wins there); empty where there is nothing to say.
+std::string ValueMeaning(const SettingsCheck& check, size_t key);

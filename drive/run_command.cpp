@@ -1,0 +1,178 @@
+#include "run_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <system_error>
+
+#include "chart_model.h"
+#include "exit_status.h"
+#include "frame_report.h"
+#include "host_module.h"
+#include "input_file.h"
+#include "profile.h"
+#include "scenario.h"
+#include "scenario_player.h"
+#include "settings_file.h"
+#include "settings_path.h"
+#include "svg_chart.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file written under a temporary name beside its target, and renamed over
+// the target by Commit; removed unless committed.
+class PendingFile {
+public:
+    explicit PendingFile(const fs::path& target) : target_(target)
+    {
+        std::random_device random;
+        temporary_ = target;
+        temporary_ += ".tmp" + std::to_string(random());
+        stream_.open(temporary_, std::ios::binary);
+    }
+    ~PendingFile()
+    {
+        if (stream_.is_open())
+            stream_.close();
+        if (!committed_) {
+            std::error_code ignored;
+            fs::remove(temporary_, ignored);
+        }
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    bool IsOpen() const { return stream_.is_open(); }
+    std::ostream& Stream() { return stream_; }
+
+    // Closes the file and puts it in place; false when it could not be
+    // written or renamed.
+    bool Commit()
+    {
+        stream_.close();
+        if (!stream_)
+            return false;
+        std::error_code error;
+        fs::rename(temporary_, target_, error);
+        committed_ = !error;
+        return committed_;
+    }
+
+private:
+    fs::path target_;
+    fs::path temporary_;
+    std::ofstream stream_;
+    bool committed_ = false;
+};
+
+// The settings files the module read when it was loaded, as the user named
+// the module, and whether each existed before.
+struct SettingsFiles {
+    std::string ModuleFile;        // derived from the module path as given
+    std::string ModuleFileToRead;  // derived from the absolute path
+    bool WorkingDirectoryFileExisted = false;
+    bool ModuleFileExisted = false;
+};
+
+SettingsFiles FindSettingsFiles(const std::string& givenPath, const fs::path& module)
+{
+    SettingsFiles files;
+    files.ModuleFile = SettingsPathFor(givenPath).value_or("");
+    files.ModuleFileToRead = SettingsPathFor(Utf8Path(module)).value_or("");
+    files.WorkingDirectoryFileExisted = platform::EntryExists(std::string(WorkingDirectorySettings).c_str());
+    files.ModuleFileExisted = platform::EntryExists(files.ModuleFileToRead.c_str());
+    return files;
+}
+
+void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles& files, const IndicatorSettings& settings)
+{
+    char versionText[16];
+    std::snprintf(versionText, sizeof versionText, "0x%08X", static_cast<unsigned>(version));
+    out << "# plug-in version " << versionText << "\n";
+    out << "# settings: " << WorkingDirectorySettings << (files.WorkingDirectoryFileExisted ? " read" : " not found")
+        << "\n";
+    out << "# settings: " << files.ModuleFile;
+    if (files.ModuleFileExisted)
+        out << " read\n";
+    else if (platform::EntryExists(files.ModuleFileToRead.c_str()))
+        out << " created by the module (it did not exist)\n";
+    else
+        out << " not found, and the module could not create it\n";
+    out << "# in effect:";
+    for (const SettingsKey& key : SettingsKeys)
+        out << " " << key.Name << "=" << settings.*key.Field;
+    out << "\n";
+}
+
+int Fail(const std::string& message, int status)
+{
+    std::cerr << "veltrand-drive: " << message << "\n";
+    return status;
+}
+
+}  // namespace
+
+int RunScenario(const Options& options)
+{
+    const InputFile file = ReadInputFile(fs::path(options.ScenarioPath));
+    if (!file.Bytes)
+        return Fail("cannot read " + options.ScenarioPath + ": " + file.Problem, ExitCannotRun);
+    const ParsedScenario parsed = ParseScenario(*file.Bytes);
+    if (!parsed.Errors.empty()) {
+        for (const ScenarioError& error : parsed.Errors)
+            std::cerr << ErrorMessage(options.ScenarioPath, error) << "\n";
+        return ExitCannotRun;
+    }
+
+    std::optional<PendingFile> svg;
+    if (options.SvgPath) {
+        svg.emplace(fs::path(*options.SvgPath));
+        if (!svg->IsOpen())
+            return Fail("cannot write " + *options.SvgPath, ExitCannotRun);
+    }
+
+    // An absolute path, so that the loader takes exactly this file and does
+    // not search for one of the same name elsewhere.
+    std::error_code error;
+    const fs::path modulePath = fs::absolute(fs::path(options.ModulePath), error);
+    if (error)
+        return Fail("cannot load " + options.ModulePath + ": " + error.message(), ExitProblems);
+    const SettingsFiles files = FindSettingsFiles(options.ModulePath, modulePath);
+    HostModule module(modulePath);
+    if (!module.IsLoaded())
+        return Fail("cannot load " + options.ModulePath + ": " + module.Error(), ExitProblems);
+    PluginApi api;
+    if (std::string missing = ResolvePluginApi(module, api); !missing.empty())
+        return Fail(options.ModulePath + " does not export the entry point " + missing, ExitProblems);
+
+    const IndicatorSettings settings = SettingsInEffect(Utf8Path(modulePath));
+    const bool csv = options.Format == FrameReport::Format::Csv;
+    WriteSettingsLines(csv ? std::cerr : std::cout, api.GetPluginVersion(), files, settings);
+
+    FrameReport report(std::cout, options.Format);
+    ChartModel chart(settings);
+    RunObserver observer;
+    observer.Frame = [&](const FrameRecord& frame) {
+        report.Frame(frame);
+        if (svg)
+            chart.Frame(frame);
+    };
+    if (svg)
+        observer.Event = [&](const ScenarioEvent& event, int32_t hostTime) { chart.Event(event, hostTime); };
+    const RunSummary run = PlayScenario(parsed.Script, api, observer);
+    module.Unload();
+    std::cout.flush();
+
+    if (run.SoundTouched)
+        return Fail("the module wrote into the sound array", ExitProblems);
+    if (svg) {
+        WriteSvgChart(chart, svg->Stream());
+        if (!svg->Commit())
+            return Fail("cannot write " + *options.SvgPath, ExitCannotRun);
+    }
+    return ExitDone;
+}

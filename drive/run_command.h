@@ -1,0 +1,14 @@
+#pragma once
+
+#include "command_line.h"
+
+// veltrand-drive MODULE SCENARIO: loads the module the way the host does,
+// from the current working directory, and plays the scenario against it.
+// Prints the settings the module runs with, then the report of its frames
+// as they run, and, when asked, draws the chart into a file: written beside
+// it under another name and put in its place only when the run succeeded,
+// so that a failed run leaves no chart, not even an empty one.
+//
+// Returns the exit status (exit_status.h); every failure is also a message
+// on the standard error.
+int RunScenario(const Options& options);

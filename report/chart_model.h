@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "indicator_settings.h"
+#include "notch_indicator.h"
+#include "panel_outputs.h"
+#include "scenario.h"
+#include "scenario_player.h"
+
+// A place on a chart's time axis: a segment (the run between two clock
+// restarts) and a host time in it.
+struct ChartPlace {
+    size_t Segment = 0;
+    int32_t Time = 0;
+};
+
+// A series changes value here; nothing: not written from here on.
+struct ChartChange {
+    ChartPlace At;
+    std::optional<int32_t> Value;
+};
+
+// A settle window: from the notch movement that opened it to the frame at
+// which the shown number follows its handle again. Open: the run ended
+// first, and To is its last frame.
+struct SettleWindow {
+    ChartPlace From;
+    ChartPlace To;
+    bool Open = false;
+};
+
+// The host times a segment of the axis runs over.
+struct ChartSegment {
+    int32_t First = 0;
+    int32_t Last = 0;
+};
+
+// A panel element and the values the module wrote there.
+struct ChartElement {
+    int32_t Index = 0;
+    std::vector<ChartChange> Changes;
+};
+
+// What a chart of a run shows, recorded as the run is played: the handles
+// as Elapse returned them, the panel elements the module wrote, the settle
+// windows of the two notches, Initialize and the clock restarts. The windows
+// come from a copy of the indicator that is given the same settings and the
+// same calls, so a window ends exactly where the module's shown number
+// follows its handle. Memory grows with the number of changes, not of
+// frames.
+class ChartModel {
+public:
+    // The settings the module runs with: which elements show which output,
+    // and the settle delay.
+    explicit ChartModel(const IndicatorSettings& settings);
+
+    void Frame(const FrameRecord& frame);
+    void Event(const ScenarioEvent& event, int32_t hostTime);
+
+    const IndicatorSettings& Settings() const { return settings_; }
+
+    // At least one segment; a new one wherever the host's clock went back.
+    const std::vector<ChartSegment>& Segments() const { return segments_; }
+
+    const std::vector<ChartChange>& Handle(Output output) const { return handles_[static_cast<size_t>(output)]; }
+
+    // The settle windows of the power or brake notch, the one still open
+    // at the end of the run included; none for the reverser.
+    std::vector<SettleWindow> Windows(Output output) const;
+
+    // The outputs' elements, then others as the module wrote them.
+    const std::vector<ChartElement>& Elements() const { return elements_; }
+    const ChartElement* Element(int32_t index) const;
+
+    const std::vector<ChartPlace>& Initializes() const { return initializes_; }
+
+private:
+    struct Notch {
+        std::optional<ChartPlace> WaitingSince;
+        std::vector<SettleWindow> Windows;
+    };
+
+    void Record(std::vector<ChartChange>& series, const std::optional<int32_t>& value);
+    ChartPlace Last() const { return {segments_.size() - 1, segments_.back().Last}; }
+    static size_t NotchOf(ScenarioEvent::Kind kind) { return kind == ScenarioEvent::Kind::Power ? 0 : 1; }
+
+    IndicatorSettings settings_;
+    IndicatorState indicator_;
+    std::array<int32_t, PanelElementCount> scratchPanel_{};
+    std::vector<ChartSegment> segments_;
+    bool framed_ = false;
+    FrameRecord last_;  // the handles and elements of the latest frame that changed any
+    std::array<std::vector<ChartChange>, OutputCount> handles_;
+    std::vector<ChartElement> elements_;
+    std::array<Notch, 2> notches_;  // power, brake
+    std::vector<ChartPlace> initializes_;
+};

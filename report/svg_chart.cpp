@@ -1,0 +1,419 @@
+#include "svg_chart.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The page.
+constexpr double PlotLeft = 150;        // where the lanes start; their names stand left of it
+constexpr double PlotWidth = 760;
+constexpr double RightMargin = 60;
+constexpr double TitleBaseline = 20;
+constexpr double SubtitleBaseline = 38;
+constexpr double Top = 72;              // the top of the first lane
+constexpr double LaneHeight = 84;
+constexpr double LaneGap = 26;
+constexpr double AxisHeight = 34;
+constexpr double LegendHeight = 44;
+constexpr double NameLeft = 10;
+
+// Lanes.
+constexpr double NameBaseline = 16;     // below a lane's top: its name, then two notes
+constexpr double NoteLineHeight = 16;
+constexpr int MaxValueTicks = 5;
+constexpr double ValueLabelGap = 6;
+constexpr double LabelRaise = 3.5;      // half a tick label's height, to centre it on its line
+
+// The time axis.
+constexpr double SegmentGap = 26;       // the break at a clock restart
+constexpr double LeastSegmentShare = 0.04;
+constexpr double TimeTickSpacing = 90;  // pixels between time ticks, about
+constexpr double TickLength = 5;
+constexpr double TimeLabelBaseline = 17;
+constexpr double AxisNameBaseline = 30;
+constexpr double BreakMark = 4;
+constexpr double RestartLabelRise = 10;
+constexpr double MarkerRise = 20;       // an Initialize line reaches this far above the lanes
+constexpr double MarkerLabelRise = 24;
+
+// The legend.
+constexpr double SwatchWidth = 24;
+constexpr double SwatchHeight = 14;
+constexpr double SwatchTextGap = 6;
+constexpr double LegendItemGap = 26;
+constexpr double LegendTextRaise = 4;
+constexpr double NoteCharacterWidth = 6.2;  // of an 11-pixel sans-serif letter, on average
+
+constexpr const char* StyleSheet =
+    "<style>.lane{fill:#fafafa;stroke:#dddddd}.grid{stroke:#e8e8e8}.tick{fill:#777777;font-size:10px}"
+    ".handle{fill:none;stroke-width:1.5}.element{fill:none;stroke-width:3.5;stroke-linejoin:round}"
+    ".marker{stroke:#555555;stroke-dasharray:4 3}.break{stroke:#555555;fill:none}"
+    ".note{fill:#555555;font-size:11px}</style>\n";
+
+struct OutputColours {
+    const char* Handle;   // thin line
+    const char* Element;  // bold line
+    const char* Window;   // settle window
+};
+
+constexpr OutputColours Colours[OutputCount] = {
+    {"#6baed6", "#08519c", "#c6dbef"},
+    {"#fb6a4a", "#a50f15", "#fcbba1"},
+    {"#74c476", "#006d2c", "#c7e9c0"},
+};
+constexpr const char* OtherElementColour = "#525252";
+constexpr const char* TickColour = "#777777";
+constexpr const char* LegendHandleColour = "#777777";
+constexpr const char* LegendElementColour = "#333333";
+constexpr double WindowOpacity = 0.8;
+
+std::string ElementName(int32_t index) { return "panel[" + std::to_string(index) + "]"; }
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string s = text;
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0)
+        s.resize(s.size() - 2);
+    return s;
+}
+
+// A round step (1, 2 or 5 times a power of ten) that cuts span into at most
+// about count pieces.
+int64_t NiceStep(double span, int count)
+{
+    const double rough = std::max(span / std::max(count, 1), 1.0);
+    int64_t power = 1;
+    while (static_cast<double>(power * 10) <= rough)
+        power *= 10;
+    for (const int64_t factor : {1, 2, 5, 10})
+        if (static_cast<double>(power * factor) >= rough)
+            return power * factor;
+    return power * 10;
+}
+
+int64_t FloorTo(int64_t value, int64_t step)
+{
+    return value >= 0 ? value / step * step : -((-value + step - 1) / step) * step;
+}
+
+// Where a segment of the time axis lies on the page.
+struct AxisSegment {
+    double Left;
+    double Width;
+    int32_t First;
+    int32_t Last;
+
+    double X(int32_t time) const
+    {
+        const double span = static_cast<double>(Last) - First;
+        return Left + (span > 0 ? Width * (static_cast<double>(time) - First) / span : 0.0);
+    }
+    double End() const { return Left + Width; }
+};
+
+// The segments side by side, each as wide as its share of the time, but
+// never narrower than a small share of the whole.
+std::vector<AxisSegment> LayOutAxis(const std::vector<ChartSegment>& segments)
+{
+    const std::vector<ChartSegment> laid = segments.empty() ? std::vector<ChartSegment>{{0, 0}} : segments;
+    double total = 0;
+    for (const ChartSegment& s : laid)
+        total += static_cast<double>(s.Last) - s.First;
+    const double least = total > 0 ? total * LeastSegmentShare : 1.0;
+    double weights = 0;
+    for (const ChartSegment& s : laid)
+        weights += std::max(static_cast<double>(s.Last) - s.First, least);
+    const double usable = PlotWidth - SegmentGap * static_cast<double>(laid.size() - 1);
+    std::vector<AxisSegment> axis;
+    double left = PlotLeft;
+    for (const ChartSegment& s : laid) {
+        const double width = usable * std::max(static_cast<double>(s.Last) - s.First, least) / weights;
+        axis.push_back({left, width, s.First, s.Last});
+        left += width + SegmentGap;
+    }
+    return axis;
+}
+
+double X(const std::vector<AxisSegment>& axis, const ChartPlace& place) { return axis[place.Segment].X(place.Time); }
+
+// A lane's value scale: round numbers from Low to High over its height.
+struct Scale {
+    int64_t Low;
+    int64_t High;
+    double Top;
+
+    double Y(int64_t value) const
+    {
+        return Top + LaneHeight - LaneHeight * static_cast<double>(value - Low) / static_cast<double>(High - Low);
+    }
+    int64_t Step() const { return NiceStep(static_cast<double>(High - Low), MaxValueTicks - 1); }
+};
+
+Scale LaneScale(const std::vector<const std::vector<ChartChange>*>& series, double top)
+{
+    int64_t low = 0;
+    int64_t high = 1;
+    for (const auto* changes : series)
+        for (const ChartChange& change : *changes)
+            if (change.Value) {
+                low = std::min<int64_t>(low, *change.Value);
+                high = std::max<int64_t>(high, *change.Value);
+            }
+    const int64_t step = NiceStep(static_cast<double>(high - low), MaxValueTicks - 1);
+    return {FloorTo(low, step), -FloorTo(-high, step), top};
+}
+
+// A step line through the changes of one series, broken at every clock
+// restart and wherever the series has no value.
+std::string StepPath(const std::vector<ChartChange>& series, const std::vector<AxisSegment>& axis, const Scale& scale)
+{
+    std::string path;
+    std::optional<int32_t> value;
+    size_t next = 0;
+    for (size_t segment = 0; segment < axis.size(); ++segment) {
+        bool drawing = false;
+        auto moveOrLine = [&](double x) {
+            if (!value) {
+                drawing = false;
+                return;
+            }
+            path += drawing ? "V" : "M" + Number(x) + " ";
+            path += Number(scale.Y(*value));
+            drawing = true;
+        };
+        moveOrLine(axis[segment].Left);
+        for (; next < series.size() && series[next].At.Segment == segment; ++next) {
+            const double x = X(axis, series[next].At);
+            if (drawing)
+                path += "H" + Number(x);
+            value = series[next].Value;
+            moveOrLine(x);
+        }
+        if (drawing)
+            path += "H" + Number(axis[segment].End());
+    }
+    return path;
+}
+
+class SvgWriter {
+public:
+    SvgWriter(const ChartModel& chart, std::ostream& out) : chart_(chart), out_(out), axis_(LayOutAxis(chart.Segments()))
+    {
+        for (const ChartElement& element : chart.Elements())
+            if (!std::any_of(std::begin(PanelOutputs), std::end(PanelOutputs), [&](const PanelOutput& output) {
+                    return PanelIndexOf(chart.Settings(), output.Which) == element.Index;
+                }))
+                others_.push_back(element.Index);
+        laneCount_ = OutputCount + others_.size();
+        plotBottom_ = LaneTop(laneCount_) - LaneGap;
+        height_ = plotBottom_ + AxisHeight + LegendHeight;
+    }
+
+    void Write()
+    {
+        const double width = PlotLeft + PlotWidth + RightMargin;
+        out_ << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Number(width) << "\" height=\""
+             << Number(height_) << "\" viewBox=\"0 0 " << Number(width) << " " << Number(height_)
+             << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+             << StyleSheet << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+        Text(PlotLeft, TitleBaseline, "font-size=\"14\"", "Handles and panel elements over host time");
+        Text(PlotLeft, SubtitleBaseline, "class=\"note\"",
+             "NotchLag " + std::to_string(chart_.Settings().NotchLag) + ", HoldingSpeedNotchCount " +
+                 std::to_string(chart_.Settings().HoldingSpeedNotchCount));
+        for (size_t lane = 0; lane < laneCount_; ++lane)
+            Lane(lane);
+        TimeAxis();
+        Initializes();
+        Legend();
+        out_ << "</svg>\n";
+    }
+
+private:
+    static double LaneTop(size_t lane) { return Top + static_cast<double>(lane) * (LaneHeight + LaneGap); }
+
+    void Text(double x, double y, const std::string& attributes, const std::string& text)
+    {
+        out_ << "<text x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" " << attributes << ">" << text << "</text>\n";
+    }
+
+    void Line(double x1, double y1, double x2, double y2, const std::string& attributes)
+    {
+        out_ << "<line x1=\"" << Number(x1) << "\" y1=\"" << Number(y1) << "\" x2=\"" << Number(x2) << "\" y2=\""
+             << Number(y2) << "\" " << attributes << "/>\n";
+    }
+
+    void Rect(double x, double y, double width, double height, const std::string& attributes)
+    {
+        out_ << "<rect x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" width=\"" << Number(width)
+             << "\" height=\"" << Number(height) << "\" " << attributes << "/>\n";
+    }
+
+    void Lane(size_t lane)
+    {
+        const double top = LaneTop(lane);
+        const bool isOutput = lane < OutputCount;
+        const Output output = static_cast<Output>(isOutput ? lane : 0);
+        const int32_t index = isOutput ? PanelIndexOf(chart_.Settings(), output) : others_[lane - OutputCount];
+        const ChartElement* element = IsPanelIndex(index) ? chart_.Element(index) : nullptr;
+        std::vector<const std::vector<ChartChange>*> series;
+        if (isOutput)
+            series.push_back(&chart_.Handle(output));
+        if (element)
+            series.push_back(&element->Changes);
+        const Scale scale = LaneScale(series, top);
+
+        out_ << "<g>\n";
+        for (const AxisSegment& segment : axis_)
+            Rect(segment.Left, top, segment.Width, LaneHeight, "class=\"lane\"");
+        if (isOutput)
+            Windows(output, top);
+        ValueTicks(scale);
+        const char* elementColour = isOutput ? Colours[lane].Element : OtherElementColour;
+        LaneNames(lane, top, index, elementColour);
+        if (isOutput)
+            out_ << "<path d=\"" << StepPath(chart_.Handle(output), axis_, scale) << "\" class=\"handle\" stroke=\""
+                 << Colours[lane].Handle << "\"/>\n";
+        if (element)
+            out_ << "<path d=\"" << StepPath(element->Changes, axis_, scale) << "\" class=\"element\" stroke=\""
+                 << elementColour << "\"/>\n";
+        out_ << "</g>\n";
+    }
+
+    // Each window shaded across the segments it spans, with a line at the
+    // movement that opened it, so that a restart shows.
+    void Windows(Output output, double top)
+    {
+        const OutputColours& colours = Colours[static_cast<size_t>(output)];
+        for (const SettleWindow& window : chart_.Windows(output)) {
+            for (size_t s = window.From.Segment; s <= window.To.Segment; ++s) {
+                const double x1 = s == window.From.Segment ? X(axis_, window.From) : axis_[s].Left;
+                const double x2 = s == window.To.Segment ? X(axis_, window.To) : axis_[s].End();
+                Rect(x1, top, std::max(x2 - x1, 1.0), LaneHeight,
+                     std::string("fill=\"") + colours.Window + "\" opacity=\"" + Number(WindowOpacity) + "\"");
+            }
+            const double x = X(axis_, window.From);
+            Line(x, top, x, top + LaneHeight, std::string("stroke=\"") + colours.Handle + "\"");
+        }
+    }
+
+    void ValueTicks(const Scale& scale)
+    {
+        for (int64_t value = scale.Low; value <= scale.High; value += scale.Step()) {
+            Line(PlotLeft, scale.Y(value), PlotLeft + PlotWidth, scale.Y(value), "class=\"grid\"");
+            Text(PlotLeft - ValueLabelGap, scale.Y(value) + LabelRaise, "class=\"tick\" text-anchor=\"end\"",
+                 std::to_string(value));
+        }
+    }
+
+    // The lane's name, and notes on its element: which one, and what shows
+    // there when a later output shares it.
+    void LaneNames(size_t lane, double top, int32_t index, const char* colour)
+    {
+        const bool isOutput = lane < OutputCount;
+        const std::string name = isOutput ? std::string(PanelOutputs[lane].Name) : ElementName(index);
+        std::vector<std::string> notes;
+        if (!isOutput)
+            notes.emplace_back("not an output");
+        else if (!IsPanelIndex(index))
+            notes.emplace_back("panel output off");
+        else
+            notes.push_back(ElementName(index));
+        if (const std::optional<Output> shown = OutputShownAt(chart_.Settings(), index);
+            isOutput && shown && *shown != static_cast<Output>(lane))
+            notes.push_back("shows the " + std::string(OutputOf(*shown).Name));
+        Text(NameLeft, top + NameBaseline, std::string("font-weight=\"bold\" fill=\"") + colour + "\"", name);
+        for (size_t i = 0; i < notes.size(); ++i)
+            Text(NameLeft, top + NameBaseline + NoteLineHeight * static_cast<double>(i + 1), "class=\"note\"", notes[i]);
+    }
+
+    // Time ticks under each segment, and the breaks between segments.
+    void TimeAxis()
+    {
+        for (size_t s = 0; s < axis_.size(); ++s) {
+            const AxisSegment& segment = axis_[s];
+            const int count = std::max(1, static_cast<int>(segment.Width / TimeTickSpacing));
+            const int64_t step = NiceStep(static_cast<double>(segment.Last) - segment.First, count);
+            for (int64_t t = -FloorTo(-int64_t{segment.First}, step); t <= segment.Last; t += step) {
+                const double x = segment.X(static_cast<int32_t>(t));
+                Line(x, plotBottom_, x, plotBottom_ + TickLength, std::string("stroke=\"") + TickColour + "\"");
+                Text(x, plotBottom_ + TimeLabelBaseline, "class=\"tick\" text-anchor=\"middle\"", std::to_string(t));
+            }
+            if (s > 0)
+                ClockRestart(segment);
+        }
+        Text(PlotLeft + PlotWidth, plotBottom_ + AxisNameBaseline, "class=\"note\" text-anchor=\"end\"", "host time");
+    }
+
+    void ClockRestart(const AxisSegment& segment)
+    {
+        const double x = segment.Left - SegmentGap / 2;
+        const double top = Top - BreakMark;
+        const double bottom = plotBottom_ + BreakMark;
+        out_ << "<path d=\"M" << Number(x - BreakMark) << " " << Number(top - 2) << "L" << Number(x + BreakMark) << " "
+             << Number(top + 2) << "M" << Number(x - BreakMark) << " " << Number(bottom - 2) << "L"
+             << Number(x + BreakMark) << " " << Number(bottom + 2) << "M" << Number(x) << " " << Number(top) << "V"
+             << Number(bottom) << "\" class=\"break\" stroke-dasharray=\"2 4\"/>\n";
+        Text(x, Top - RestartLabelRise, "class=\"note\" text-anchor=\"middle\"",
+             "clock back to " + std::to_string(segment.First));
+    }
+
+    void Initializes()
+    {
+        for (const ChartPlace& place : chart_.Initializes()) {
+            const double x = X(axis_, place);
+            Line(x, Top - MarkerRise, x, plotBottom_, "class=\"marker\"");
+            Text(x + LabelRaise, Top - MarkerLabelRise, "class=\"note\"", "Initialize");
+        }
+    }
+
+    // One entry for each kind of mark the chart shows, side by side.
+    void Legend()
+    {
+        const double y = height_ - LegendHeight / 2;
+        double x = PlotLeft;
+        auto entry = [&](const std::string& swatch, const std::string& text) {
+            out_ << swatch;
+            Text(x + SwatchWidth + SwatchTextGap, y + LegendTextRaise, "", text);
+            x += SwatchWidth + SwatchTextGap + NoteCharacterWidth * static_cast<double>(text.size()) + LegendItemGap;
+        };
+        auto line = [&](double width, const char* colour) {
+            return "<line x1=\"" + Number(x) + "\" y1=\"" + Number(y) + "\" x2=\"" + Number(x + SwatchWidth) +
+                   "\" y2=\"" + Number(y) + "\" stroke=\"" + colour + "\" stroke-width=\"" + Number(width) + "\"/>\n";
+        };
+        auto mark = [&](const char* attributes) {
+            const double middle = x + SwatchWidth / 2;
+            return "<line x1=\"" + Number(middle) + "\" y1=\"" + Number(y - SwatchHeight / 2) + "\" x2=\"" +
+                   Number(middle) + "\" y2=\"" + Number(y + SwatchHeight / 2) + "\" " + attributes + "/>\n";
+        };
+        out_ << "<g class=\"note\">\n";
+        entry(line(1.5, LegendHandleColour), "handle, as Elapse returns it");
+        entry(line(3.5, LegendElementColour), "panel element");
+        if (!chart_.Windows(Output::Power).empty() || !chart_.Windows(Output::Brake).empty())
+            entry("<rect x=\"" + Number(x) + "\" y=\"" + Number(y - SwatchHeight / 2) + "\" width=\"" +
+                      Number(SwatchWidth) + "\" height=\"" + Number(SwatchHeight) + "\" fill=\"" +
+                      Colours[0].Window + "\"/>\n",
+                  "settle window: movement to the frame the panel follows");
+        if (!chart_.Initializes().empty())
+            entry(mark("class=\"marker\""), "Initialize");
+        if (axis_.size() > 1)
+            entry(mark("class=\"break\" stroke-dasharray=\"2 4\""), "clock restart");
+        out_ << "</g>\n";
+    }
+
+    const ChartModel& chart_;
+    std::ostream& out_;
+    std::vector<AxisSegment> axis_;
+    std::vector<int32_t> others_;
+    size_t laneCount_ = 0;
+    double plotBottom_ = 0;
+    double height_ = 0;
+};
+
+}  // namespace
+
+void WriteSvgChart(const ChartModel& chart, std::ostream& out) { SvgWriter(chart, out).Write(); }

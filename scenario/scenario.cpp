@@ -1,0 +1,174 @@
+#include "scenario.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <tuple>
+
+#include "text_encoding.h"
+
+const std::vector<EventWord> EventWords = {
+    {"power", ScenarioEvent::Kind::Power, "the power notch the handle moves to"},
+    {"brake", ScenarioEvent::Kind::Brake, "the brake notch the handle moves to"},
+    {"reverser", ScenarioEvent::Kind::Reverser, "the reverser position: -1 back, 0 neutral, 1 forward"},
+    {"initialize", ScenarioEvent::Kind::Initialize, ""},
+    {"time", ScenarioEvent::Kind::Time, "the host time the clock restarts from"},
+    {"key-down", ScenarioEvent::Kind::KeyDown, "the key number"},
+    {"key-up", ScenarioEvent::Kind::KeyUp, "the key number"},
+    {"horn", ScenarioEvent::Kind::Horn, "the horn number"},
+    {"signal", ScenarioEvent::Kind::Signal, "the signal aspect"},
+    {"beacon", ScenarioEvent::Kind::Beacon, ""},
+    {"door-open", ScenarioEvent::Kind::DoorOpen, ""},
+    {"door-close", ScenarioEvent::Kind::DoorClose, ""},
+};
+
+namespace {
+
+constexpr std::string_view FramesForm = "expected 'frames FROM TO step STEP'";
+constexpr size_t FramesWords = 5;  // frames FROM TO step STEP
+constexpr size_t EventWordsLeast = 3;  // at TIME EVENT
+
+std::vector<std::string> Words(std::string_view line)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        const size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
+        if (i > start)
+            words.emplace_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+
+// Reads a whole number, or says what is wrong with it.
+std::string ParseNumber(const std::string& word, std::string_view what, int32_t& value)
+{
+    const char* end = word.data() + word.size();
+    const auto [stop, failure] = std::from_chars(word.data(), end, value);
+    if (failure == std::errc::result_out_of_range)
+        return "number out of range for " + std::string(what) + ": " + word +
+               " (a whole number from -2147483648 to 2147483647)";
+    if (failure != std::errc{} || stop != end)
+        return "expected a whole number for " + std::string(what) + ", found " + Quoted(word);
+    return {};
+}
+
+std::string UnexpectedAfter(const std::vector<std::string>& words, size_t used)
+{
+    std::string after;
+    for (size_t i = 0; i < used; ++i)
+        after += (i == 0 ? "" : " ") + words[i];
+    return "unexpected text after " + Quoted(after) + ": " + Quoted(words[used]);
+}
+
+std::string ParseFrames(const std::vector<std::string>& words, Scenario& scenario)
+{
+    FrameRange range;
+    if (words.size() < FramesWords)
+        return std::string(FramesForm);
+    if (words[3] != "step")
+        return std::string(FramesForm) + ", found " + Quoted(words[3]) + " where 'step' belongs";
+    for (auto [word, what, field] : {std::tuple{&words[1], "FROM", &range.From}, std::tuple{&words[2], "TO", &range.To},
+                                     std::tuple{&words[4], "STEP", &range.Step}})
+        if (std::string problem = ParseNumber(*word, what, *field); !problem.empty())
+            return problem;
+    if (words.size() > FramesWords)
+        return UnexpectedAfter(words, FramesWords);
+    if (range.Step <= 0)
+        return "STEP must be above 0, found " + words[4];
+    if (range.From > range.To)
+        return "FROM must not be above TO: " + words[1] + " is above " + words[2];
+    scenario.Frames.push_back(range);
+    return {};
+}
+
+std::string ParseEvent(const std::vector<std::string>& words, size_t line, Scenario& scenario)
+{
+    ScenarioEvent event;
+    event.Line = line;
+    if (words.size() < EventWordsLeast)
+        return "expected 'at TIME EVENT'";
+    if (std::string problem = ParseNumber(words[1], "TIME", event.At); !problem.empty())
+        return problem;
+    const auto word = std::find_if(EventWords.begin(), EventWords.end(),
+                                   [&](const EventWord& candidate) { return words[2] == candidate.Word; });
+    if (word == EventWords.end()) {
+        std::string known;
+        for (const EventWord& candidate : EventWords)
+            known += (known.empty() ? "" : ", ") + std::string(candidate.Word);
+        return "unknown event " + Quoted(words[2]) + "; the events are " + known;
+    }
+    event.What = word->Kind;
+    size_t used = EventWordsLeast;
+    if (!word->Number.empty()) {
+        if (words.size() <= used)
+            return "expected a whole number after " + Quoted(words[2]) + ": " + std::string(word->Number);
+        if (std::string problem = ParseNumber(words[used], word->Word, event.Value); !problem.empty())
+            return problem;
+        ++used;
+    }
+    if (words.size() > used)
+        return UnexpectedAfter(words, used);
+    scenario.Events.push_back(event);
+    return {};
+}
+
+bool WithinFrames(const Scenario& scenario, int32_t time)
+{
+    return std::any_of(scenario.Frames.begin(), scenario.Frames.end(),
+                       [&](const FrameRange& range) { return range.From <= time && time <= range.To; });
+}
+
+}  // namespace
+
+ParsedScenario ParseScenario(std::string_view bytes)
+{
+    ParsedScenario parsed;
+    const std::string text = profile::Utf8Text(bytes);
+    size_t number = 0;
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = text.find_first_of("\r\n", begin);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line = std::string_view(text).substr(begin, end - begin);
+        begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        ++number;
+
+        const std::vector<std::string> words = Words(line.substr(0, line.find('#')));
+        if (words.empty())
+            continue;
+        std::string problem;
+        if (words[0] == "frames")
+            problem = ParseFrames(words, parsed.Script);
+        else if (words[0] == "at")
+            problem = ParseEvent(words, number, parsed.Script);
+        else
+            problem = std::string(FramesForm) + " or 'at TIME EVENT', found " + Quoted(words[0]);
+        if (!problem.empty())
+            parsed.Errors.push_back({number, problem});
+    }
+    if (parsed.Script.Frames.empty())
+        parsed.Errors.push_back({0, "expected at least one 'frames FROM TO step STEP' line"});
+    else
+        for (const ScenarioEvent& event : parsed.Script.Events)
+            if (!WithinFrames(parsed.Script, event.At))
+                parsed.Errors.push_back({event.Line, "the event at " + std::to_string(event.At) +
+                                                         " lies outside every 'frames' range, so it would never happen"});
+    std::stable_sort(parsed.Errors.begin(), parsed.Errors.end(),
+                     [](const ScenarioError& a, const ScenarioError& b) { return a.Line < b.Line; });
+    return parsed;
+}
+
+std::string ErrorMessage(std::string_view fileName, const ScenarioError& error)
+{
+    std::string message(fileName);
+    if (error.Line != 0)
+        message += ":" + std::to_string(error.Line);
+    return message + ": " + error.Text;
+}

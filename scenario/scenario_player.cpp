@@ -1,0 +1,116 @@
+#include "scenario_player.h"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <optional>
+
+#include "frame_collector.h"
+
+namespace {
+
+// What the player hands to the entry points whose records the module does
+// not read.
+constexpr VehicleSpec PlayedVehicleSpec{{5, 1, 5, 0, 6}};
+constexpr BeaconData PlayedBeacon{{1, 2, 3, 4}};
+
+void Apply(const ScenarioEvent& event, const PluginApi& api, int64_t& clockOffset)
+{
+    switch (event.What) {
+    case ScenarioEvent::Kind::Power: api.SetPower(event.Value); break;
+    case ScenarioEvent::Kind::Brake: api.SetBrake(event.Value); break;
+    case ScenarioEvent::Kind::Reverser: api.SetReverser(event.Value); break;
+    case ScenarioEvent::Kind::Initialize: api.Initialize(0); break;
+    case ScenarioEvent::Kind::Time: clockOffset = int64_t{event.Value} - event.At; break;
+    case ScenarioEvent::Kind::KeyDown: api.KeyDown(event.Value); break;
+    case ScenarioEvent::Kind::KeyUp: api.KeyUp(event.Value); break;
+    case ScenarioEvent::Kind::Horn: api.HornBlow(event.Value); break;
+    case ScenarioEvent::Kind::Signal: api.SetSignal(event.Value); break;
+    case ScenarioEvent::Kind::Beacon: api.SetBeaconData(PlayedBeacon); break;
+    case ScenarioEvent::Kind::DoorOpen: api.DoorOpen(); break;
+    case ScenarioEvent::Kind::DoorClose: api.DoorClose(); break;
+    }
+}
+
+// The frame times of all ranges merged in ascending order, each time once,
+// without holding them all.
+class FrameTimes {
+public:
+    explicit FrameTimes(const std::vector<FrameRange>& ranges) : ranges_(ranges)
+    {
+        for (const FrameRange& range : ranges)
+            next_.push_back(range.From);
+    }
+
+    std::optional<int32_t> Next()
+    {
+        int64_t earliest = INT64_MAX;
+        for (size_t i = 0; i < ranges_.size(); ++i)
+            if (next_[i] <= ranges_[i].To)
+                earliest = std::min(earliest, next_[i]);
+        if (earliest == INT64_MAX)
+            return std::nullopt;
+        for (size_t i = 0; i < ranges_.size(); ++i)
+            if (next_[i] == earliest)
+                next_[i] += ranges_[i].Step;
+        return static_cast<int32_t>(earliest);
+    }
+
+private:
+    const std::vector<FrameRange>& ranges_;
+    std::vector<int64_t> next_;
+};
+
+}  // namespace
+
+bool SameOutput(const FrameRecord& a, const FrameRecord& b)
+{
+    return a.Handles.Brake == b.Handles.Brake && a.Handles.Power == b.Handles.Power &&
+           a.Handles.Reverser == b.Handles.Reverser && a.Handles.Auxiliary == b.Handles.Auxiliary &&
+           a.Written == b.Written;
+}
+
+RunSummary PlayScenario(const Scenario& scenario, const PluginApi& api, const RunObserver& observer)
+{
+    std::vector<ScenarioEvent> events = scenario.Events;
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScenarioEvent& a, const ScenarioEvent& b) { return a.At < b.At; });
+
+    RunSummary summary;
+    api.Load();
+    api.SetVehicleSpec(PlayedVehicleSpec);
+    api.Initialize(0);
+
+    int64_t clockOffset = 0;
+    auto nextEvent = events.begin();
+    auto applyEventsBefore = [&](int64_t time) {
+        for (; nextEvent != events.end() && nextEvent->At < time; ++nextEvent) {
+            Apply(*nextEvent, api, clockOffset);
+            if (observer.Event)
+                observer.Event(*nextEvent, WrappingAdd(nextEvent->At, static_cast<int32_t>(clockOffset)));
+        }
+    };
+
+    int32_t panel[PanelElementCount];
+    int32_t sound[PanelElementCount];
+    std::fill(std::begin(panel), std::end(panel), UntouchedElement);
+    std::fill(std::begin(sound), std::end(sound), UntouchedElement);
+    FrameRecord frame;
+    FrameTimes times(scenario.Frames);
+    for (std::optional<int32_t> t = times.Next(); t; t = times.Next()) {
+        applyEventsBefore(*t);
+        VehicleState state{};
+        state.Time = WrappingAdd(*t, static_cast<int32_t>(clockOffset));
+        frame.Time = state.Time;
+        frame.Handles = api.Elapse(state, panel, sound);
+        CollectWritten(panel, frame.Written);
+        ++summary.Frames;
+        if (observer.Frame)
+            observer.Frame(frame);
+    }
+    applyEventsBefore(INT64_MAX);
+    api.Dispose();
+    summary.SoundTouched =
+        std::any_of(std::begin(sound), std::end(sound), [](int32_t v) { return v != UntouchedElement; });
+    return summary;
+}
