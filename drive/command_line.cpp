@@ -20,7 +20,7 @@ std::string TakeValue(const std::vector<std::string>& arguments, size_t& i, std:
         return arguments[i] + " needs " + std::string(what);
     value = arguments[++i];
     if (value.empty())
-        return arguments[i - 1] + " was given an empty " + std::string(what);
+        return arguments[i - 1] + " is followed by an empty argument; it needs " + std::string(what);
     return {};
 }
 

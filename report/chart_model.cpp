@@ -21,8 +21,11 @@ std::vector<SettleWindow> ChartModel::Windows(Output output) const
         return {};
     const Notch& notch = notches_[static_cast<size_t>(output)];
     std::vector<SettleWindow> windows = notch.Windows;
-    if (notch.WaitingSince)
-        windows.push_back({*notch.WaitingSince, Last(), true});
+    if (notch.Waiting) {
+        windows.push_back(*notch.Waiting);
+        windows.back().To = Last();
+        windows.back().Open = true;
+    }
     return windows;
 }
 
@@ -42,9 +45,10 @@ void ChartModel::Frame(const FrameRecord& frame)
     // frame at which the shown number follows its handle.
     const bool follows[] = {indicator_.PowerFollowsAt(frame.Time), indicator_.BrakeFollowsAt(frame.Time)};
     for (size_t notch = 0; notch < notches_.size(); ++notch)
-        if (notches_[notch].WaitingSince && follows[notch]) {
-            notches_[notch].Windows.push_back({*notches_[notch].WaitingSince, Last(), false});
-            notches_[notch].WaitingSince.reset();
+        if (notches_[notch].Waiting && follows[notch]) {
+            notches_[notch].Waiting->To = Last();
+            notches_[notch].Windows.push_back(*notches_[notch].Waiting);
+            notches_[notch].Waiting.reset();
         }
     VehicleState state{};
     state.Time = frame.Time;
@@ -84,11 +88,11 @@ void ChartModel::Event(const ScenarioEvent& event, int32_t hostTime)
             indicator_.SetPower(event.Value, settings_);
         else
             indicator_.SetBrake(event.Value, settings_);
-        // A movement inside a window restarts it: the old window ends here.
         Notch& notch = notches_[NotchOf(event.What)];
-        if (notch.WaitingSince)
-            notch.Windows.push_back({*notch.WaitingSince, here, false});
-        notch.WaitingSince = here;
+        if (notch.Waiting)
+            notch.Waiting->Restarts.push_back(here);
+        else
+            notch.Waiting = SettleWindow{here, {}, here, false};
         break;
     }
     case ScenarioEvent::Kind::Reverser: indicator_.SetReverser(event.Value); break;

@@ -26,10 +26,11 @@ struct ChartChange {
 };
 
 // A settle window: from the notch movement that opened it to the frame at
-// which the shown number follows its handle again. Open: the run ended
-// first, and To is its last frame.
+// which the shown number follows its handle again; a further movement inside
+// it restarts the wait. Open: the run ended first, and To is its last frame.
 struct SettleWindow {
     ChartPlace From;
+    std::vector<ChartPlace> Restarts;
     ChartPlace To;
     bool Open = false;
 };
@@ -81,7 +82,7 @@ public:
 
 private:
     struct Notch {
-        std::optional<ChartPlace> WaitingSince;
+        std::optional<SettleWindow> Waiting;
         std::vector<SettleWindow> Windows;
     };
 

@@ -17,7 +17,7 @@ constexpr double Top = 72;              // the top of the first lane
 constexpr double LaneHeight = 84;
 constexpr double LaneGap = 26;
 constexpr double AxisHeight = 34;
-constexpr double LegendHeight = 44;
+constexpr double LegendRowHeight = 22;
 constexpr double NameLeft = 10;
 
 // Lanes.
@@ -211,7 +211,8 @@ public:
                 others_.push_back(element.Index);
         laneCount_ = OutputCount + others_.size();
         plotBottom_ = LaneTop(laneCount_) - LaneGap;
-        height_ = plotBottom_ + AxisHeight + LegendHeight;
+        height_ = plotBottom_ + AxisHeight + LegendRowHeight * static_cast<double>(LegendRows(LegendEntries())) +
+                  LegendRowHeight;
     }
 
     void Write()
@@ -285,7 +286,7 @@ private:
     }
 
     // Each window shaded across the segments it spans, with a line at the
-    // movement that opened it, so that a restart shows.
+    // movement that opened it and at each that restarted it.
     void Windows(Output output, double top)
     {
         const OutputColours& colours = Colours[static_cast<size_t>(output)];
@@ -296,8 +297,11 @@ private:
                 Rect(x1, top, std::max(x2 - x1, 1.0), LaneHeight,
                      std::string("fill=\"") + colours.Window + "\" opacity=\"" + Number(WindowOpacity) + "\"");
             }
-            const double x = X(axis_, window.From);
-            Line(x, top, x, top + LaneHeight, std::string("stroke=\"") + colours.Handle + "\"");
+            Line(X(axis_, window.From), top, X(axis_, window.From), top + LaneHeight,
+                 std::string("stroke=\"") + colours.Handle + "\"");
+            for (const ChartPlace& restart : window.Restarts)
+                Line(X(axis_, restart), top, X(axis_, restart), top + LaneHeight,
+                     std::string("stroke=\"") + colours.Handle + "\"");
         }
     }
 
@@ -371,37 +375,67 @@ private:
         }
     }
 
-    // One entry for each kind of mark the chart shows, side by side.
+    // One entry for each kind of mark the chart shows, side by side, in as
+    // many rows as they need.
+    struct LegendEntry {
+        std::string Swatch;  // an SVG element drawn at (0, 0), its middle at y 0
+        std::string Text;
+    };
+
+    std::vector<LegendEntry> LegendEntries() const
+    {
+        const std::string mark = "<line x1=\"" + Number(SwatchWidth / 2) + "\" y1=\"" + Number(-SwatchHeight / 2) +
+                                 "\" x2=\"" + Number(SwatchWidth / 2) + "\" y2=\"" + Number(SwatchHeight / 2) + "\" ";
+        auto line = [](double width, const char* colour) {
+            return "<line x2=\"" + Number(SwatchWidth) + "\" stroke=\"" + colour + "\" stroke-width=\"" + Number(width) +
+                   "\"/>";
+        };
+        std::vector<LegendEntry> entries{{line(1.5, LegendHandleColour), "handle position"},
+                                         {line(3.5, LegendElementColour), "panel element"}};
+        if (!chart_.Windows(Output::Power).empty() || !chart_.Windows(Output::Brake).empty())
+            entries.push_back({"<rect y=\"" + Number(-SwatchHeight / 2) + "\" width=\"" + Number(SwatchWidth) +
+                                   "\" height=\"" + Number(SwatchHeight) + "\" fill=\"" + Colours[0].Window + "\"/>",
+                               "settle window: the panel waits"});
+        if (!chart_.Initializes().empty())
+            entries.push_back({mark + "class=\"marker\"/>", "Initialize"});
+        if (axis_.size() > 1)
+            entries.push_back({mark + "class=\"break\" stroke-dasharray=\"2 4\"/>", "clock restart"});
+        return entries;
+    }
+
+    static double EntryWidth(const LegendEntry& entry)
+    {
+        return SwatchWidth + SwatchTextGap + NoteCharacterWidth * static_cast<double>(entry.Text.size());
+    }
+
+    static size_t LegendRows(const std::vector<LegendEntry>& entries)
+    {
+        size_t rows = 1;
+        double x = PlotLeft;
+        for (const LegendEntry& entry : entries) {
+            if (x > PlotLeft && x + EntryWidth(entry) > PlotLeft + PlotWidth) {
+                ++rows;
+                x = PlotLeft;
+            }
+            x += EntryWidth(entry) + LegendItemGap;
+        }
+        return rows;
+    }
+
     void Legend()
     {
-        const double y = height_ - LegendHeight / 2;
         double x = PlotLeft;
-        auto entry = [&](const std::string& swatch, const std::string& text) {
-            out_ << swatch;
-            Text(x + SwatchWidth + SwatchTextGap, y + LegendTextRaise, "", text);
-            x += SwatchWidth + SwatchTextGap + NoteCharacterWidth * static_cast<double>(text.size()) + LegendItemGap;
-        };
-        auto line = [&](double width, const char* colour) {
-            return "<line x1=\"" + Number(x) + "\" y1=\"" + Number(y) + "\" x2=\"" + Number(x + SwatchWidth) +
-                   "\" y2=\"" + Number(y) + "\" stroke=\"" + colour + "\" stroke-width=\"" + Number(width) + "\"/>\n";
-        };
-        auto mark = [&](const char* attributes) {
-            const double middle = x + SwatchWidth / 2;
-            return "<line x1=\"" + Number(middle) + "\" y1=\"" + Number(y - SwatchHeight / 2) + "\" x2=\"" +
-                   Number(middle) + "\" y2=\"" + Number(y + SwatchHeight / 2) + "\" " + attributes + "/>\n";
-        };
+        double y = plotBottom_ + AxisHeight + LegendRowHeight / 2;
         out_ << "<g class=\"note\">\n";
-        entry(line(1.5, LegendHandleColour), "handle, as Elapse returns it");
-        entry(line(3.5, LegendElementColour), "panel element");
-        if (!chart_.Windows(Output::Power).empty() || !chart_.Windows(Output::Brake).empty())
-            entry("<rect x=\"" + Number(x) + "\" y=\"" + Number(y - SwatchHeight / 2) + "\" width=\"" +
-                      Number(SwatchWidth) + "\" height=\"" + Number(SwatchHeight) + "\" fill=\"" +
-                      Colours[0].Window + "\"/>\n",
-                  "settle window: movement to the frame the panel follows");
-        if (!chart_.Initializes().empty())
-            entry(mark("class=\"marker\""), "Initialize");
-        if (axis_.size() > 1)
-            entry(mark("class=\"break\" stroke-dasharray=\"2 4\""), "clock restart");
+        for (const LegendEntry& entry : LegendEntries()) {
+            if (x > PlotLeft && x + EntryWidth(entry) > PlotLeft + PlotWidth) {
+                x = PlotLeft;
+                y += LegendRowHeight;
+            }
+            out_ << "<g transform=\"translate(" << Number(x) << " " << Number(y) << ")\">" << entry.Swatch << "</g>\n";
+            Text(x + SwatchWidth + SwatchTextGap, y + LegendTextRaise, "", entry.Text);
+            x += EntryWidth(entry) + LegendItemGap;
+        }
         out_ << "</g>\n";
     }
 

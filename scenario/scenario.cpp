@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <tuple>
 
@@ -160,8 +161,10 @@ ParsedScenario ParseScenario(std::string_view bytes)
             if (!WithinFrames(parsed.Script, event.At))
                 parsed.Errors.push_back({event.Line, "the event at " + std::to_string(event.At) +
                                                          " lies outside every 'frames' range, so it would never happen"});
-    std::stable_sort(parsed.Errors.begin(), parsed.Errors.end(),
-                     [](const ScenarioError& a, const ScenarioError& b) { return a.Line < b.Line; });
+    // Line by line, then what concerns the file as a whole.
+    std::stable_sort(parsed.Errors.begin(), parsed.Errors.end(), [](const ScenarioError& a, const ScenarioError& b) {
+        return (a.Line == 0 ? SIZE_MAX : a.Line) < (b.Line == 0 ? SIZE_MAX : b.Line);
+    });
     return parsed;
 }
 

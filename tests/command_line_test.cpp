@@ -1,0 +1,123 @@
+// veltrand-drive at the edges of its command line: every failure ends with a
+// message and the documented status, and a run that fails leaves no chart
+// behind, nor replaces one that was there.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Scenario = "frames 0 100 step 50\nat 50 power 1\n";
+constexpr const char* OldChart = "<svg>an older chart</svg>";
+
+struct CommandCase {
+    const char* Name;
+    std::vector<std::string> Arguments;  // MODULE stands for a copy of the module, NOT_A_PLUGIN for another module
+    int Status;
+    const char* Message;                 // part of what the standard error says
+    bool ChartReplaced = false;          // chart.svg, which holds OldChart before the run
+};
+
+const CommandCase CommandCases[] = {
+    {"EmptyModule", {"", "run.scn"}, 2, "the MODULE is an empty argument"},
+    {"EmptyScenario", {"MODULE", ""}, 2, "the SCENARIO is an empty argument"},
+    {"EmptyCheck", {"--check", ""}, 2, "--check is followed by an empty argument; it needs a MODULE or a FILE.ini"},
+    {"EmptyChart", {"--svg", "", "MODULE", "run.scn"}, 2, "--svg is followed by an empty argument; it needs a FILE"},
+    {"CheckWithoutItsPath", {"--check"}, 2, "--check needs a MODULE or a FILE.ini"},
+    {"NoArguments", {}, 2, "expected a MODULE and a SCENARIO"},
+    {"UnknownOption", {"--fast", "MODULE", "run.scn"}, 2, "unknown option --fast"},
+    {"AllAndCsv", {"--all", "--csv", "MODULE", "run.scn"}, 2, "--all and --csv go alone"},
+    {"CheckAndARun", {"--check", "MODULE", "run.scn"}, 2, "--check goes alone"},
+    {"ThreeArguments", {"MODULE", "run.scn", "more"}, 2, "unexpected argument more"},
+    {"MissingScenario", {"--svg", "chart.svg", "MODULE", "missing.scn"}, 2, "cannot read missing.scn: no such file"},
+    {"ScenarioIsAFolder", {"--svg", "chart.svg", "MODULE", "folder"}, 2, "cannot read folder: it is a folder, not a file"},
+    {"ScenarioThatDoesNotParse", {"--svg", "chart.svg", "MODULE", "bad.scn"}, 2, "bad.scn:1: expected"},
+    {"MissingModule", {"--svg", "chart.svg", "missing.so", "run.scn"}, 1, "cannot load missing.so"},
+    {"ModuleIsText", {"--svg", "chart.svg", "run.scn", "run.scn"}, 1, "cannot load run.scn"},
+    {"ModuleWithoutTheEntryPoints", {"--svg", "chart.svg", "NOT_A_PLUGIN", "run.scn"}, 1,
+     "does not export the entry point SetVehicleSpec"},
+    {"ChartIntoAMissingFolder", {"--svg", "no/chart.svg", "MODULE", "run.scn"}, 2, "cannot write no/chart.svg"},
+    {"CheckOfAMissingModule", {"--check", "missing.so"}, 2, "cannot read missing.so"},
+    {"ChartOfASuccessfulRun", {"--svg", "chart.svg", "MODULE", "run.scn"}, 0, "", true},
+};
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.Name; }
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Runs the driver in the folder; answers its exit status (-1: it did not
+// exit normally) and leaves its standard error in stderr.txt.
+int RunDriver(const fs::path& folder, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{VELTRAND_DRIVER_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string errors = (folder / "stderr.txt").string();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0 || !freopen(errors.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class CommandLineTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLineTest, EndsWithAMessageAndItsStatus)
+{
+    const TestFolder scratch(CurrentTestName());
+    const fs::path& folder = scratch.Path();
+    fs::copy_file(VELTRAND_MODULE_PATH, folder / "Veltrand.so");
+    fs::copy_file(VELTRAND_NOT_A_PLUGIN_PATH, folder / "other.so");
+    fs::create_directory(folder / "folder");
+    std::ofstream(folder / "run.scn") << Scenario;
+    std::ofstream(folder / "bad.scn") << "frames 0 100\n";
+    std::ofstream(folder / "chart.svg") << OldChart;
+
+    std::vector<std::string> arguments = GetParam().Arguments;
+    for (std::string& argument : arguments)
+        argument = argument == "MODULE" ? "Veltrand.so" : argument == "NOT_A_PLUGIN" ? "other.so" : argument;
+    EXPECT_EQ(RunDriver(folder, arguments), GetParam().Status);
+    const std::string errors = Read(folder / "stderr.txt");
+    EXPECT_NE(errors.find(GetParam().Message), std::string::npos) << errors;
+
+    const std::string chart = Read(folder / "chart.svg");
+    if (GetParam().ChartReplaced) {
+        EXPECT_TRUE(chart.starts_with("<svg xmlns=")) << "the chart is drawn in place of the old one";
+    } else {
+        EXPECT_EQ(chart, OldChart) << "a failed run leaves the chart that was there";
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+            << "no temporary file is left: " << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, testing::ValuesIn(CommandCases),
+                         [](const testing::TestParamInfo<CommandCase>& info) { return info.param.Name; });
+
+}  // namespace
