@@ -12,7 +12,8 @@ const char* const TypicalSettings =
 std::filesystem::path BenchModulePath()
 {
     static const std::filesystem::path path = [] {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("veltrand-bench-" + std::to_string(getpid()));
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("veltrand-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::copy_file(VELTRAND_MODULE_PATH, folder / "Veltrand.so",
                                    std::filesystem::copy_options::overwrite_existing);

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -75,8 +75,9 @@ DriverRun RunDriver(const std::string& scenarioText, const std::filesystem::path
     const std::string module = BenchModulePath().string();
     const std::string svg = chart.string();
     const std::string scenarioPath = scenario.string();
-    char* arguments[] = {const_cast<char*>(driver.c_str()), const_cast<char*>("--svg"), const_cast<char*>(svg.c_str()),
-                         const_cast<char*>(module.c_str()), const_cast<char*>(scenarioPath.c_str()), nullptr};
+    char* arguments[] = {const_cast<char*>(driver.c_str()),       const_cast<char*>("--svg"),
+                         const_cast<char*>(svg.c_str()),          const_cast<char*>(module.c_str()),
+                         const_cast<char*>(scenarioPath.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

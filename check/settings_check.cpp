@@ -87,7 +87,8 @@ std::optional<size_t> NearestKey(std::string_view name)
 {
     std::optional<size_t> nearest;
     for (size_t key = 0; key < SettingsKeyCount; ++key)
-        if (IsNear(name, KeyName(key)) && (!nearest || Distance(name, KeyName(key)) < Distance(name, KeyName(*nearest))))
+        if (IsNear(name, KeyName(key)) &&
+            (!nearest || Distance(name, KeyName(key)) < Distance(name, KeyName(*nearest))))
             nearest = key;
     return nearest;
 }
@@ -142,7 +143,8 @@ private:
         if (!IsDataSection(line.Name)) {
             place_ = Place::OtherSection;
             if (IsNear(line.Name, SettingsSection))
-                Warn(line.Number, "section [" + line.Name + "] is not [DATA], so none of its keys is read; did you mean [DATA]?");
+                Warn(line.Number,
+                     "section [" + line.Name + "] is not [DATA], so none of its keys is read; did you mean [DATA]?");
             return;
         }
         if (dataLine_ != 0) {
@@ -167,11 +169,12 @@ private:
         const std::string suggestion = near && !known ? "; did you mean " + Quoted(KeyName(*near)) + "?" : "";
         switch (place_) {
         case Place::LostHeader:
-        case Place::RepeatedData:
-            return;
+        case Place::RepeatedData: return;
         case Place::BeforeAnySection:
-            Warn(line.Number, Quoted(line.Name) + " stands before any section: only keys under [DATA] are read; put a "
-                                                  "[DATA] line above it" + suggestion);
+            Warn(line.Number, Quoted(line.Name) +
+                                  " stands before any section: only keys under [DATA] are read; put a "
+                                  "[DATA] line above it" +
+                                  suggestion);
             return;
         case Place::OtherSection:
             if (near && !IsNear(section_, SettingsSection))
@@ -210,7 +213,8 @@ private:
         const std::string first = line.Name.substr(0, blank);
         std::string text = "the line " + Quoted(line.Name) + " has no '=', so it is not read";
         if (const std::optional<size_t> key = KnownKey(first); key && blank != std::string::npos)
-            text += "; did you mean " + Quoted(KeyName(*key) + "=" + line.Name.substr(line.Name.find_first_not_of(" \t", blank))) + "?";
+            text += "; did you mean " +
+                    Quoted(KeyName(*key) + "=" + line.Name.substr(line.Name.find_first_not_of(" \t", blank))) + "?";
         Warn(line.Number, text);
     }
 
@@ -227,8 +231,7 @@ private:
             Warn(line.Number, "the value " + Quoted(line.Value) + " lies outside the 32-bit range and wraps to " +
                                   std::to_string(reading.Value));
         if (panel && !IsPanelIndex(reading.Value) && reading.Value != IndicatorSettings::OutputOff)
-            Warn(line.Number, KeyName(key) + " " + std::to_string(reading.Value) +
-                                  " lies outside " + PanelRange +
+            Warn(line.Number, KeyName(key) + " " + std::to_string(reading.Value) + " lies outside " + PanelRange +
                                   ", so the output is off; -1 is the usual way to say so");
         if (key == KeyIndex(SettingKey::NotchLag) && reading.Value < 0)
             Warn(line.Number, "NotchLag " + std::to_string(reading.Value) +
@@ -305,7 +308,8 @@ std::string ValueMeaning(const SettingsCheck& check, size_t key)
     if (key == KeyIndex(SettingKey::HoldingSpeedNotchCount))
         return "added to the power notch before it is shown";
     if (key == KeyIndex(SettingKey::NotchLag))
-        return value < 0 ? "no settle delay" : "a notch shows once its handle has rested longer than " + std::to_string(value);
+        return value < 0 ? "no settle delay"
+                         : "a notch shows once its handle has rested longer than " + std::to_string(value);
     const std::optional<Output> placed = OutputPlacedBy(key);
     if (!placed)
         return {};

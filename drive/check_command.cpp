@@ -23,7 +23,8 @@ std::string Padding(size_t used, size_t column) { return std::string(used < colu
 
 bool EndsWithIni(const std::string& path)
 {
-    std::string tail = path.size() >= SettingsExtension.size() ? path.substr(path.size() - SettingsExtension.size()) : "";
+    std::string tail =
+        path.size() >= SettingsExtension.size() ? path.substr(path.size() - SettingsExtension.size()) : "";
     for (char& c : tail)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return tail == SettingsExtension;
@@ -38,8 +39,9 @@ CheckedFile ReadSettingsFile(const std::string& path, std::vector<Finding>& find
     if (!fs::exists(status))
         return {path, std::nullopt};
     if (!fs::is_regular_file(status)) {
-        findings.push_back({path, 0, "this is not a regular file: nothing is read from it, and the module does not "
-                                     "replace it"});
+        findings.push_back({path, 0,
+                            "this is not a regular file: nothing is read from it, and the module does not "
+                            "replace it"});
         return {path, std::nullopt};
     }
     InputFile file = ReadInputFile(fs::path(path));
@@ -75,9 +77,9 @@ void CompareWithTheSystem(const CheckedFile& file, std::vector<Finding>& finding
         const profile::IntReading reading = profile::ReadIntAt(*file.Bytes, SettingsSection, key.Text, 0);
         const std::optional<int32_t> check = reading.Line != 0 ? std::optional<int32_t>(reading.Value) : std::nullopt;
         if (system != check)
-            findings.push_back({file.Path, 0, "Windows reads " + std::string(key.Name) + " in this file as " +
-                                                  Reading(system) + ", where this check reads " + Reading(check) +
-                                                  "; the module goes by Windows"});
+            findings.push_back({file.Path, 0,
+                                "Windows reads " + std::string(key.Name) + " in this file as " + Reading(system) +
+                                    ", where this check reads " + Reading(check) + "; the module goes by Windows"});
     }
 }
 
@@ -116,10 +118,11 @@ int RunSettingsCheck(const std::string& checkPath)
                   << (files.front().Bytes ? ": found in the working directory, read first"
                                           : ": not found in the working directory")
                   << "\n# " << moduleFile
-                  << (files.back().Bytes                         ? ": found beside the module, read next"
-                      : fs::exists(fs::path(moduleFile), error) ? ": beside the module, but not a file it can read"
-                                                                  : ": not found; the module creates it when loaded, with "
-                                                                    "the values below")
+                  << (files.back().Bytes ? ": found beside the module, read next"
+                      : fs::exists(fs::path(moduleFile), error)
+                          ? ": beside the module, but not a file it can read"
+                          : ": not found; the module creates it when loaded, with "
+                            "the values below")
                   << "\n";
     }
 

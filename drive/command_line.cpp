@@ -5,9 +5,8 @@
 
 #include "scenario.h"
 
-const char* const Usage =
-    "usage: veltrand-drive [--all | --csv] [--svg FILE] MODULE SCENARIO\n"
-    "       veltrand-drive --check MODULE | --check FILE.ini\n";
+const char* const Usage = "usage: veltrand-drive [--all | --csv] [--svg FILE] MODULE SCENARIO\n"
+                          "       veltrand-drive --check MODULE | --check FILE.ini\n";
 
 namespace {
 

@@ -11,10 +11,10 @@ struct Options {
     enum class Command { Run, Check, Help, Version };
     Command What = Command::Run;
     FrameReport::Format Format = FrameReport::Format::ChangedFrames;
-    std::string CheckPath;                 // Check: a module or a settings file
-    std::optional<std::string> SvgPath;    // Run: where to draw the chart
-    std::string ModulePath;                // Run
-    std::string ScenarioPath;              // Run
+    std::string CheckPath;               // Check: a module or a settings file
+    std::optional<std::string> SvgPath;  // Run: where to draw the chart
+    std::string ModulePath;              // Run
+    std::string ScenarioPath;            // Run
 };
 
 // The options, or what is wrong with the command line.

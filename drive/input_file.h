@@ -16,4 +16,3 @@ InputFile ReadInputFile(const std::filesystem::path& path);
 
 // A path as UTF-8 text, the form the settings and platform code take.
 std::string Utf8Path(const std::filesystem::path& path);
-

@@ -88,7 +88,8 @@ SettingsFiles FindSettingsFiles(const std::string& givenPath, const fs::path& mo
     return files;
 }
 
-void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles& files, const IndicatorSettings& settings)
+void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles& files,
+                        const IndicatorSettings& settings)
 {
     char versionText[16];
     std::snprintf(versionText, sizeof versionText, "0x%08X", static_cast<unsigned>(version));

@@ -22,7 +22,8 @@ void IndicatorState::Initialize(int32_t)
     BrakeDueTime = 0;
 }
 
-HandleSet IndicatorState::Elapse(const VehicleState& state, PanelArray panel, SoundArray, const IndicatorSettings& settings)
+HandleSet IndicatorState::Elapse(const VehicleState& state, PanelArray panel, SoundArray,
+                                 const IndicatorSettings& settings)
 {
     LastTime = state.Time;
     const HandleSet handles{BrakeNotch, PowerNotch, ReverserPosition, 0};

@@ -17,9 +17,9 @@ enum class Output : size_t { Power, Brake, Reverser };
 
 struct PanelOutput {
     Output Which;
-    std::string_view Name;    // as the tools name it to authors
-    std::string_view Shows;   // what its element shows
-    SettingKey PanelKey;      // the settings key that names its element
+    std::string_view Name;   // as the tools name it to authors
+    std::string_view Shows;  // what its element shows
+    SettingKey PanelKey;     // the settings key that names its element
 };
 
 constexpr PanelOutput PanelOutputs[] = {

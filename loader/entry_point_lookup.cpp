@@ -19,8 +19,8 @@ bool Resolve(const HostModule& module, const char* name, Function& slot)
 
 std::string ResolvePluginApi(const HostModule& module, PluginApi& api)
 {
-#define VELTRAND_RESOLVE(name) \
-    if (!Resolve(module, #name, api.name)) \
+#define VELTRAND_RESOLVE(name)                                                                                         \
+    if (!Resolve(module, #name, api.name))                                                                             \
         return #name;
     VELTRAND_RESOLVE(GetPluginVersion)
     VELTRAND_RESOLVE(SetVehicleSpec)

@@ -10,8 +10,8 @@ std::string LoadError(DWORD code, const std::filesystem::path& path)
     std::string text = "error " + std::to_string(code);
     char* message = nullptr;
     const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       code, 0, reinterpret_cast<char*>(&message), 0, nullptr);
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<char*>(&message), 0, nullptr);
     if (length > 0 && message != nullptr) {
         std::string words(message, length);
         words.erase(words.find_last_not_of(" \r\n.") + 1);
@@ -21,10 +21,11 @@ std::string LoadError(DWORD code, const std::filesystem::path& path)
     }
     LocalFree(message);
     if (code == ERROR_BAD_EXE_FORMAT)
-        text += sizeof(void*) == 4 ? " (this driver is 32-bit and the module is not: use the veltrand-drive.exe in x64\\,"
-                                     " beside the 64-bit DLL)"
-                                   : " (this driver is 64-bit and the module is not: use the 32-bit veltrand-drive.exe"
-                                     " beside the 32-bit DLL)";
+        text += sizeof(void*) == 4
+                    ? " (this driver is 32-bit and the module is not: use the veltrand-drive.exe in x64\\,"
+                      " beside the 64-bit DLL)"
+                    : " (this driver is 64-bit and the module is not: use the 32-bit veltrand-drive.exe"
+                      " beside the 32-bit DLL)";
     return text;
 }
 

@@ -13,8 +13,8 @@ const bool ProfileFunctionsAreTheSystems = true;
 
 int32_t ReadProfileInteger(const char* section, const char* key, int32_t defaultValue, const char* path)
 {
-    return static_cast<int32_t>(
-        GetPrivateProfileIntW(Utf16From(section).c_str(), Utf16From(key).c_str(), defaultValue, Utf16From(path).c_str()));
+    return static_cast<int32_t>(GetPrivateProfileIntW(Utf16From(section).c_str(), Utf16From(key).c_str(), defaultValue,
+                                                      Utf16From(path).c_str()));
 }
 
 bool WriteProfileText(const char* section, const char* key, const char* text, const char* path)
@@ -25,9 +25,6 @@ bool WriteProfileText(const char* section, const char* key, const char* text, co
 
 // Attributes, not a search: a search pattern would take '?' and '*' as
 // wildcards. A directory counts as an entry too.
-bool EntryExists(const char* path)
-{
-    return GetFileAttributesW(Utf16From(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool EntryExists(const char* path) { return GetFileAttributesW(Utf16From(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace platform

@@ -35,5 +35,4 @@ void VELTRAND_CALL DoorOpen() {}
 void VELTRAND_CALL DoorClose() {}
 void VELTRAND_CALL SetSignal(int32_t) {}
 void VELTRAND_CALL SetBeaconData(BeaconData) {}
-
 }

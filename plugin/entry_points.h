@@ -45,5 +45,4 @@ VELTRAND_EXPORT void VELTRAND_CALL DoorOpen();
 VELTRAND_EXPORT void VELTRAND_CALL DoorClose();
 VELTRAND_EXPORT void VELTRAND_CALL SetSignal(int32_t signal);
 VELTRAND_EXPORT void VELTRAND_CALL SetBeaconData(BeaconData beacon);
-
 }

@@ -21,4 +21,3 @@ struct PluginApi {
     decltype(&::Load) Load = nullptr;
     decltype(&::Dispose) Dispose = nullptr;
 };
-

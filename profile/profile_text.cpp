@@ -95,7 +95,7 @@ struct LineParts {
     size_t First;      // the first character that is not a blank
     size_t NameBegin;  // Section: inside the brackets; Key: up to the '=' or the end of the line
     size_t NameEnd;
-    size_t Equals;     // Key: where the '=' stands, or the end of the line
+    size_t Equals;  // Key: where the '=' stands, or the end of the line
 };
 
 template <typename Char>
@@ -118,12 +118,12 @@ LineParts Classify(const Text<Char>& text, const Line& line)
 // Where a key stands in a file, found in one pass over its lines.
 struct Location {
     bool SectionFound = false;
-    size_t InsertAt = 0;           // after the last key of the section, or after its header
-    bool InsertNeedsBreak = false; // that line has no line break of its own
+    size_t InsertAt = 0;            // after the last key of the section, or after its header
+    bool InsertNeedsBreak = false;  // that line has no line break of its own
     bool KeyFound = false;
-    size_t KeyLine = 0;            // the key's line number, from 1
-    bool HasValue = false;         // the key's line has an '='
-    size_t ReplaceBegin = 0;       // the characters a new value replaces
+    size_t KeyLine = 0;       // the key's line number, from 1
+    bool HasValue = false;    // the key's line has an '='
+    size_t ReplaceBegin = 0;  // the characters a new value replaces
     size_t ReplaceEnd = 0;
 };
 

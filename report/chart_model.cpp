@@ -11,7 +11,8 @@ ChartModel::ChartModel(const IndicatorSettings& settings) : settings_(settings)
 
 const ChartElement* ChartModel::Element(int32_t index) const
 {
-    const auto found = std::find_if(elements_.begin(), elements_.end(), [&](const ChartElement& e) { return e.Index == index; });
+    const auto found =
+        std::find_if(elements_.begin(), elements_.end(), [&](const ChartElement& e) { return e.Index == index; });
     return found == elements_.end() ? nullptr : &*found;
 }
 

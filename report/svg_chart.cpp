@@ -8,12 +8,12 @@
 namespace {
 
 // The page.
-constexpr double PlotLeft = 150;        // where the lanes start; their names stand left of it
+constexpr double PlotLeft = 150;  // where the lanes start; their names stand left of it
 constexpr double PlotWidth = 760;
 constexpr double RightMargin = 60;
 constexpr double TitleBaseline = 20;
 constexpr double SubtitleBaseline = 38;
-constexpr double Top = 72;              // the top of the first lane
+constexpr double Top = 72;  // the top of the first lane
 constexpr double LaneHeight = 84;
 constexpr double LaneGap = 26;
 constexpr double AxisHeight = 34;
@@ -21,14 +21,14 @@ constexpr double LegendRowHeight = 22;
 constexpr double NameLeft = 10;
 
 // Lanes.
-constexpr double NameBaseline = 16;     // below a lane's top: its name, then two notes
+constexpr double NameBaseline = 16;  // below a lane's top: its name, then two notes
 constexpr double NoteLineHeight = 16;
 constexpr int MaxValueTicks = 5;
 constexpr double ValueLabelGap = 6;
-constexpr double LabelRaise = 3.5;      // half a tick label's height, to centre it on its line
+constexpr double LabelRaise = 3.5;  // half a tick label's height, to centre it on its line
 
 // The time axis.
-constexpr double SegmentGap = 26;       // the break at a clock restart
+constexpr double SegmentGap = 26;  // the break at a clock restart
 constexpr double LeastSegmentShare = 0.04;
 constexpr double TimeTickSpacing = 90;  // pixels between time ticks, about
 constexpr double TickLength = 5;
@@ -36,7 +36,7 @@ constexpr double TimeLabelBaseline = 17;
 constexpr double AxisNameBaseline = 30;
 constexpr double BreakMark = 4;
 constexpr double RestartLabelRise = 10;
-constexpr double MarkerRise = 20;       // an Initialize line reaches this far above the lanes
+constexpr double MarkerRise = 20;  // an Initialize line reaches this far above the lanes
 constexpr double MarkerLabelRise = 24;
 
 // The legend.
@@ -202,7 +202,8 @@ std::string StepPath(const std::vector<ChartChange>& series, const std::vector<A
 
 class SvgWriter {
 public:
-    SvgWriter(const ChartModel& chart, std::ostream& out) : chart_(chart), out_(out), axis_(LayOutAxis(chart.Segments()))
+    SvgWriter(const ChartModel& chart, std::ostream& out)
+        : chart_(chart), out_(out), axis_(LayOutAxis(chart.Segments()))
     {
         for (const ChartElement& element : chart.Elements())
             if (!std::any_of(std::begin(PanelOutputs), std::end(PanelOutputs), [&](const PanelOutput& output) {
@@ -239,7 +240,8 @@ private:
 
     void Text(double x, double y, const std::string& attributes, const std::string& text)
     {
-        out_ << "<text x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" " << attributes << ">" << text << "</text>\n";
+        out_ << "<text x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" " << attributes << ">" << text
+             << "</text>\n";
     }
 
     void Line(double x1, double y1, double x2, double y2, const std::string& attributes)
@@ -250,8 +252,8 @@ private:
 
     void Rect(double x, double y, double width, double height, const std::string& attributes)
     {
-        out_ << "<rect x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" width=\"" << Number(width)
-             << "\" height=\"" << Number(height) << "\" " << attributes << "/>\n";
+        out_ << "<rect x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" width=\"" << Number(width) << "\" height=\""
+             << Number(height) << "\" " << attributes << "/>\n";
     }
 
     void Lane(size_t lane)
@@ -332,7 +334,8 @@ private:
             notes.push_back("shows the " + std::string(OutputOf(*shown).Name));
         Text(NameLeft, top + NameBaseline, std::string("font-weight=\"bold\" fill=\"") + colour + "\"", name);
         for (size_t i = 0; i < notes.size(); ++i)
-            Text(NameLeft, top + NameBaseline + NoteLineHeight * static_cast<double>(i + 1), "class=\"note\"", notes[i]);
+            Text(NameLeft, top + NameBaseline + NoteLineHeight * static_cast<double>(i + 1), "class=\"note\"",
+                 notes[i]);
     }
 
     // Time ticks under each segment, and the breaks between segments.
@@ -387,8 +390,8 @@ private:
         const std::string mark = "<line x1=\"" + Number(SwatchWidth / 2) + "\" y1=\"" + Number(-SwatchHeight / 2) +
                                  "\" x2=\"" + Number(SwatchWidth / 2) + "\" y2=\"" + Number(SwatchHeight / 2) + "\" ";
         auto line = [](double width, const char* colour) {
-            return "<line x2=\"" + Number(SwatchWidth) + "\" stroke=\"" + colour + "\" stroke-width=\"" + Number(width) +
-                   "\"/>";
+            return "<line x2=\"" + Number(SwatchWidth) + "\" stroke=\"" + colour + "\" stroke-width=\"" +
+                   Number(width) + "\"/>";
         };
         std::vector<LegendEntry> entries{{line(1.5, LegendHandleColour), "handle position"},
                                          {line(3.5, LegendElementColour), "panel element"}};

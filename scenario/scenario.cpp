@@ -26,7 +26,7 @@ const std::vector<EventWord> EventWords = {
 namespace {
 
 constexpr std::string_view FramesForm = "expected 'frames FROM TO step STEP'";
-constexpr size_t FramesWords = 5;  // frames FROM TO step STEP
+constexpr size_t FramesWords = 5;      // frames FROM TO step STEP
 constexpr size_t EventWordsLeast = 3;  // at TIME EVENT
 
 std::vector<std::string> Words(std::string_view line)
@@ -159,8 +159,9 @@ ParsedScenario ParseScenario(std::string_view bytes)
     else
         for (const ScenarioEvent& event : parsed.Script.Events)
             if (!WithinFrames(parsed.Script, event.At))
-                parsed.Errors.push_back({event.Line, "the event at " + std::to_string(event.At) +
-                                                         " lies outside every 'frames' range, so it would never happen"});
+                parsed.Errors.push_back(
+                    {event.Line, "the event at " + std::to_string(event.At) +
+                                     " lies outside every 'frames' range, so it would never happen"});
     // Line by line, then what concerns the file as a whole.
     std::stable_sort(parsed.Errors.begin(), parsed.Errors.end(), [](const ScenarioError& a, const ScenarioError& b) {
         return (a.Line == 0 ? SIZE_MAX : a.Line) < (b.Line == 0 ? SIZE_MAX : b.Line);

@@ -24,7 +24,20 @@
 // be ANSI or UTF-8 text, with or without a byte-order mark, or UTF-16LE, with
 // LF, CRLF or CR line ends.
 struct ScenarioEvent {
-    enum class Kind { Power, Brake, Reverser, Initialize, Time, KeyDown, KeyUp, Horn, Signal, Beacon, DoorOpen, DoorClose };
+    enum class Kind {
+        Power,
+        Brake,
+        Reverser,
+        Initialize,
+        Time,
+        KeyDown,
+        KeyUp,
+        Horn,
+        Signal,
+        Beacon,
+        DoorOpen,
+        DoorClose
+    };
     int32_t At = 0;
     Kind What = Kind::Power;
     int32_t Value = 0;

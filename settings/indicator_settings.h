@@ -16,14 +16,14 @@ class IndicatorSettings {
 public:
     static constexpr int32_t OutputOff = -1;  // a panel index that switches an output off
 
-    int32_t PowerPanel = OutputOff;     // panel index of the shown power number
-    int32_t BrakePanel = OutputOff;     // panel index of the shown brake number
-    int32_t ReverserPanel = OutputOff;  // panel index of the reverser position plus one
-    int32_t HoldingSpeedNotchCount = 0; // added to the power notch before it is shown
-    int32_t NotchLag = 100;             // settle delay, in the host's time unit
+    int32_t PowerPanel = OutputOff;      // panel index of the shown power number
+    int32_t BrakePanel = OutputOff;      // panel index of the shown brake number
+    int32_t ReverserPanel = OutputOff;   // panel index of the reverser position plus one
+    int32_t HoldingSpeedNotchCount = 0;  // added to the power notch before it is shown
+    int32_t NotchLag = 100;              // settle delay, in the host's time unit
 
     std::string DefaultPath{WorkingDirectorySettings};  // loaded when loading is given an empty path
-    std::string CurrentPath;                // the path most recently given to loading
+    std::string CurrentPath;                            // the path most recently given to loading
 
     // The defaults above.
     IndicatorSettings() = default;

@@ -49,7 +49,10 @@ struct PlacedFrame {
     FrameRecord Record;
 };
 
-bool Before(const ChartPlace& a, const ChartPlace& b) { return std::tie(a.Segment, a.Time) < std::tie(b.Segment, b.Time); }
+bool Before(const ChartPlace& a, const ChartPlace& b)
+{
+    return std::tie(a.Segment, a.Time) < std::tie(b.Segment, b.Time);
+}
 bool Same(const ChartPlace& a, const ChartPlace& b) { return a.Segment == b.Segment && a.Time == b.Time; }
 
 std::optional<int32_t> ValueAt(const FrameRecord& frame, int32_t element)
@@ -99,24 +102,29 @@ TEST_P(ChartWindowTest, EveryWindowEndsWhereThePanelFollows)
             continue;  // the element is off, or shows another output
         std::vector<size_t> ends;
         for (const SettleWindow& window : chart.Windows(output)) {
-            const auto to = std::find_if(frames.begin(), frames.end(), [&](const PlacedFrame& f) { return Same(f.Place, window.To); });
+            const auto to = std::find_if(frames.begin(), frames.end(),
+                                         [&](const PlacedFrame& f) { return Same(f.Place, window.To); });
             ASSERT_NE(to, frames.end()) << "a window ends at a frame";
-            const auto from = std::find_if(frames.begin(), frames.end(), [&](const PlacedFrame& f) { return Before(window.From, f.Place); });
+            const auto from = std::find_if(frames.begin(), frames.end(),
+                                           [&](const PlacedFrame& f) { return Before(window.From, f.Place); });
             ASSERT_NE(from, frames.begin()) << "a window starts after a frame";
             const std::optional<int32_t> before = ValueAt(std::prev(from)->Record, element);
             for (auto inside = from; inside != to; ++inside)
                 EXPECT_EQ(ValueAt(inside->Record, element), before)
-                    << OutputOf(output).Name << " at " << inside->Record.Time << ": the panel keeps its number in the window";
+                    << OutputOf(output).Name << " at " << inside->Record.Time
+                    << ": the panel keeps its number in the window";
             if (!window.Open) {
                 EXPECT_EQ(ValueAt(to->Record, element), Following(to->Record, output, settings))
-                    << OutputOf(output).Name << " at " << to->Record.Time << ": the panel follows where the window ends";
+                    << OutputOf(output).Name << " at " << to->Record.Time
+                    << ": the panel follows where the window ends";
                 ends.push_back(static_cast<size_t>(to - frames.begin()));
             }
         }
         // Once a notch has moved, its element changes only where a window ends.
         bool moved = false;
         for (size_t i = 1; i < frames.size(); ++i) {
-            moved = moved || Following(frames[i].Record, output, settings) != Following(frames[0].Record, output, settings);
+            moved =
+                moved || Following(frames[i].Record, output, settings) != Following(frames[0].Record, output, settings);
             if (moved && ValueAt(frames[i].Record, element) != ValueAt(frames[i - 1].Record, element)) {
                 EXPECT_NE(std::find(ends.begin(), ends.end(), i), ends.end())
                     << OutputOf(output).Name << " changes at " << frames[i].Record.Time << " where no window ends";

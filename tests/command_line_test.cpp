@@ -26,8 +26,8 @@ struct CommandCase {
     const char* Name;
     std::vector<std::string> Arguments;  // MODULE stands for a copy of the module, NOT_A_PLUGIN for another module
     int Status;
-    const char* Message;                 // part of what the standard error says
-    bool ChartReplaced = false;          // chart.svg, which holds OldChart before the run
+    const char* Message;         // part of what the standard error says
+    bool ChartReplaced = false;  // chart.svg, which holds OldChart before the run
 };
 
 const CommandCase CommandCases[] = {
@@ -42,11 +42,16 @@ const CommandCase CommandCases[] = {
     {"CheckAndARun", {"--check", "MODULE", "run.scn"}, 2, "--check goes alone"},
     {"ThreeArguments", {"MODULE", "run.scn", "more"}, 2, "unexpected argument more"},
     {"MissingScenario", {"--svg", "chart.svg", "MODULE", "missing.scn"}, 2, "cannot read missing.scn: no such file"},
-    {"ScenarioIsAFolder", {"--svg", "chart.svg", "MODULE", "folder"}, 2, "cannot read folder: it is a folder, not a file"},
+    {"ScenarioIsAFolder",
+     {"--svg", "chart.svg", "MODULE", "folder"},
+     2,
+     "cannot read folder: it is a folder, not a file"},
     {"ScenarioThatDoesNotParse", {"--svg", "chart.svg", "MODULE", "bad.scn"}, 2, "bad.scn:1: expected"},
     {"MissingModule", {"--svg", "chart.svg", "missing.so", "run.scn"}, 1, "cannot load missing.so"},
     {"ModuleIsText", {"--svg", "chart.svg", "run.scn", "run.scn"}, 1, "cannot load run.scn"},
-    {"ModuleWithoutTheEntryPoints", {"--svg", "chart.svg", "NOT_A_PLUGIN", "run.scn"}, 1,
+    {"ModuleWithoutTheEntryPoints",
+     {"--svg", "chart.svg", "NOT_A_PLUGIN", "run.scn"},
+     1,
      "does not export the entry point SetVehicleSpec"},
     {"ChartIntoAMissingFolder", {"--svg", "no/chart.svg", "MODULE", "run.scn"}, 2, "cannot write no/chart.svg"},
     {"CheckOfAMissingModule", {"--check", "missing.so"}, 2, "cannot read missing.so"},

@@ -34,7 +34,8 @@ const CollectorCase CollectorCases[] = {
     {"TheLastOfTheFirstBlock", {{15, -1}}, {{15, -1}}},
     {"TheFirstOfTheSecondBlock", {{16, 0}}, {{16, 0}}},
     {"TheLastElement", {{255, INT32_MAX}}, {{255, INT32_MAX}}},
-    {"ElementsInManyBlocksInIndexOrder", {{255, 3}, {0, 1}, {16, 2}, {15, 4}, {100, INT32_MIN}},
+    {"ElementsInManyBlocksInIndexOrder",
+     {{255, 3}, {0, 1}, {16, 2}, {15, 4}, {100, INT32_MIN}},
      {{0, 1}, {15, 4}, {16, 2}, {100, INT32_MIN}, {255, 3}}},
     {"EveryElement", EveryElement(), EveryElement()},
     // A write of the sentinel itself cannot be told from no write: it is

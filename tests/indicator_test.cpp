@@ -23,7 +23,10 @@ struct Step {
     std::vector<std::pair<int32_t, int32_t>> Writes;  // for a frame: the panel elements it must write
 };
 
-Step Frame(int32_t time, std::vector<std::pair<int32_t, int32_t>> writes) { return {Step::Frame, time, std::move(writes)}; }
+Step Frame(int32_t time, std::vector<std::pair<int32_t, int32_t>> writes)
+{
+    return {Step::Frame, time, std::move(writes)};
+}
 Step Power(int32_t notch) { return {Step::Power, notch, {}}; }
 Step Brake(int32_t notch) { return {Step::Brake, notch, {}}; }
 Step Reverser(int32_t position) { return {Step::Reverser, position, {}}; }
@@ -49,6 +52,8 @@ std::vector<std::pair<int32_t, int32_t>> Shows(int32_t power, int32_t brake, int
     return {{10, power}, {11, brake}, {12, reverser}};
 }
 
+// A table, laid out by hand: one sequence a case.
+// clang-format off
 const std::vector<Case> Cases = {
     {"PowerShowsOnlyAfterItsDueTimeHasPassed", {},
      {Frame(500, Shows(0, 0, 1)), Power(3), Frame(599, Shows(0, 0, 1)), Frame(600, Shows(0, 0, 1)),
@@ -105,6 +110,7 @@ const std::vector<Case> Cases = {
     {"ReverserWinsOverBrakeAtTheSameIndex", {-1, 5, 5, 0, 0}, {Brake(2), Reverser(1), Frame(1, {{5, 2}})}},
     {"ReverserWinsOverPowerAtTheSameIndex", {5, -1, 5, 0, 0}, {Power(1), Reverser(-1), Frame(1, {{5, 0}})}},
 };
+// clang-format on
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.Name; }
 
@@ -130,9 +136,18 @@ TEST_P(IndicatorTest, PanelAndHandlesFollowTheCalls)
     int frameNumber = 0;
     for (const Step& step : GetParam().Steps) {
         switch (step.What) {
-        case Step::Power: indicator.SetPower(step.Value, settings); expectedHandles.Power = step.Value; break;
-        case Step::Brake: indicator.SetBrake(step.Value, settings); expectedHandles.Brake = step.Value; break;
-        case Step::Reverser: indicator.SetReverser(step.Value); expectedHandles.Reverser = step.Value; break;
+        case Step::Power:
+            indicator.SetPower(step.Value, settings);
+            expectedHandles.Power = step.Value;
+            break;
+        case Step::Brake:
+            indicator.SetBrake(step.Value, settings);
+            expectedHandles.Brake = step.Value;
+            break;
+        case Step::Reverser:
+            indicator.SetReverser(step.Value);
+            expectedHandles.Reverser = step.Value;
+            break;
         case Step::Init: indicator.Initialize(12345); break;
         case Step::Frame: {
             std::vector<int32_t> panel(PanelSpan, Untouched);

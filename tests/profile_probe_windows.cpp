@@ -34,7 +34,8 @@ int main(int argc, char** argv)
         if (c.File)
             std::ofstream(path, std::ios::binary) << *c.File;
         for (const ProfileWrite& write : c.Writes)
-            if (!platform::WriteProfileText(write.Section.c_str(), write.Key.c_str(), write.Value.c_str(), path.c_str())) {
+            if (!platform::WriteProfileText(write.Section.c_str(), write.Key.c_str(), write.Value.c_str(),
+                                            path.c_str())) {
                 std::printf("FAIL [%s]: write of %s refused\n", c.Name.c_str(), write.Key.c_str());
                 ++failures;
             }

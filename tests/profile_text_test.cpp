@@ -44,7 +44,8 @@ TEST_P(ProfileTextTest, FilesReadAndWriteAsExpected)
     if (c.File)
         std::ofstream(path, std::ios::binary) << *c.File;
     for (const ProfileWrite& write : c.Writes)
-        ASSERT_TRUE(platform::WriteProfileText(write.Section.c_str(), write.Key.c_str(), write.Value.c_str(), path.c_str()));
+        ASSERT_TRUE(
+            platform::WriteProfileText(write.Section.c_str(), write.Key.c_str(), write.Value.c_str(), path.c_str()));
     if (c.Bytes) {
         std::ifstream file(path, std::ios::binary);
         std::ostringstream bytes;

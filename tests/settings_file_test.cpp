@@ -60,7 +60,8 @@ struct LoadCase {
 const LoadCase LoadCases[] = {
     {"MissingFileChangesNothing", nullptr, false, {1, 2, 3, 4, 5}},
     {"FullFileReplacesEveryValue",
-     "[DATA]\r\nPowerPanel=10\r\nBrakePanel=11\r\nReverserPanel=12\r\nHoldingSpeedNotchCount=2\r\nNotchLag=-5\r\n", true,
+     "[DATA]\r\nPowerPanel=10\r\nBrakePanel=11\r\nReverserPanel=12\r\nHoldingSpeedNotchCount=2\r\nNotchLag=-5\r\n",
+     true,
      {10, 11, 12, 2, -5}},
     {"OnlyNotchLagChangesOnlyNotchLag", "[DATA]\nNotchLag=250\n", true, {1, 2, 3, 4, 250}},
     {"OtherSectionChangesNothing", "[OTHER]\nNotchLag=250\n", true, {1, 2, 3, 4, 5}},

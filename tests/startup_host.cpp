@@ -67,7 +67,10 @@ std::vector<std::pair<std::string, std::string>> Keys(const std::string& text)
 // The keys of a file created from the defaults, with the given PowerPanel.
 std::vector<std::pair<std::string, std::string>> DefaultKeys(const std::string& powerPanel = "-1")
 {
-    return {{"PowerPanel", powerPanel}, {"BrakePanel", "-1"}, {"ReverserPanel", "-1"}, {"HoldingSpeedNotchCount", "0"},
+    return {{"PowerPanel", powerPanel},
+            {"BrakePanel", "-1"},
+            {"ReverserPanel", "-1"},
+            {"HoldingSpeedNotchCount", "0"},
             {"NotchLag", "100"}};
 }
 
@@ -147,7 +150,8 @@ void NeitherFileCreatesTheDefaults()
     if (!loaded.Ok())
         return;
     Check(Frame(loaded.Api()).empty(), "neither file: the defaults write nothing");
-    Check(Keys(Read(vehicle.Settings)) == DefaultKeys(), "neither file: the new settings file holds the defaults in key order");
+    Check(Keys(Read(vehicle.Settings)) == DefaultKeys(),
+          "neither file: the new settings file holds the defaults in key order");
     const std::string created = Read(vehicle.Settings);
     loaded.Unload();
     Check(Read(vehicle.Settings) == created, "neither file: unloading writes nothing");
@@ -193,7 +197,8 @@ void UnloadingNotifiesWhileTheSettingsLive()
         return;
     fs::remove(vehicle.Settings);
     loaded.Unload();
-    Check(Keys(Read(vehicle.Settings)) == DefaultKeys("20"), "unloading: the last notification recreates the file from memory");
+    Check(Keys(Read(vehicle.Settings)) == DefaultKeys("20"),
+          "unloading: the last notification recreates the file from memory");
 }
 
 void SettingsFileIsFoundBesideAnyModuleName()
@@ -243,8 +248,9 @@ void ModulePathsUpToTheLimit()
         Check(vehicle.Module.string().size() == length, "the module path has the length meant");
         Loaded loaded(vehicle);
         const bool created = fs::exists(vehicle.Settings);
-        Check(created == (length < Limit), length < Limit ? "a path one short of the limit: the settings file is created"
-                                                          : "a path that fills the limit: nothing is written");
+        Check(created == (length < Limit), length < Limit
+                                               ? "a path one short of the limit: the settings file is created"
+                                               : "a path that fills the limit: nothing is written");
     }
 }
 

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SettingsCheck check = CheckSettings({{"fuzz.ini", std::string(file)}});
     const IndicatorSettings defaults;
     for (size_t i = 0; i < SettingsKeyCount; ++i)
-        if (check.Values[i].Value != profile::ReadInt(file, SettingsSection, SettingsKeys[i].Text, defaults.*SettingsKeys[i].Field))
+        if (check.Values[i].Value !=
+            profile::ReadInt(file, SettingsSection, SettingsKeys[i].Text, defaults.*SettingsKeys[i].Field))
             std::abort();
     return 0;
 }
