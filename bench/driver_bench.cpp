@@ -12,14 +12,13 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench_module.h"
 #include "chart_model.h"
 #include "frame_report.h"
 #include "scenario.h"
 #include "scenario_player.h"
-
-extern char** environ;
 
 namespace {
 

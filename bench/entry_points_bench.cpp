@@ -61,7 +61,7 @@ void BM_SetPower(benchmark::State& state)
 std::string TypicalFile()
 {
     std::filesystem::create_directories(Vehicle);
-    const std::string path = (Vehicle / "typical.ini").string();
+    std::string path = (Vehicle / "typical.ini").string();
     std::ofstream(path, std::ios::binary) << TypicalSettings;
     return path;
 }
@@ -116,7 +116,7 @@ private:
     // calls: how many calls one iteration of the benchmark makes.
     void PrintRatio(const std::string& name, const std::string& baseline, double target, int calls = 1)
     {
-        if (nanoseconds_.count(name) == 0 || nanoseconds_.count(baseline) == 0)
+        if (!nanoseconds_.contains(name) || !nanoseconds_.contains(baseline))
             return;
         const double each = nanoseconds_[name] / calls;
         std::printf("%-12s %9.1f ns/call  %5.2fx %s (target %.0fx)\n", name.c_str() + 3, each,

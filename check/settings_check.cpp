@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "host_records.h"
 #include "panel_outputs.h"
@@ -39,12 +40,13 @@ const std::string PanelRange = std::to_string(FirstPanelIndex) + " to " + std::t
 // the host's clock range, soon enough to meet in a long run.
 constexpr int32_t LargestSafeNotchLag = INT32_MAX / 2;
 
+char FoldedLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Folded(std::string_view text)
 {
     std::string folded(text);
     for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = FoldedLetter(c);
     return folded;
 }
 
@@ -70,15 +72,28 @@ size_t Distance(std::string_view a, std::string_view b)
     return row[y.size()];
 }
 
+// Edits that still make a typed name one the author probably meant.
+size_t NearnessLimit(std::string_view name) { return std::max<size_t>(2, name.size() / 4); }
+
+// A name far longer or shorter than the other is never near it: the edit
+// distance, which grows with both lengths, is not worked out at all.
 bool IsNear(std::string_view typed, std::string_view name)
 {
-    return Distance(typed, name) <= std::max<size_t>(2, name.size() / 4);
+    const size_t longer = std::max(typed.size(), name.size());
+    const size_t shorter = std::min(typed.size(), name.size());
+    return longer - shorter <= NearnessLimit(name) && Distance(typed, name) <= NearnessLimit(name);
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldedLetter(x) == FoldedLetter(y); });
 }
 
 std::optional<size_t> KnownKey(std::string_view name)
 {
     for (size_t key = 0; key < SettingsKeyCount; ++key)
-        if (Folded(name) == Folded(KeyName(key)))
+        if (SameName(name, SettingsKeys[key].Name))
             return key;
     return std::nullopt;
 }
@@ -86,14 +101,18 @@ std::optional<size_t> KnownKey(std::string_view name)
 std::optional<size_t> NearestKey(std::string_view name)
 {
     std::optional<size_t> nearest;
+    size_t nearestDistance = SIZE_MAX;
     for (size_t key = 0; key < SettingsKeyCount; ++key)
-        if (IsNear(name, KeyName(key)) &&
-            (!nearest || Distance(name, KeyName(key)) < Distance(name, KeyName(*nearest))))
-            nearest = key;
+        if (IsNear(name, SettingsKeys[key].Name)) {
+            if (const size_t distance = Distance(name, SettingsKeys[key].Name); distance < nearestDistance) {
+                nearest = key;
+                nearestDistance = distance;
+            }
+        }
     return nearest;
 }
 
-bool IsDataSection(std::string_view name) { return Folded(name) == Folded(SettingsSection); }
+bool IsDataSection(std::string_view name) { return SameName(name, SettingsSection); }
 
 // Checks one file line by line, as the reader walks it.
 class FileChecker {

@@ -91,44 +91,43 @@ void WriteFinding(const Finding& finding)
     std::cout << ": warning: " << finding.Text << "\n";
 }
 
-}  // namespace
-
-int RunSettingsCheck(const std::string& checkPath)
+// The files a check of the path reads, each said as it is found; nothing
+// when the path itself cannot be read.
+std::optional<std::vector<CheckedFile>> ReadCheckedFiles(const std::string& checkPath, std::vector<Finding>& findings)
 {
-    std::vector<Finding> fileFindings;
     std::vector<CheckedFile> files;
     if (EndsWithIni(checkPath)) {
-        files.push_back(ReadSettingsFile(checkPath, fileFindings));
-        if (!files.back().Bytes && fileFindings.empty()) {
+        files.push_back(ReadSettingsFile(checkPath, findings));
+        if (!files.back().Bytes && findings.empty()) {
             std::cerr << "veltrand-drive: cannot read " << checkPath << ": no such file\n";
-            return ExitCannotRun;
+            return std::nullopt;
         }
         std::cout << "# " << checkPath << ": checked alone, over the defaults\n";
-    } else {
-        std::error_code error;
-        if (!fs::is_regular_file(fs::path(checkPath), error)) {
-            std::cerr << "veltrand-drive: cannot read " << checkPath << ": no such module\n";
-            return ExitCannotRun;
-        }
-        const std::vector<std::string> order = SettingsReadOrder(checkPath);
-        for (const std::string& path : order)
-            files.push_back(ReadSettingsFile(path, fileFindings));
-        const std::string& moduleFile = order.back();
-        std::cout << "# " << order.front()
-                  << (files.front().Bytes ? ": found in the working directory, read first"
-                                          : ": not found in the working directory")
-                  << "\n# " << moduleFile
-                  << (files.back().Bytes ? ": found beside the module, read next"
-                      : fs::exists(fs::path(moduleFile), error)
-                          ? ": beside the module, but not a file it can read"
-                          : ": not found; the module creates it when loaded, with "
-                            "the values below")
-                  << "\n";
+        return files;
     }
+    std::error_code error;
+    if (!fs::is_regular_file(fs::path(checkPath), error)) {
+        std::cerr << "veltrand-drive: cannot read " << checkPath << ": no such module\n";
+        return std::nullopt;
+    }
+    const std::vector<std::string> order = SettingsReadOrder(checkPath);
+    for (const std::string& path : order)
+        files.push_back(ReadSettingsFile(path, findings));
+    const std::string& moduleFile = order.back();
+    const char* besideTheModule = files.back().Bytes ? ": found beside the module, read next"
+                                  : fs::exists(fs::path(moduleFile), error)
+                                      ? ": beside the module, but not a file it can read"
+                                      : ": not found; the module creates it when loaded, with the values below";
+    std::cout << "# " << order.front()
+              << (files.front().Bytes ? ": found in the working directory, read first"
+                                      : ": not found in the working directory")
+              << "\n# " << moduleFile << besideTheModule << "\n";
+    return files;
+}
 
-    SettingsCheck check = CheckSettings(files);
-    for (const CheckedFile& file : files)
-        CompareWithTheSystem(file, check.Findings);
+// Each value in key order, where it comes from and what it means.
+void WriteValues(const SettingsCheck& check)
+{
     for (size_t key = 0; key < SettingsKeyCount; ++key) {
         const CheckedValue& value = check.Values[key];
         const std::string setting = std::string(SettingsKeys[key].Name) + "=" + std::to_string(value.Value);
@@ -139,6 +138,20 @@ int RunSettingsCheck(const std::string& checkPath)
             std::cout << Padding(source.size(), SourceColumn) << meaning;
         std::cout << "\n";
     }
+}
+
+}  // namespace
+
+int RunSettingsCheck(const std::string& checkPath)
+{
+    std::vector<Finding> fileFindings;
+    const std::optional<std::vector<CheckedFile>> files = ReadCheckedFiles(checkPath, fileFindings);
+    if (!files)
+        return ExitCannotRun;
+    SettingsCheck check = CheckSettings(*files);
+    for (const CheckedFile& file : *files)
+        CompareWithTheSystem(file, check.Findings);
+    WriteValues(check);
     for (const Finding& finding : fileFindings)
         WriteFinding(finding);
     for (const Finding& finding : check.Findings)

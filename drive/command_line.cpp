@@ -27,25 +27,27 @@ std::string ParseArgument(const std::vector<std::string>& arguments, size_t& i, 
                           std::vector<std::string>& positional)
 {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h" || argument == "--version") {
+    if (argument == "--help" || argument == "-h" || argument == "--version")
         return {};  // decided once every argument is read
-    } else if (argument == "--all" || argument == "--csv") {
+    if (argument == "--all" || argument == "--csv") {
         if (options.Format != FrameReport::Format::ChangedFrames)
             return "--all and --csv go alone";
         options.Format = argument == "--all" ? FrameReport::Format::AllFrames : FrameReport::Format::Csv;
-    } else if (argument == "--check") {
+        return {};
+    }
+    if (argument == "--check") {
         options.What = Options::Command::Check;
         return TakeValue(arguments, i, "a MODULE or a FILE.ini", options.CheckPath);
-    } else if (argument == "--svg") {
+    }
+    if (argument == "--svg") {
         std::string svg;
         std::string problem = TakeValue(arguments, i, "a FILE", svg);
         options.SvgPath = svg;
         return problem;
-    } else if (argument.size() > 1 && argument[0] == '-') {
-        return "unknown option " + argument;
-    } else {
-        positional.push_back(argument);
     }
+    if (argument.size() > 1 && argument[0] == '-')
+        return "unknown option " + argument;
+    positional.push_back(argument);
     return {};
 }
 

@@ -282,6 +282,36 @@ std::basic_string<Char> Updated(std::basic_string_view<Char> units, std::string_
 
 }  // namespace
 
+namespace {
+
+constexpr uint32_t NoDigit = 36;  // above the value of any letter or digit
+
+uint32_t DigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<uint32_t>(c - '0');
+    if (c >= 'a' && c <= 'z')
+        return static_cast<uint32_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<uint32_t>(c - 'A' + 10);
+    return NoDigit;
+}
+
+// The base a lower-case prefix at i names ("0x", "0o", "0b"), stepping over
+// it; 10 without one.
+uint32_t TakeBase(std::string_view text, size_t& i)
+{
+    if (i + 1 >= text.size() || text[i] != '0')
+        return 10;
+    const char prefix = text[i + 1];
+    const uint32_t base = prefix == 'x' ? 16 : prefix == 'o' ? 8 : prefix == 'b' ? 2 : 10;
+    if (base != 10)
+        i += 2;
+    return base;
+}
+
+}  // namespace
+
 IntegerReading ReadInteger(std::string_view text)
 {
     size_t i = 0;
@@ -290,28 +320,13 @@ IntegerReading ReadInteger(std::string_view text)
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
-    uint32_t base = 10;
-    if (i + 1 < text.size() && text[i] == '0') {
-        const char prefix = text[i + 1];
-        base = prefix == 'x' ? 16 : prefix == 'o' ? 8 : prefix == 'b' ? 2 : 10;
-        if (base != 10)
-            i += 2;
-    }
+    const uint32_t base = TakeBase(text, i);
     constexpr uint64_t Beyond = uint64_t{1} << 32;  // any magnitude from here on is out of range
-    IntegerReading reading{0, base != 10, true};
+    IntegerReading reading{0, base != 10, true};    // a prefix starts with the digit 0
     uint32_t total = 0;
     uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
-        const char c = text[i];
-        uint32_t digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'z')
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'Z')
-            digit = static_cast<uint32_t>(c - 'A' + 10);
-        else
-            break;
+        const uint32_t digit = DigitValue(text[i]);
         if (digit >= base)
             break;
         reading.HasDigits = true;

@@ -1,8 +1,10 @@
 #include "chart_model.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
-ChartModel::ChartModel(const IndicatorSettings& settings) : settings_(settings)
+ChartModel::ChartModel(IndicatorSettings settings) : settings_(std::move(settings))
 {
     for (const PanelOutput& output : PanelOutputs)
         if (const int32_t index = PanelIndexOf(settings_, output.Which); IsPanelIndex(index) && !Element(index))
@@ -44,7 +46,7 @@ void ChartModel::Frame(const FrameRecord& frame)
 
     // The module's rule, on the module's own code: a window ends at the first
     // frame at which the shown number follows its handle.
-    const bool follows[] = {indicator_.PowerFollowsAt(frame.Time), indicator_.BrakeFollowsAt(frame.Time)};
+    const std::array<bool, 2> follows{indicator_.PowerFollowsAt(frame.Time), indicator_.BrakeFollowsAt(frame.Time)};
     for (size_t notch = 0; notch < notches_.size(); ++notch)
         if (notches_[notch].Waiting && follows[notch]) {
             notches_[notch].Waiting->To = Last();

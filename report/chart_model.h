@@ -58,7 +58,7 @@ class ChartModel {
 public:
     // The settings the module runs with: which elements show which output,
     // and the settle delay.
-    explicit ChartModel(const IndicatorSettings& settings);
+    explicit ChartModel(IndicatorSettings settings);
 
     void Frame(const FrameRecord& frame);
     void Event(const ScenarioEvent& event, int32_t hostTime);

@@ -260,7 +260,7 @@ private:
     {
         const double top = LaneTop(lane);
         const bool isOutput = lane < OutputCount;
-        const Output output = static_cast<Output>(isOutput ? lane : 0);
+        const auto output = static_cast<Output>(isOutput ? lane : 0);
         const int32_t index = isOutput ? PanelIndexOf(chart_.Settings(), output) : others_[lane - OutputCount];
         const ChartElement* element = IsPanelIndex(index) ? chart_.Element(index) : nullptr;
         std::vector<const std::vector<ChartChange>*> series;

@@ -10,6 +10,8 @@
 #include "plugin_api.h"
 #include "test_vehicle.h"
 
+// The C library's own allocator, which the replacements below hand on to.
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-inconsistent-declaration-parameter-name)
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
 extern "C" void* __libc_realloc(void* block, size_t size);
@@ -35,6 +37,7 @@ extern "C" void* realloc(void* block, size_t size)
     return __libc_realloc(block, size);
 }
 extern "C" void free(void* block) { __libc_free(block); }
+// NOLINTEND(bugprone-reserved-identifier,readability-inconsistent-declaration-parameter-name)
 
 void* operator new(size_t size)
 {

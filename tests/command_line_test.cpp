@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 constexpr const char* Scenario = "frames 0 100 step 50\nat 50 power 1\n";
 constexpr const char* OldChart = "<svg>an older chart</svg>";
 
-struct CommandCase {
+// Fields in the order a case reads, not packed.
+struct CommandCase {  // NOLINT(clang-analyzer-optin.performance.Padding)
     const char* Name;
     std::vector<std::string> Arguments;  // MODULE stands for a copy of the module, NOT_A_PLUGIN for another module
     int Status;
@@ -75,6 +76,7 @@ int RunDriver(const fs::path& folder, const std::vector<std::string>& arguments)
     std::vector<std::string> words{VELTRAND_DRIVER_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);

@@ -28,7 +28,7 @@ protected:
         ASSERT_EQ(ResolvePluginApi(module, api), "");
     }
 
-    HandleSet Frame(int32_t time, int32_t* panel)
+    HandleSet Frame(int32_t time, int32_t* panel) const
     {
         VehicleState state{};
         state.Time = time;

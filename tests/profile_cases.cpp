@@ -3,12 +3,13 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 class LineReader {
 public:
-    LineReader(const std::string& line, const std::string& where) : line_(line), where_(where) {}
+    LineReader(const std::string& line, std::string where) : line_(line), where_(std::move(where)) {}
 
     std::string Word()
     {

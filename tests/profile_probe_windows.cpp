@@ -8,27 +8,29 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "profile.h"
 #include "profile_cases.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Probe(const char* casesFile)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: profile_probe CASES_FILE\n");
-        return 2;
-    }
     // Known differences apply where the profile functions are Wine's.
     const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "veltrand-profile-probe";
+    // A folder of this run's own, so that runs side by side never meet.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("veltrand-profile-probe-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "case.ini").string();
 
     int failures = 0;
-    const std::vector<ProfileCase> cases = LoadProfileCases(argv[1]);
+    const std::vector<ProfileCase> cases = LoadProfileCases(casesFile);
     for (const ProfileCase& c : cases) {
         std::filesystem::remove(path);
         if (c.File)
@@ -64,4 +66,20 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(folder);
     std::printf("%zu cases, %d failed checks\n", cases.size(), failures);
     return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: profile_probe CASES_FILE\n");
+        return 2;
+    }
+    try {
+        return Probe(argv[1]);
+    } catch (const std::exception& failure) {
+        std::printf("FAIL: %s\n", failure.what());
+        return 1;
+    }
 }

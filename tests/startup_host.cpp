@@ -6,6 +6,7 @@
 //   startup_host MODULE SCRATCH_FOLDER
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -290,16 +291,10 @@ void FifoSettingsDoNotHangLoading()
 }
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv)
+int RunChecks(const char* module, const char* folder)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: startup_host MODULE SCRATCH_FOLDER\n");
-        return 2;
-    }
-    builtModule = fs::absolute(argv[1]);
-    scratch = fs::absolute(argv[2]);
+    builtModule = fs::absolute(module);
+    scratch = fs::absolute(folder);
     fs::create_directories(scratch);
     fs::current_path(scratch);
 
@@ -317,4 +312,20 @@ int main(int argc, char** argv)
 #endif
     std::printf("%s\n", failures == 0 ? "module start-up behaves as expected" : "module start-up checks failed");
     return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: startup_host MODULE SCRATCH_FOLDER\n");
+        return 2;
+    }
+    try {
+        return RunChecks(argv[1], argv[2]);
+    } catch (const std::exception& failure) {
+        std::printf("FAIL: %s\n", failure.what());
+        return 1;
+    }
 }

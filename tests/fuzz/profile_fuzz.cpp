@@ -1,7 +1,5 @@
 // Fuzzes the profile-file code with arbitrary file bytes and names. Beyond
-// not crashing, a number written under sane names must read back as written,
-// and the settings check must report for the file the very values the
-// reader returns.
+// not crashing, a number written under sane names must read back as written.
 //
 // Input: one byte giving the section name's length, the name, one byte for
 // the key name's length, the key name, four bytes of the number, then the
@@ -15,7 +13,6 @@
 #include <string_view>
 
 #include "profile_text.h"
-#include "settings_check.h"
 
 namespace {
 
@@ -67,12 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (IsSaneName(section, std::string_view("]\r\n", 3)) && IsSaneName(key, std::string_view("=\r\n", 3)) &&
         profile::ReadInt(written, section, key, number ^ 1) != number)
         std::abort();
-
-    const SettingsCheck check = CheckSettings({{"fuzz.ini", std::string(file)}});
-    const IndicatorSettings defaults;
-    for (size_t i = 0; i < SettingsKeyCount; ++i)
-        if (check.Values[i].Value !=
-            profile::ReadInt(file, SettingsSection, SettingsKeys[i].Text, defaults.*SettingsKeys[i].Field))
-            std::abort();
     return 0;
 }

@@ -1,0 +1,31 @@
+// Fuzzes the settings check with arbitrary file bytes: beyond not crashing,
+// it must report for the file the very values the module's reader returns,
+// and every finding must name a line of the file.
+//
+// Input: the file content.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "profile_text.h"
+#include "settings_check.h"
+#include "settings_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string file(reinterpret_cast<const char*>(data), size);
+    const SettingsCheck check = CheckSettings({{"fuzz.ini", file}});
+    const IndicatorSettings defaults;
+    for (size_t i = 0; i < SettingsKeyCount; ++i)
+        if (check.Values[i].Value !=
+            profile::ReadInt(file, SettingsSection, SettingsKeys[i].Text, defaults.*SettingsKeys[i].Field))
+            std::abort();
+    const size_t lines = static_cast<size_t>(std::count(file.begin(), file.end(), '\n')) + 1;
+    for (const Finding& finding : check.Findings)
+        if (finding.Line > lines + static_cast<size_t>(std::count(file.begin(), file.end(), '\r')))
+            std::abort();
+    return 0;
+}
