@@ -6,17 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "host_time.h"
 #include "settings_file.h"
 
 // The settings check: how the module will read a vehicle author's settings
 // files, and every likely mistake in them. It reads with the same
 // profile-file code as the module's own reader, so it cannot describe a
-// different file from the one the module reads.
+// different file from the one the module reads; where the system's own
+// profile functions answer (Windows, or Wine), it goes by them, as the
+// module does there.
+
+// What the system's own profile functions read in a file, key by key
+// (nothing: they find no value).
+struct SystemReading {
+    std::string System;  // "Windows" or "Wine"
+    std::array<std::optional<int32_t>, SettingsKeyCount> Values;
+};
 
 // One settings file as the module would meet it.
 struct CheckedFile {
-    std::string Path;                  // as shown to the author
-    std::optional<std::string> Bytes;  // nothing: there is no such file
+    std::string Path;                    // as shown to the author
+    std::optional<std::string> Bytes;    // nothing: there is no such file
+    std::optional<SystemReading> System; // where the system's profile functions answer
 };
 
 // Where a value the module ends up with comes from.
@@ -36,13 +47,24 @@ struct Finding {
 struct SettingsCheck {
     std::array<CheckedValue, SettingsKeyCount> Values;  // in key-table order
     std::vector<Finding> Findings;                      // file by file, line by line, then the values together
+    std::optional<std::string> NothingShown;            // why the plug-in will show nothing, with what to do
 };
 
 // Reads the files in order over the defaults, each key a file gives
 // replacing the value before it, as module start-up does, and checks each
-// file line by line and the values that result.
+// file line by line and the values that result. A file named
+// WorkingDirectorySettings is taken for that one.
 SettingsCheck CheckSettings(const std::vector<CheckedFile>& files);
 
+// Whether the author has something to fix: a finding, or nothing to see.
+bool HasProblems(const SettingsCheck& check);
+
 // What a value means where it matters ("output off", the element an output
-// writes to and what wins there); empty where there is nothing to say.
-std::string ValueMeaning(const SettingsCheck& check, size_t key);
+// writes to and what wins there, the settle delay in the given unit); empty
+// where there is nothing to say.
+std::string ValueMeaning(const SettingsCheck& check, size_t key, TimeUnit unit);
+
+// The last line of a check, in words: no problems and what the panel will
+// show where; or how many problems there are; or that the plug-in will show
+// nothing, and why.
+std::string Verdict(const SettingsCheck& check);

@@ -1,13 +1,15 @@
 #include "check_command.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <filesystem>
 #include <iostream>
 
 #include "exit_status.h"
 #include "input_file.h"
+#include "module_file.h"
 #include "profile.h"
-#include "profile_text.h"
 #include "settings_check.h"
 #include "settings_file.h"
 #include "settings_path.h"
@@ -21,38 +23,41 @@ constexpr size_t SourceColumn = 20;   // how far after it its meaning starts
 
 std::string Padding(size_t used, size_t column) { return std::string(used < column ? column - used : 1, ' '); }
 
-bool EndsWithIni(const std::string& path)
+std::string Lower(std::string text)
 {
-    std::string tail =
-        path.size() >= SettingsExtension.size() ? path.substr(path.size() - SettingsExtension.size()) : "";
-    for (char& c : tail)
+    for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == SettingsExtension;
+    return text;
+}
+
+bool EndsWith(const std::string& text, std::string_view tail)
+{
+    return Lower(text).ends_with(Lower(std::string(tail)));
 }
 
 // A settings file as the check meets it: read when it is a regular file;
 // anything else at that path is a finding, never opened (a FIFO would block).
 CheckedFile ReadSettingsFile(const std::string& path, std::vector<Finding>& findings)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(fs::path(path), error);
-    if (!fs::exists(status))
-        return {path, std::nullopt};
-    if (!fs::is_regular_file(status)) {
+    const FileKind kind = KindOf(fs::path(path));
+    if (kind.What == FileKind::Missing)
+        return {path, std::nullopt, std::nullopt};
+    if (kind.What == FileKind::Folder || kind.What == FileKind::NotARegularFile) {
         findings.push_back({path, 0,
-                            "this is not a regular file: nothing is read from it, and the module does not "
-                            "replace it"});
-        return {path, std::nullopt};
+                            std::string(kind.What == FileKind::Folder ? "this is a folder" : "this is no plain file") +
+                                ", where the settings file belongs: nothing is read from it, and the plug-in does not "
+                                "replace it; remove it, or give it another name"});
+        return {path, std::nullopt, std::nullopt};
     }
     InputFile file = ReadInputFile(fs::path(path));
     if (!file.Bytes)
         findings.push_back({path, 0, "this file cannot be read: " + file.Problem});
-    return {path, std::move(file.Bytes)};
+    return {path, std::move(file.Bytes), std::nullopt};
 }
 
 // The system's reading of a key, or nothing when the file does not give it:
 // two readings with different defaults that both answer their default.
-std::optional<int32_t> SystemReading(const std::string& path, const char* key)
+std::optional<int32_t> SystemValue(const std::string& path, const char* key)
 {
     const int32_t first = platform::ReadProfileInteger(SettingsSection, key, 0, path.c_str());
     if (first != 0)
@@ -61,26 +66,65 @@ std::optional<int32_t> SystemReading(const std::string& path, const char* key)
     return second == 1 ? std::nullopt : std::optional<int32_t>(second);
 }
 
-std::string Reading(const std::optional<int32_t>& value) { return value ? std::to_string(*value) : "absent"; }
-
-// Where Windows' own profile functions read a file differently from the
-// check, the module goes by Windows: say so.
-void CompareWithTheSystem(const CheckedFile& file, std::vector<Finding>& findings)
+// Where the system's own profile functions answer, what they read in the
+// file: the module reads it the same way there.
+void ReadAsTheSystemDoes(CheckedFile& file)
 {
-    if (!platform::ProfileFunctionsAreTheSystems || !file.Bytes)
+    const char* system = platform::ProfileFunctionsSystem();
+    if (system == nullptr || !file.Bytes)
         return;
     // An absolute path: given a bare file name, the profile functions look in
-    // the Windows folder, not in the working directory.
+    // the Windows folder, not in the current one.
     const std::string path = Utf8Path(fs::absolute(fs::path(file.Path)));
-    for (const SettingsKey& key : SettingsKeys) {
-        const std::optional<int32_t> system = SystemReading(path, key.Text);
-        const profile::IntReading reading = profile::ReadIntAt(*file.Bytes, SettingsSection, key.Text, 0);
-        const std::optional<int32_t> check = reading.Line != 0 ? std::optional<int32_t>(reading.Value) : std::nullopt;
-        if (system != check)
-            findings.push_back({file.Path, 0,
-                                "Windows reads " + std::string(key.Name) + " in this file as " + Reading(system) +
-                                    ", where this check reads " + Reading(check) + "; the module goes by Windows"});
+    SystemReading reading{system, {}};
+    for (size_t key = 0; key < SettingsKeyCount; ++key)
+        reading.Values[key] = SystemValue(path, SettingsKeys[key].Text);
+    file.System = reading;
+}
+
+// Files beside the module that look like its settings file but are not read:
+// a name Notepad extended, or one that fits another name of the module.
+void LookAlikes(const fs::path& module, const std::string& settingsPath, std::vector<Finding>& findings)
+{
+    const fs::path expected = fs::path(settingsPath).filename();
+    std::error_code error;
+    if (fs::exists(fs::path(settingsPath), error))
+        return;
+    const fs::path folder = module.has_parent_path() ? module.parent_path() : fs::path(".");
+    std::vector<fs::path> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.is_regular_file(error))
+            names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    const std::string wanted = Lower(expected.string());
+    for (const fs::path& name : names) {
+        const std::string lower = Lower(name.string());
+        const std::string shown = module.has_parent_path() ? (folder / name).string() : name.string();
+        if (lower == wanted + ".txt" || lower == wanted + ".ini")
+            findings.push_back({shown, 0,
+                                "this looks like the settings file, but the plug-in reads only " + expected.string() +
+                                    ": rename it " + expected.string() +
+                                    " (in Explorer, turn on View > File name extensions to see whole names)"});
+        else if (lower.ends_with(".ini") && lower != "ats.ini" && lower != wanted)
+            findings.push_back({shown, 0,
+                                "this settings file stands beside the plug-in, but the plug-in is named " +
+                                    module.filename().string() + " and reads " + expected.string() +
+                                    ": rename one of the two so that their names match"});
     }
+}
+
+// A settings file checked alone whose name the plug-in never reads.
+void NameOfASettingsFile(const std::string& path, std::vector<Finding>& findings)
+{
+    if (EndsWith(path, SettingsExtension))
+        return;
+    const std::string name = fs::path(path).filename().string();
+    const std::string meant = EndsWith(path, ".ini.txt") ? name.substr(0, name.size() - 4) : "";
+    findings.push_back({path, 0,
+                        "the plug-in reads only a settings file whose name ends in .ini, named like the plug-in "
+                        "(Veltrand.ini beside Veltrand.dll): rename this one" +
+                            (meant.empty() ? std::string() : " " + meant) +
+                            " (in Explorer, turn on View > File name extensions to see whole names)"});
 }
 
 void WriteFinding(const Finding& finding)
@@ -91,48 +135,64 @@ void WriteFinding(const Finding& finding)
     std::cout << ": warning: " << finding.Text << "\n";
 }
 
-// The files a check of the path reads, each said as it is found; nothing
-// when the path itself cannot be read.
-std::optional<std::vector<CheckedFile>> ReadCheckedFiles(const std::string& checkPath, std::vector<Finding>& findings)
+// The files a check of a module reads, each said as it is found.
+std::vector<CheckedFile> ModuleFiles(const std::string& modulePath, std::vector<Finding>& findings)
 {
     std::vector<CheckedFile> files;
-    if (EndsWithIni(checkPath)) {
-        files.push_back(ReadSettingsFile(checkPath, findings));
-        if (!files.back().Bytes && findings.empty()) {
-            std::cerr << "veltrand-drive: cannot read " << checkPath << ": no such file\n";
-            return std::nullopt;
-        }
-        std::cout << "# " << checkPath << ": checked alone, over the defaults\n";
-        return files;
-    }
-    std::error_code error;
-    if (!fs::is_regular_file(fs::path(checkPath), error)) {
-        std::cerr << "veltrand-drive: cannot read " << checkPath << ": no such module\n";
-        return std::nullopt;
-    }
-    const std::vector<std::string> order = SettingsReadOrder(checkPath);
+    const std::vector<std::string> order = SettingsReadOrder(modulePath);
     for (const std::string& path : order)
         files.push_back(ReadSettingsFile(path, findings));
     const std::string& moduleFile = order.back();
-    const char* besideTheModule = files.back().Bytes ? ": found beside the module, read next"
+    std::error_code error;
+    const char* besideTheModule = files.back().Bytes ? ": found beside the plug-in, read next"
                                   : fs::exists(fs::path(moduleFile), error)
-                                      ? ": beside the module, but not a file it can read"
-                                      : ": not found; the module creates it when loaded, with the values below";
+                                      ? ": beside the plug-in, but not a file it can read"
+                                      : ": not found; the plug-in creates it when loaded, with the values below";
     std::cout << "# " << order.front()
-              << (files.front().Bytes ? ": found in the working directory, read first"
-                                      : ": not found in the working directory")
+              << (files.front().Bytes ? ": found in this folder, read first"
+                                      : ": not found in this folder (the plug-in reads it from the folder the "
+                                        "simulator starts in)")
               << "\n# " << moduleFile << besideTheModule << "\n";
+    LookAlikes(fs::path(modulePath), moduleFile, findings);
+    return files;
+}
+
+// The files a check of the path reads; nothing when the path cannot be
+// checked, which is then said.
+std::optional<std::vector<CheckedFile>> CheckedFiles(const std::string& path, std::vector<Finding>& findings)
+{
+    const FileKind kind = KindOf(fs::path(path));
+    const auto fail = [&](const std::string& problem) -> std::optional<std::vector<CheckedFile>> {
+        std::cerr << "veltrand-drive: cannot check " << path << ": " << problem << "\n";
+        return std::nullopt;
+    };
+    switch (kind.What) {
+    case FileKind::Missing: return fail("no such file");
+    case FileKind::Folder:
+        return fail("it is a folder; name the plug-in (Veltrand.dll) or its settings file (Veltrand.ini) in it");
+    case FileKind::NotARegularFile: return fail("it is no plain file");
+    case FileKind::Module:
+    case FileKind::OtherSystemsModule: return ModuleFiles(path, findings);
+    case FileKind::NotAModule: break;
+    }
+    if (EndsWith(path, ".dll") || EndsWith(path, ".so"))
+        return fail("it is no " + ModuleWord() + ", whatever its name: name the plug-in's own Veltrand.dll");
+    std::vector<CheckedFile> files{ReadSettingsFile(path, findings)};
+    std::cout << "# " << path << ": checked alone, over the defaults\n";
+    NameOfASettingsFile(path, findings);
     return files;
 }
 
 // Each value in key order, where it comes from and what it means.
-void WriteValues(const SettingsCheck& check)
+void WriteValues(const SettingsCheck& check, TimeUnit unit)
 {
     for (size_t key = 0; key < SettingsKeyCount; ++key) {
         const CheckedValue& value = check.Values[key];
         const std::string setting = std::string(SettingsKeys[key].Name) + "=" + std::to_string(value.Value);
-        const std::string source = value.Path.empty() ? "default" : value.Path + ":" + std::to_string(value.Line);
-        const std::string meaning = ValueMeaning(check, key);
+        const std::string source = value.Path.empty() ? "default"
+                                   : value.Line == 0  ? value.Path
+                                                      : value.Path + ":" + std::to_string(value.Line);
+        const std::string meaning = ValueMeaning(check, key, unit);
         std::cout << setting << Padding(setting.size(), SettingColumn) << source;
         if (!meaning.empty())
             std::cout << Padding(source.size(), SourceColumn) << meaning;
@@ -142,19 +202,19 @@ void WriteValues(const SettingsCheck& check)
 
 }  // namespace
 
-int RunSettingsCheck(const std::string& checkPath)
+int RunSettingsCheck(const std::string& path, TimeUnit unit)
 {
     std::vector<Finding> fileFindings;
-    const std::optional<std::vector<CheckedFile>> files = ReadCheckedFiles(checkPath, fileFindings);
+    std::optional<std::vector<CheckedFile>> files = CheckedFiles(path, fileFindings);
     if (!files)
         return ExitCannotRun;
+    for (CheckedFile& file : *files)
+        ReadAsTheSystemDoes(file);
     SettingsCheck check = CheckSettings(*files);
-    for (const CheckedFile& file : *files)
-        CompareWithTheSystem(file, check.Findings);
-    WriteValues(check);
-    for (const Finding& finding : fileFindings)
-        WriteFinding(finding);
+    check.Findings.insert(check.Findings.begin(), fileFindings.begin(), fileFindings.end());
+    WriteValues(check, unit);
     for (const Finding& finding : check.Findings)
         WriteFinding(finding);
-    return fileFindings.empty() && check.Findings.empty() ? ExitDone : ExitProblems;
+    std::cout << Verdict(check) << "\n";
+    return HasProblems(check) ? ExitProblems : ExitDone;
 }

@@ -2,13 +2,17 @@
 
 #include <string>
 
-// veltrand-drive --check PATH, for vehicle authors: without loading the
-// module, says which settings files it would read when loaded from the
-// current working directory ("./ATS.ini", then the file beside PATH), or,
-// for a PATH ending in ".ini", that one file alone; then the five values it
-// would end up with and where each comes from, and every likely mistake as
-// PATH:LINE: warning: TEXT. Creates, changes and locks no file.
+#include "host_time.h"
+
+// veltrand-drive --check PATH, for vehicle authors: without loading anything,
+// says how the plug-in will read its settings. PATH is told apart by what is
+// in the file, not by its name: for a plug-in module, the settings files it
+// would read when loaded from the current folder ("./ATS.ini", then the file
+// beside it, and files beside it that look like that one); for any other
+// file, that settings file alone. Then the five values it would end up with
+// and where each comes from, every likely mistake as PATH:LINE: warning:
+// TEXT, and a verdict in words. Creates, changes and locks no file.
 //
-// Returns the exit status (exit_status.h): ExitDone when nothing was found,
-// ExitProblems when there are warnings, ExitCannotRun when PATH cannot be read.
-int RunSettingsCheck(const std::string& path);
+// Returns the exit status (exit_status.h): ExitDone when there is nothing to
+// fix, ExitProblems when there is, ExitCannotRun when PATH cannot be checked.
+int RunSettingsCheck(const std::string& path, TimeUnit unit);

@@ -39,6 +39,16 @@ std::string ParseArgument(const std::vector<std::string>& arguments, size_t& i, 
         options.What = Options::Command::Check;
         return TakeValue(arguments, i, "a MODULE or a FILE.ini", options.CheckPath);
     }
+    if (argument == "--time-unit") {
+        std::string name;
+        if (std::string problem = TakeValue(arguments, i, "a UNIT, ms or s", name); !problem.empty())
+            return problem;
+        const std::optional<TimeUnit> unit = TimeUnitNamed(name);
+        if (!unit)
+            return "--time-unit takes ms (milliseconds) or s (seconds), not " + name;
+        options.Unit = *unit;
+        return {};
+    }
     if (argument == "--svg") {
         std::string svg;
         std::string problem = TakeValue(arguments, i, "a FILE", svg);
@@ -94,6 +104,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv)
     if (options.What == Options::Command::Check) {
         if (!positional.empty() || options.SvgPath || options.Format != FrameReport::Format::ChangedFrames)
             parsed.Problem = "--check goes alone";
+        return parsed;
+    }
+    if (positional.size() == 1 && !positional[0].empty() && !options.SvgPath &&
+        options.Format == FrameReport::Format::ChangedFrames) {
+        options.What = Options::Command::Check;
+        options.CheckPath = positional[0];
         return parsed;
     }
     parsed.Problem = CheckRunArguments(positional, options);

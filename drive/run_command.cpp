@@ -12,6 +12,7 @@
 #include "frame_report.h"
 #include "host_module.h"
 #include "input_file.h"
+#include "module_file.h"
 #include "profile.h"
 #include "scenario.h"
 #include "scenario_player.h"
@@ -115,6 +116,31 @@ int Fail(const std::string& message, int status)
     return status;
 }
 
+// What is wrong with the module file before the system is asked to load it,
+// in words that say what to do; empty when it is a module of this program's
+// width, or missing, which the loader says in the system's own words.
+std::string ModuleProblem(const fs::path& path)
+{
+    const FileKind kind = KindOf(path);
+    switch (kind.What) {
+    case FileKind::Missing: return {};
+    case FileKind::Folder:
+        return "it is a folder, not the plug-in: name the plug-in's " + ModuleWord() + " in it (Veltrand.dll)";
+    case FileKind::NotARegularFile: return "it is no plain file: name the plug-in's " + ModuleWord() + " (Veltrand.dll)";
+    case FileKind::OtherSystemsModule: return "it is a plug-in for another system than this one";
+    case FileKind::NotAModule:
+        return "it is no " + ModuleWord() + ", whatever its name: name the plug-in's own " + ModuleWord() +
+               " (Veltrand.dll)";
+    case FileKind::Module: break;
+    }
+    if (kind.Bits == ProgramBits)
+        return {};
+    return "it is a " + std::to_string(kind.Bits) + "-bit " + ModuleWord() + ", and this veltrand-drive is " +
+           std::to_string(ProgramBits) + "-bit: use the " + std::to_string(kind.Bits) +
+           "-bit veltrand-drive, which stands beside the " + std::to_string(kind.Bits) + "-bit Veltrand.dll" +
+           (kind.Bits == 64 ? " in x64" : "");
+}
+
 }  // namespace
 
 int RunScenario(const Options& options)
@@ -142,6 +168,8 @@ int RunScenario(const Options& options)
     const fs::path modulePath = fs::absolute(fs::path(options.ModulePath), error);
     if (error)
         return Fail("cannot load " + options.ModulePath + ": " + error.message(), ExitProblems);
+    if (const std::string problem = ModuleProblem(modulePath); !problem.empty())
+        return Fail("cannot load " + options.ModulePath + ": " + problem, ExitProblems);
     const SettingsFiles files = FindSettingsFiles(options.ModulePath, modulePath);
     HostModule module(modulePath);
     if (!module.IsLoaded())
@@ -154,7 +182,7 @@ int RunScenario(const Options& options)
     const bool csv = options.Format == FrameReport::Format::Csv;
     WriteSettingsLines(csv ? std::cerr : std::cout, api.GetPluginVersion(), files, settings);
 
-    FrameReport report(std::cout, options.Format);
+    FrameReport report(std::cout, options.Format, options.Unit);
     ChartModel chart(settings);
     RunObserver observer;
     observer.Frame = [&](const FrameRecord& frame) {
@@ -162,8 +190,11 @@ int RunScenario(const Options& options)
         if (svg)
             chart.Frame(frame);
     };
-    if (svg)
-        observer.Event = [&](const ScenarioEvent& event, int32_t hostTime) { chart.Event(event, hostTime); };
+    observer.Event = [&](const ScenarioEvent& event, int32_t hostTime) {
+        report.Event(event, hostTime);
+        if (svg)
+            chart.Event(event, hostTime);
+    };
     const RunSummary run = PlayScenario(parsed.Script, api, observer);
     module.Unload();
     std::cout.flush();

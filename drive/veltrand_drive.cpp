@@ -7,12 +7,25 @@
 #include <iostream>
 
 #include "check_command.h"
+#include "console.h"
 #include "command_line.h"
 #include "exit_status.h"
 #include "run_command.h"
 
-int main(int argc, char** argv)
+namespace {
+
+// What an author sees who starts the program from the desktop with nothing
+// to check.
+constexpr const char* HowToUse =
+    "veltrand-drive checks the settings of the Veltrand plug-in for your simulator.\n"
+    "Drop Veltrand.dll, or your Veltrand.ini, on veltrand-drive.exe to check it.\n";
+
+int Run(int argc, char** argv, bool ownsWindow)
 {
+    if (argc == 1 && ownsWindow) {
+        std::cout << HowToUse;
+        return ExitDone;
+    }
     const ParsedOptions parsed = ParseOptions(argc, argv);
     if (!parsed.Problem.empty()) {
         std::cerr << "veltrand-drive: " << parsed.Problem << "\n" << Usage << "Try 'veltrand-drive --help'.\n";
@@ -23,7 +36,7 @@ int main(int argc, char** argv)
         switch (options.What) {
         case Options::Command::Help: PrintHelp(std::cout); return ExitDone;
         case Options::Command::Version: std::cout << "veltrand-drive " << VELTRAND_VERSION << "\n"; return ExitDone;
-        case Options::Command::Check: return RunSettingsCheck(options.CheckPath);
+        case Options::Command::Check: return RunSettingsCheck(options.CheckPath, options.Unit);
         case Options::Command::Run: return RunScenario(options);
         }
     } catch (const std::exception& failure) {
@@ -32,4 +45,19 @@ int main(int argc, char** argv)
         std::cerr << "veltrand-drive: " << failure.what() << "\n";
     }
     return ExitCannotRun;
+}
+
+}  // namespace
+
+// Started from the desktop, the program keeps its window open until the
+// author has read what it says.
+int main(int argc, char** argv)
+{
+    const bool ownsWindow = platform::OwnsItsConsoleWindow();
+    const int status = Run(argc, argv, ownsWindow);
+    if (ownsWindow) {
+        std::cout << "\nPress Enter to close this window." << std::flush;
+        std::cin.get();
+    }
+    return status;
 }

@@ -8,9 +8,9 @@
 // process's working directory.
 namespace platform {
 
-// True where the functions below are the system's own (Windows), false where
-// they are the project's profile-file code.
-extern const bool ProfileFunctionsAreTheSystems;
+// Whose the functions below are: "Windows" or "Wine" where they are the
+// system's own, nothing where they are the project's profile-file code.
+const char* ProfileFunctionsSystem();
 
 // The integer that the key's value denotes in that section of the file, or
 // defaultValue when the file, the section or the key is absent, or the key

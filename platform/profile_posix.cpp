@@ -10,7 +10,7 @@
 
 namespace platform {
 
-const bool ProfileFunctionsAreTheSystems = false;
+const char* ProfileFunctionsSystem() { return nullptr; }
 
 namespace {
 

@@ -9,7 +9,12 @@
 // still ANSI text.
 namespace platform {
 
-const bool ProfileFunctionsAreTheSystems = true;
+// Wine answers in place of Windows where its own ntdll says so.
+const char* ProfileFunctionsSystem()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr ? "Wine" : "Windows";
+}
 
 int32_t ReadProfileInteger(const char* section, const char* key, int32_t defaultValue, const char* path)
 {

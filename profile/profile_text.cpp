@@ -322,7 +322,7 @@ IntegerReading ReadInteger(std::string_view text)
         negative = text[i++] == '-';
     const uint32_t base = TakeBase(text, i);
     constexpr uint64_t Beyond = uint64_t{1} << 32;  // any magnitude from here on is out of range
-    IntegerReading reading{0, base != 10, true};    // a prefix starts with the digit 0
+    IntegerReading reading{0, base != 10, true, i};  // a prefix starts with the digit 0
     uint32_t total = 0;
     uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
@@ -333,6 +333,7 @@ IntegerReading ReadInteger(std::string_view text)
         total = total * base + digit;
         magnitude = std::min(magnitude * base + digit, Beyond);
     }
+    reading.End = i;
     reading.Value = static_cast<int32_t>(negative ? 0u - total : total);
     reading.InRange = magnitude <= (negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1);
     return reading;

@@ -48,6 +48,7 @@ struct IntegerReading {
     int32_t Value;
     bool HasDigits;  // false: the text reads as 0 for want of digits
     bool InRange;    // false: the number the text denotes lies outside -2^31 to 2^31-1, and Value is it wrapped
+    size_t End;      // where the reading stopped: the first character after the number
 };
 IntegerReading ReadInteger(std::string_view text);
 

@@ -22,7 +22,17 @@ bool SameColumns(const std::vector<int32_t>& columns, const FrameRecord& frame)
 
 }  // namespace
 
-FrameReport::FrameReport(std::ostream& out, Format format) : out_(out), format_(format) {}
+FrameReport::FrameReport(std::ostream& out, Format format, TimeUnit unit) : out_(out), format_(format), unit_(unit) {}
+
+void FrameReport::Event(const ScenarioEvent& event, int32_t hostTime)
+{
+    if (!started_)
+        return;  // before the first frame: nothing to tell apart yet
+    if (event.What == ScenarioEvent::Kind::Initialize)
+        notes_.emplace_back("after Initialize");
+    else if (event.What == ScenarioEvent::Kind::Time)
+        notes_.push_back("clock set to " + ClockText(hostTime, unit_));
+}
 
 void FrameReport::Frame(const FrameRecord& frame)
 {
@@ -33,9 +43,10 @@ void FrameReport::Frame(const FrameRecord& frame)
         WriteHeader();
         started_ = true;
         WriteRow(frame);
-    } else if (format_ != Format::ChangedFrames || !SameOutput(frame, previous_)) {
+    } else if (format_ != Format::ChangedFrames || !SameOutput(frame, previous_) || !notes_.empty()) {
         WriteRow(frame);
     }
+    notes_.clear();
     previous_.Handles = frame.Handles;
     previous_.Written = frame.Written;
 }
@@ -62,10 +73,12 @@ void FrameReport::WriteRow(const FrameRecord& frame)
         for (const auto& element : frame.Written)
             out_ << ',' << element.second;
     } else {
-        out_ << std::setw(TimeWidth) << frame.Time << std::setw(HandleWidth) << frame.Handles.Power
+        out_ << std::setw(TimeWidth) << ClockText(frame.Time, unit_) << std::setw(HandleWidth) << frame.Handles.Power
              << std::setw(HandleWidth) << frame.Handles.Brake << std::setw(ReverserWidth) << frame.Handles.Reverser;
         for (const auto& element : frame.Written)
             out_ << std::setw(ElementWidth) << element.second;
+        for (size_t i = 0; i < notes_.size(); ++i)
+            out_ << (i == 0 ? "  " : ", ") << notes_[i];
     }
     out_ << '\n';
 }

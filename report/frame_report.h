@@ -2,14 +2,19 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "host_time.h"
+#include "scenario.h"
 #include "scenario_player.h"
 
 // Writes a run's frames as they arrive, one row per frame, with the three
-// handles Elapse returned and one column per panel element the module
-// wrote. The columns are those of the first frame; should a later frame
-// write other elements, a new header line names the new columns.
+// handles as the plug-in handed them back and one column per panel element
+// the module wrote. The columns are those of the first frame; should a later
+// frame write other elements, a new header line names the new columns. In
+// the tables, the first frame after an Initialize or a clock restart is a
+// row of its own, with a note that says so.
 class FrameReport {
 public:
     enum class Format {
@@ -18,9 +23,12 @@ public:
         Csv,            // comma-separated values, every frame
     };
 
-    FrameReport(std::ostream& out, Format format);
+    // unit: the host's time unit, if the author named it; the tables then
+    // give times as clock times.
+    FrameReport(std::ostream& out, Format format, TimeUnit unit = TimeUnit::Unnamed);
 
     void Frame(const FrameRecord& frame);
+    void Event(const ScenarioEvent& event, int32_t hostTime);
 
 private:
     void WriteHeader();
@@ -28,7 +36,9 @@ private:
 
     std::ostream& out_;
     Format format_;
+    TimeUnit unit_;
     bool started_ = false;
     std::vector<int32_t> columns_;
     FrameRecord previous_;
+    std::vector<std::string> notes_;  // what happened since the last frame
 };

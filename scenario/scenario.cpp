@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 
+#include "names.h"
 #include "text_encoding.h"
 
 const std::vector<EventWord> EventWords = {
@@ -73,7 +74,7 @@ std::string ParseFrames(const std::vector<std::string>& words, Scenario& scenari
     FrameRange range;
     if (words.size() < FramesWords)
         return std::string(FramesForm);
-    if (words[3] != "step")
+    if (!profile::SameName(words[3], "step"))
         return std::string(FramesForm) + ", found " + Quoted(words[3]) + " where 'step' belongs";
     for (auto [word, what, field] : {std::tuple{&words[1], "FROM", &range.From}, std::tuple{&words[2], "TO", &range.To},
                                      std::tuple{&words[4], "STEP", &range.Step}})
@@ -97,13 +98,19 @@ std::string ParseEvent(const std::vector<std::string>& words, size_t line, Scena
         return "expected 'at TIME EVENT'";
     if (std::string problem = ParseNumber(words[1], "TIME", event.At); !problem.empty())
         return problem;
-    const auto word = std::find_if(EventWords.begin(), EventWords.end(),
-                                   [&](const EventWord& candidate) { return words[2] == candidate.Word; });
+    const auto word = std::find_if(EventWords.begin(), EventWords.end(), [&](const EventWord& candidate) {
+        return profile::SameName(words[2], candidate.Word);
+    });
     if (word == EventWords.end()) {
-        std::string known;
+        std::vector<std::string_view> known;
         for (const EventWord& candidate : EventWords)
-            known += (known.empty() ? "" : ", ") + std::string(candidate.Word);
-        return "unknown event " + Quoted(words[2]) + "; the events are " + known;
+            known.push_back(candidate.Word);
+        if (const std::optional<size_t> meant = profile::NearestName(words[2], known))
+            return "unknown event " + Quoted(words[2]) + "; did you mean " + Quoted(known[*meant]) + "?";
+        std::string list;
+        for (const std::string_view candidate : known)
+            list += (list.empty() ? "" : ", ") + std::string(candidate);
+        return "unknown event " + Quoted(words[2]) + "; the events are " + list;
     }
     event.What = word->Kind;
     size_t used = EventWordsLeast;
@@ -120,10 +127,28 @@ std::string ParseEvent(const std::vector<std::string>& words, size_t line, Scena
     return {};
 }
 
-bool WithinFrames(const Scenario& scenario, int32_t time)
+// The time of a range's last frame, which may fall short of its TO.
+int64_t LastFrame(const FrameRange& range)
 {
-    return std::any_of(scenario.Frames.begin(), scenario.Frames.end(),
-                       [&](const FrameRange& range) { return range.From <= time && time <= range.To; });
+    return range.From + (int64_t{range.To} - range.From) / range.Step * range.Step;
+}
+
+// An event happens just after the frame at its time, or the last before it;
+// after the last frame of a range no frame of that range sees it.
+std::string WhyNever(const Scenario& scenario, int32_t time)
+{
+    const FrameRange* after = nullptr;
+    for (const FrameRange& range : scenario.Frames) {
+        if (range.From <= time && time <= LastFrame(range))
+            return {};
+        if (range.From <= time && time <= range.To)
+            after = &range;
+    }
+    if (after)
+        return "the event at " + std::to_string(time) + " comes after the last frame of its range, at " +
+               std::to_string(LastFrame(*after)) + ", so it would never happen; move it to " +
+               std::to_string(LastFrame(*after)) + " or earlier";
+    return "the event at " + std::to_string(time) + " lies outside every 'frames' range, so it would never happen";
 }
 
 }  // namespace
@@ -145,9 +170,9 @@ ParsedScenario ParseScenario(std::string_view bytes)
         if (words.empty())
             continue;
         std::string problem;
-        if (words[0] == "frames")
+        if (profile::SameName(words[0], "frames"))
             problem = ParseFrames(words, parsed.Script);
-        else if (words[0] == "at")
+        else if (profile::SameName(words[0], "at"))
             problem = ParseEvent(words, number, parsed.Script);
         else
             problem = std::string(FramesForm) + " or 'at TIME EVENT', found " + Quoted(words[0]);
@@ -158,10 +183,8 @@ ParsedScenario ParseScenario(std::string_view bytes)
         parsed.Errors.push_back({0, "expected at least one 'frames FROM TO step STEP' line"});
     else
         for (const ScenarioEvent& event : parsed.Script.Events)
-            if (!WithinFrames(parsed.Script, event.At))
-                parsed.Errors.push_back(
-                    {event.Line, "the event at " + std::to_string(event.At) +
-                                     " lies outside every 'frames' range, so it would never happen"});
+            if (std::string why = WhyNever(parsed.Script, event.At); !why.empty())
+                parsed.Errors.push_back({event.Line, std::move(why)});
     // Line by line, then what concerns the file as a whole.
     std::stable_sort(parsed.Errors.begin(), parsed.Errors.end(), [](const ScenarioError& a, const ScenarioError& b) {
         return (a.Line == 0 ? SIZE_MAX : a.Line) < (b.Line == 0 ? SIZE_MAX : b.Line);

@@ -20,7 +20,8 @@
 //   at 1400 door-open       door-open, door-close and beacon take none
 //
 // Events at the time of a frame happen just after that frame, in file order.
-// Every event must lie within the range of some "frames" line. The file may
+// Every event must fall within some "frames" range, no later than its last
+// frame. Words may be written in any letter case. The file may
 // be ANSI or UTF-8 text, with or without a byte-order mark, or UTF-16LE, with
 // LF, CRLF or CR line ends.
 struct ScenarioEvent {

@@ -27,7 +27,7 @@ struct CommandCase {  // NOLINT(clang-analyzer-optin.performance.Padding)
     const char* Name;
     std::vector<std::string> Arguments;  // MODULE stands for a copy of the module, NOT_A_PLUGIN for another module
     int Status;
-    const char* Message;         // part of what the standard error says
+    const char* Message;         // part of what the program says
     bool ChartReplaced = false;  // chart.svg, which holds OldChart before the run
 };
 
@@ -49,13 +49,21 @@ const CommandCase CommandCases[] = {
      "cannot read folder: it is a folder, not a file"},
     {"ScenarioThatDoesNotParse", {"--svg", "chart.svg", "MODULE", "bad.scn"}, 2, "bad.scn:1: expected"},
     {"MissingModule", {"--svg", "chart.svg", "missing.so", "run.scn"}, 1, "cannot load missing.so"},
-    {"ModuleIsText", {"--svg", "chart.svg", "run.scn", "run.scn"}, 1, "cannot load run.scn"},
+    {"ModuleIsText", {"--svg", "chart.svg", "run.scn", "run.scn"}, 1, "cannot load run.scn: it is no shared object"},
     {"ModuleWithoutTheEntryPoints",
      {"--svg", "chart.svg", "NOT_A_PLUGIN", "run.scn"},
      1,
      "does not export the entry point SetVehicleSpec"},
     {"ChartIntoAMissingFolder", {"--svg", "no/chart.svg", "MODULE", "run.scn"}, 2, "cannot write no/chart.svg"},
-    {"CheckOfAMissingModule", {"--check", "missing.so"}, 2, "cannot read missing.so"},
+    {"CheckOfAMissingModule", {"--check", "missing.so"}, 2, "cannot check missing.so: no such file"},
+    {"CheckOfAFolder", {"--check", "folder"}, 2, "cannot check folder: it is a folder; name the plug-in"},
+    {"CheckOfTextNamedLikeAModule", {"--check", "text.so"}, 2, "cannot check text.so: it is no shared object"},
+    {"ModuleIsAFolder", {"folder", "run.scn"}, 1, "cannot load folder: it is a folder, not the plug-in"},
+    {"ModuleIsTextNamedLikeAModule", {"text.so", "run.scn"}, 1, "cannot load text.so: it is no shared object"},
+    {"OneFileIsChecked", {"clean.ini"}, 0, "No problems found. The panel shows the power notch at element 10"},
+    {"OneModuleIsChecked", {"MODULE"}, 1, "# Veltrand.ini: not found; the plug-in creates it"},
+    {"TimeUnitNamed", {"--time-unit", "ms", "--check", "clean.ini"}, 0, "rested longer than 0.25 s"},
+    {"TimeUnitUnknown", {"--time-unit", "minutes", "MODULE", "run.scn"}, 2, "--time-unit takes ms (milliseconds) or s"},
     {"ChartOfASuccessfulRun", {"--svg", "chart.svg", "MODULE", "run.scn"}, 0, "", true},
 };
 
@@ -70,7 +78,7 @@ std::string Read(const fs::path& path)
 }
 
 // Runs the driver in the folder; answers its exit status (-1: it did not
-// exit normally) and leaves its standard error in stderr.txt.
+// exit normally) and leaves its output in stdout.txt and stderr.txt.
 int RunDriver(const fs::path& folder, const std::vector<std::string>& arguments)
 {
     std::vector<std::string> words{VELTRAND_DRIVER_PATH};
@@ -81,9 +89,10 @@ int RunDriver(const fs::path& folder, const std::vector<std::string>& arguments)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     const std::string errors = (folder / "stderr.txt").string();
+    const std::string output = (folder / "stdout.txt").string();
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(folder.c_str()) != 0 || !freopen(errors.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout))
+        if (chdir(folder.c_str()) != 0 || !freopen(errors.c_str(), "w", stderr) || !freopen(output.c_str(), "w", stdout))
             _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
@@ -104,14 +113,16 @@ TEST_P(CommandLineTest, EndsWithAMessageAndItsStatus)
     fs::create_directory(folder / "folder");
     std::ofstream(folder / "run.scn") << Scenario;
     std::ofstream(folder / "bad.scn") << "frames 0 100\n";
+    std::ofstream(folder / "text.so") << "[DATA]\nPowerPanel=10\n";
+    std::ofstream(folder / "clean.ini") << "[DATA]\nPowerPanel=10\nNotchLag=250\n";
     std::ofstream(folder / "chart.svg") << OldChart;
 
     std::vector<std::string> arguments = GetParam().Arguments;
     for (std::string& argument : arguments)
         argument = argument == "MODULE" ? "Veltrand.so" : argument == "NOT_A_PLUGIN" ? "other.so" : argument;
     EXPECT_EQ(RunDriver(folder, arguments), GetParam().Status);
-    const std::string errors = Read(folder / "stderr.txt");
-    EXPECT_NE(errors.find(GetParam().Message), std::string::npos) << errors;
+    const std::string said = Read(folder / "stderr.txt") + Read(folder / "stdout.txt");
+    EXPECT_NE(said.find(GetParam().Message), std::string::npos) << said;
 
     const std::string chart = Read(folder / "chart.svg");
     if (GetParam().ChartReplaced) {

@@ -3,7 +3,9 @@
 # with the expected text beside the case.
 #   NAME.ini        checked alone: --check NAME.ini
 #   NAME/           the files of a working directory beside a copy of the
-#                   module: --check Veltrand.dll
+#                   module: --check Veltrand.dll, or the name that a file
+#                   NAME/module-name.txt gives
+#   NAME.ini.txt    a settings file as Notepad may save it, checked alone
 #
 #   cmake -DDRIVER=... -DMODULE=... -DCASE=... -DEXPECTED=... -DWORK_DIR=... [-DEMULATOR=...] -P run_check.cmake
 
@@ -12,8 +14,12 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 get_filename_component(case_name ${CASE} NAME)
 if(IS_DIRECTORY ${CASE})
     file(COPY ${CASE}/ DESTINATION ${WORK_DIR})
-    file(COPY_FILE ${MODULE} ${WORK_DIR}/Veltrand.dll)
     set(checked Veltrand.dll)
+    if(EXISTS ${CASE}/module-name.txt)
+        file(STRINGS ${CASE}/module-name.txt checked LIMIT_COUNT 1)
+        file(REMOVE ${WORK_DIR}/module-name.txt)
+    endif()
+    file(COPY_FILE ${MODULE} ${WORK_DIR}/${checked})
 else()
     file(COPY_FILE ${CASE} ${WORK_DIR}/${case_name})
     set(checked ${case_name})

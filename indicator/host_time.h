@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The host's clock counts in a unit of its own, which the plug-in never
+// needs to know. An author may name it, so that the tools speak in seconds
+// and clock times; unnamed, they speak in "time units".
+enum class TimeUnit { Unnamed, Milliseconds, Seconds };
+
+// The unit an author names: "ms" or "s". Nothing for any other name.
+std::optional<TimeUnit> TimeUnitNamed(std::string_view name);
+
+// A span of host time: "100 time units", or "0.1 s".
+std::string DurationText(int64_t span, TimeUnit unit);
+
+// A moment of host time: "1500", or the clock time "0:00:01.5".
+std::string ClockText(int64_t time, TimeUnit unit);
