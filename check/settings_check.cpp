@@ -62,7 +62,8 @@ std::string MeantNumber(const std::string& number, const std::string& rest)
     std::string digits = number;
     size_t i = 0;
     while (i + GroupSize <= rest.size() && (rest[i] == ',' || rest[i] == '.') && IsDigit(rest[i + 1]) &&
-           IsDigit(rest[i + 2]) && IsDigit(rest[i + 3]) && (i + GroupSize == rest.size() || !IsDigit(rest[i + GroupSize]))) {
+           IsDigit(rest[i + 2]) && IsDigit(rest[i + 3]) &&
+           (i + GroupSize == rest.size() || !IsDigit(rest[i + GroupSize]))) {
         digits += rest.substr(i + 1, 3);
         i += GroupSize;
     }
@@ -121,9 +122,12 @@ private:
         if (!line.Name.starts_with('['))
             return false;
         const std::string name = Trimmed(line.Name.substr(1));
-        const std::string meant = profile::IsNear(name, SettingsSection) ? "[" + std::string(SettingsSection) + "]" : "[" + name + "]";
-        Warn(line.Number, Quoted(line.Name) + " has no closing ']', so it is no section header and the keys below it "
-                                              "are not read where you meant; write " + meant);
+        const std::string meant =
+            profile::IsNear(name, SettingsSection) ? "[" + std::string(SettingsSection) + "]" : "[" + name + "]";
+        Warn(line.Number, Quoted(line.Name) +
+                              " has no closing ']', so it is no section header and the keys below it "
+                              "are not read where you meant; write " +
+                              meant);
         if (profile::IsNear(name, SettingsSection))
             place_ = Place::LostHeader;
         return true;
@@ -140,9 +144,10 @@ private:
                 return;  // a blank line or a comment: no harm done
             if (rest[0] == '[' && rest.find(']') != std::string::npos) {
                 if (!systemDiffers_)
-                    Warn(1, "a UTF-8 byte-order mark stands before the section header " + rest +
-                            ": Windows takes the mark for part of the line, so it sees no section header and reads "
-                            "none of the keys under it; save the file as ANSI, or as UTF-8 without a byte-order mark");
+                    Warn(1,
+                         "a UTF-8 byte-order mark stands before the section header " + rest +
+                             ": Windows takes the mark for part of the line, so it sees no section header and reads "
+                             "none of the keys under it; save the file as ANSI, or as UTF-8 without a byte-order mark");
                 place_ = Place::LostHeader;
                 return;
             }
@@ -247,8 +252,8 @@ private:
         }
         if (!reading.InRange)
             Warn(line.Number, "the value " + Quoted(line.Value) + " is too large for the plug-in: it reads as " +
-                                  std::to_string(reading.Value) + "; write a number from " +
-                                  std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX));
+                                  std::to_string(reading.Value) + "; write a number from " + std::to_string(INT32_MIN) +
+                                  " to " + std::to_string(INT32_MAX));
         NumberCutShort(line, key, reading);
         if (panel && !IsPanelIndex(reading.Value) && reading.Value != IndicatorSettings::OutputOff)
             Warn(line.Number, KeyName(key) + " " + std::to_string(reading.Value) + " lies outside " + PanelRange() +
@@ -277,11 +282,11 @@ private:
         if (!separator && !blankThenDigit)
             return;
         const std::string meant = MeantNumber(text.substr(0, reading.End), text.substr(reading.End));
-        const std::string fix = blankThenDigit ? "write one number"
+        const std::string fix = blankThenDigit   ? "write one number"
                                 : !meant.empty() ? "write " + meant
                                                  : "write a whole number";
-        Warn(line.Number, KeyName(key) + " reads as " + std::to_string(reading.Value) + ", not " +
-                              Trimmed(line.Value) + ": " + fix);
+        Warn(line.Number,
+             KeyName(key) + " reads as " + std::to_string(reading.Value) + ", not " + Trimmed(line.Value) + ": " + fix);
     }
 
     const CheckedFile& file_;
@@ -359,8 +364,8 @@ std::string SystemDifference(const CheckedFile& file, const std::vector<Differen
     if (system == "Windows")
         return "Windows reads this file otherwise than this check expected: " + Listed(keys) +
                "; the plug-in goes by Windows, as the values above do. " + fix;
-    return system + " reads this file otherwise than Windows does: " + Listed(keys) +
-           ". The values above are " + system + "'s, which the plug-in runs with here; " + fix;
+    return system + " reads this file otherwise than Windows does: " + Listed(keys) + ". The values above are " +
+           system + "'s, which the plug-in runs with here; " + fix;
 }
 
 // Why the plug-in will show nothing, and what to do; nothing when it shows
@@ -373,18 +378,18 @@ std::optional<std::string> NothingShown(const SettingsCheck& check, const std::v
         return std::nullopt;
     const std::string fix = "give PowerPanel, BrakePanel or ReverserPanel the number of a panel element, from " +
                             PanelRange() + " (start from examples/Veltrand.ini).";
-    const bool workingDirectoryFile =
-        std::any_of(files.begin(), files.end(),
-                    [](const CheckedFile& f) { return f.Bytes && f.Path == WorkingDirectorySettings; });
-    const bool ownFile = std::any_of(files.begin(), files.end(), [](const CheckedFile& f) {
-        return f.Bytes && f.Path != WorkingDirectorySettings;
-    });
+    const bool workingDirectoryFile = std::any_of(
+        files.begin(), files.end(), [](const CheckedFile& f) { return f.Bytes && f.Path == WorkingDirectorySettings; });
+    const bool ownFile = std::any_of(
+        files.begin(), files.end(), [](const CheckedFile& f) { return f.Bytes && f.Path != WorkingDirectorySettings; });
     if (!anyFile)
         return "there is no settings file, and without one every output is off. Put a settings file beside the "
-               "plug-in and " + fix;
+               "plug-in and " +
+               fix;
     if (workingDirectoryFile && !ownFile)
         return "there is no settings file beside the plug-in, and ATS.ini gives no element. Put a settings file "
-               "beside the plug-in and " + fix;
+               "beside the plug-in and " +
+               fix;
     return "every output is off. In the settings file, " + fix;
 }
 
@@ -453,8 +458,8 @@ std::string Verdict(const SettingsCheck& check)
     const size_t count = check.Findings.size();
     const std::string problems = std::to_string(count) + (count == 1 ? " problem" : " problems");
     if (check.NothingShown)
-        return (count > 0 ? problems + " found (see above), and the" : "The") + " plug-in will show nothing: " +
-               *check.NothingShown;
+        return (count > 0 ? problems + " found (see above), and the" : "The") +
+               " plug-in will show nothing: " + *check.NothingShown;
     if (count > 0)
         return problems + " found: read the " + (count == 1 ? "warning" : "warnings") +
                " above, correct the file and check again.";

@@ -25,9 +25,9 @@ struct SystemReading {
 
 // One settings file as the module would meet it.
 struct CheckedFile {
-    std::string Path;                    // as shown to the author
-    std::optional<std::string> Bytes;    // nothing: there is no such file
-    std::optional<SystemReading> System; // where the system's profile functions answer
+    std::string Path;                     // as shown to the author
+    std::optional<std::string> Bytes;     // nothing: there is no such file
+    std::optional<SystemReading> System;  // where the system's profile functions answer
 };
 
 // Where a value the module ends up with comes from.

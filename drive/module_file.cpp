@@ -10,8 +10,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t HeaderBytes = 1024;
-constexpr size_t PeOffsetField = 0x3C;    // where a Windows program file names its PE header
-constexpr size_t PeMachineField = 4;      // after the "PE\0\0" signature
+constexpr size_t PeOffsetField = 0x3C;  // where a Windows program file names its PE header
+constexpr size_t PeMachineField = 4;    // after the "PE\0\0" signature
 constexpr uint16_t MachineI386 = 0x014C;
 constexpr uint16_t MachineAmd64 = 0x8664;
 constexpr size_t ElfClassField = 4;
@@ -41,7 +41,8 @@ int WindowsBits(const std::string& bytes)
 // 32 or 64 for a Linux program file, 0 for anything else.
 int LinuxBits(const std::string& bytes)
 {
-    if (bytes.size() <= ElfClassField || !bytes.starts_with("\x7F" "ELF"))
+    if (bytes.size() <= ElfClassField || !bytes.starts_with("\x7F"
+                                                            "ELF"))
         return 0;
     return bytes[ElfClassField] == ElfClass32 ? 32 : bytes[ElfClassField] == ElfClass64 ? 64 : 0;
 }

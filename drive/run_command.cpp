@@ -126,7 +126,8 @@ std::string ModuleProblem(const fs::path& path)
     case FileKind::Missing: return {};
     case FileKind::Folder:
         return "it is a folder, not the plug-in: name the plug-in's " + ModuleWord() + " in it (Veltrand.dll)";
-    case FileKind::NotARegularFile: return "it is no plain file: name the plug-in's " + ModuleWord() + " (Veltrand.dll)";
+    case FileKind::NotARegularFile:
+        return "it is no plain file: name the plug-in's " + ModuleWord() + " (Veltrand.dll)";
     case FileKind::OtherSystemsModule: return "it is a plug-in for another system than this one";
     case FileKind::NotAModule:
         return "it is no " + ModuleWord() + ", whatever its name: name the plug-in's own " + ModuleWord() +

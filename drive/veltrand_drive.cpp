@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "check_command.h"
-#include "console.h"
 #include "command_line.h"
+#include "console.h"
 #include "exit_status.h"
 #include "run_command.h"
 
@@ -16,9 +16,8 @@ namespace {
 
 // What an author sees who starts the program from the desktop with nothing
 // to check.
-constexpr const char* HowToUse =
-    "veltrand-drive checks the settings of the Veltrand plug-in for your simulator.\n"
-    "Drop Veltrand.dll, or your Veltrand.ini, on veltrand-drive.exe to check it.\n";
+constexpr const char* HowToUse = "veltrand-drive checks the settings of the Veltrand plug-in for your simulator.\n"
+                                 "Drop Veltrand.dll, or your Veltrand.ini, on veltrand-drive.exe to check it.\n";
 
 int Run(int argc, char** argv, bool ownsWindow)
 {

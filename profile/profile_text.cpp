@@ -321,7 +321,7 @@ IntegerReading ReadInteger(std::string_view text)
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     const uint32_t base = TakeBase(text, i);
-    constexpr uint64_t Beyond = uint64_t{1} << 32;  // any magnitude from here on is out of range
+    constexpr uint64_t Beyond = uint64_t{1} << 32;   // any magnitude from here on is out of range
     IntegerReading reading{0, base != 10, true, i};  // a prefix starts with the digit 0
     uint32_t total = 0;
     uint64_t magnitude = 0;

@@ -92,7 +92,8 @@ int RunDriver(const fs::path& folder, const std::vector<std::string>& arguments)
     const std::string output = (folder / "stdout.txt").string();
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(folder.c_str()) != 0 || !freopen(errors.c_str(), "w", stderr) || !freopen(output.c_str(), "w", stdout))
+        if (chdir(folder.c_str()) != 0 || !freopen(errors.c_str(), "w", stderr) ||
+            !freopen(output.c_str(), "w", stdout))
             _exit(127);
         execv(argv[0], argv.data());
         _exit(127);

@@ -62,7 +62,8 @@ const ErrorCase ErrorCases[] = {
      {"3: the event at 15 lies outside every 'frames' range, so it would never happen"}},
     {"EventAfterTheLastFrameOfItsRange",
      "frames 0 1000 step 33\nat 999 power 1\n",
-     {"2: the event at 999 comes after the last frame of its range, at 990, so it would never happen; move it to 990 or "
+     {"2: the event at 999 comes after the last frame of its range, at 990, so it would never happen; move it to 990 "
+      "or "
       "earlier"}},
     {"MisspeltEvent", "frames 0 10 step 1\nat 5 powr 1\n", {"2: unknown event 'powr'; did you mean 'power'?"}},
     {"EveryErrorInFileOrder",
