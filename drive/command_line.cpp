@@ -10,7 +10,7 @@ const char* const Usage = "usage: veltrand-drive [--all | --csv] [--svg FILE] MO
 
 namespace {
 
-constexpr size_t EventColumn = 14;  // where the meaning of an event word starts in the help
+constexpr size_t EventColumn = 15;  // where the meaning of an event word starts in the help
 
 // Takes the value of an option that needs one, or says what is missing.
 std::string TakeValue(const std::vector<std::string>& arguments, size_t& i, std::string_view what, std::string& value)
@@ -119,43 +119,50 @@ ParsedOptions ParseOptions(int argc, const char* const* argv)
 void PrintHelp(std::ostream& out)
 {
     out << Usage
-        << "\n"
-           "Loads MODULE (Veltrand.dll, or Veltrand.so on Linux) the way the simulator does, from\n"
-           "this working directory, and plays SCENARIO against it. Prints the settings the module\n"
-           "runs with, then the frames at which anything changed: the handles Elapse returned\n"
-           "and every panel element the module wrote.\n"
+        << "       veltrand-drive FILE\n"
+           "\n"
+           "Checks the settings of the Veltrand plug-in, and tries the plug-in out the way the\n"
+           "simulator drives it.\n"
+           "\n"
+           "veltrand-drive FILE, or a file dropped on veltrand-drive.exe, checks that file: the\n"
+           "plug-in (Veltrand.dll) or a settings file (Veltrand.ini). Nothing is loaded, created\n"
+           "or changed. For the plug-in it says which settings files it would read, started from\n"
+           "this folder: ATS.ini here, then the .ini beside the plug-in. Then come the five\n"
+           "values it would run with, where each comes from, every likely mistake as\n"
+           "FILE:LINE: warning: TEXT, and last a verdict in words. --check FILE does the same.\n"
+           "\n"
+           "veltrand-drive MODULE SCENARIO loads the plug-in the way the simulator does and plays\n"
+           "the scenario, a text file of frames and handle movements. It says which settings\n"
+           "files the plug-in read and the values it runs with, then prints the frames at which\n"
+           "anything changed: the power, brake and reverser handles as the plug-in handed them\n"
+           "back, and every panel element it wrote.\n"
            "\n"
            "options:\n"
-           "  --all       print every frame, not only those at which something changed\n"
-           "  --csv       print every frame as comma-separated values; the settings lines go\n"
-           "              to standard error, so that standard output is the CSV alone\n"
-           "  --svg FILE  also draw the run as an SVG chart into FILE\n"
-           "  --check MODULE\n"
-           "              do not load MODULE: say which settings files it would read when loaded\n"
-           "              from this working directory (./ATS.ini, then the .ini beside it), the\n"
-           "              values it would end up with and where each comes from, and every\n"
-           "              likely mistake in the files, as PATH:LINE: warning: TEXT\n"
-           "  --check FILE.ini\n"
-           "              the same for one settings file alone, over the defaults\n"
-           "  --help      print this help and exit\n"
-           "  --version   print the version and exit\n"
+           "  --all            print every frame, not only those at which something changed\n"
+           "  --csv            print every frame as comma-separated values, for a spreadsheet;\n"
+           "                   the lines about the settings then go to the error output\n"
+           "  --svg FILE       also draw the run as a chart into FILE, for a web browser\n"
+           "  --time-unit UNIT the simulator's time unit, ms or s: times are then given in\n"
+           "                   seconds and as clock times\n"
+           "  --check FILE     check FILE, as above\n"
+           "  --help           print this help\n"
+           "  --version        print the version\n"
            "\n"
-           "A scenario file has one instruction a line; '#' starts a comment:\n"
-           "  frames FROM TO step STEP   an Elapse at host time FROM, FROM+STEP, ... up to TO\n"
-           "  at TIME EVENT [NUMBER]     an event just after the frame at TIME; every TIME must\n"
-           "                             lie within some 'frames' range\n"
+           "A scenario has one instruction a line; '#' starts a comment; any letter case:\n"
+           "  frames FROM TO step STEP   a frame at FROM, FROM+STEP, ... up to TO (simulator time)\n"
+           "  at TIME EVENT [NUMBER]     an event just after the frame at TIME; it must fall within\n"
+           "                             some 'frames' range, no later than its last frame\n"
            "events:\n";
     for (const EventWord& word : EventWords) {
         const std::string name = std::string(word.Word) + (word.Number.empty() ? "" : " N");
         out << "  " << name << std::string(name.size() < EventColumn ? EventColumn - name.size() : 1, ' ')
-            << (word.Number.empty() ? std::string() : "N: " + std::string(word.Number)) << "\n";
+            << word.Meaning << "\n";
     }
-    out << "  (initialize calls Initialize; time N makes the host clock read N from here on;\n"
-           "   beacon, door-open and door-close call the entry points the module ignores)\n"
-           "\n"
-           "exit status:\n"
-           "  0  the run completed; with --check, nothing was found\n"
-           "  1  the module could not be loaded, lacks an entry point, or wrote into the sound\n"
-           "     array; with --check, there are warnings\n"
-           "  2  a usage error, or a file that cannot be read, parsed or written\n";
+    out << "\n"
+           "exit status (what the program answers, for scripts):\n"
+           "  0  nothing to fix: the check found no problem, or the run completed\n"
+           "  1  something to fix: the check found problems, or the plug-in could not be loaded,\n"
+           "     lacks a function the simulator calls, or wrote where it must not\n"
+           "  2  the command could not be carried out: a mistake in the command, or a file that\n"
+           "     cannot be read, understood or written\n";
 }

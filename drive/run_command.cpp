@@ -203,7 +203,7 @@ int RunScenario(const Options& options)
     if (run.SoundTouched)
         return Fail("the module wrote into the sound array", ExitProblems);
     if (svg) {
-        WriteSvgChart(chart, svg->Stream());
+        WriteSvgChart(chart, svg->Stream(), options.Unit);
         if (!svg->Commit())
             return Fail("cannot write " + *options.SvgPath, ExitCannotRun);
     }

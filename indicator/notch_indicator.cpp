@@ -29,13 +29,14 @@ HandleSet IndicatorState::Elapse(const VehicleState& state, PanelArray panel, So
     const HandleSet handles{BrakeNotch, PowerNotch, ReverserPosition, 0};
 
     if (PowerFollowsAt(LastTime))
-        ShownPower = WrappingAdd(PowerNotch, ReadSetting(settings.HoldingSpeedNotchCount));
+        ShownPower = WrappingAdd(PowerNotch, PanelOffsetOf(settings, Output::Power));
     if (BrakeFollowsAt(LastTime))
         ShownBrake = BrakeNotch;
 
     // Each index is read once, so a reload on another thread cannot make an
     // index check and its write disagree.
-    const int32_t shown[OutputCount] = {ShownPower, ShownBrake, WrappingAdd(ReverserPosition, 1)};
+    const int32_t shown[OutputCount] = {ShownPower, ShownBrake,
+                                        WrappingAdd(ReverserPosition, PanelOffsetOf(settings, Output::Reverser))};
     for (const PanelOutput& output : PanelOutputs)
         if (const int32_t index = PanelIndexOf(settings, output.Which); IsPanelIndex(index))
             panel[index] = shown[static_cast<size_t>(output.Which)];

@@ -39,6 +39,21 @@ inline int32_t PanelIndexOf(const IndicatorSettings& settings, Output output)
     return ReadSetting(settings.*KeyOf(OutputOf(output).PanelKey).Field);
 }
 
+// What an output's panel number adds to its handle: HoldingSpeedNotchCount
+// for the power notch, one for the reverser, so that back, neutral and
+// forward show as 0, 1 and 2.
+constexpr int32_t ReverserPanelOffset = 1;
+
+inline int32_t PanelOffsetOf(const IndicatorSettings& settings, Output output)
+{
+    switch (output) {
+    case Output::Power: return ReadSetting(settings.HoldingSpeedNotchCount);
+    case Output::Brake: return 0;
+    case Output::Reverser: return ReverserPanelOffset;
+    }
+    return 0;
+}
+
 // The output whose number a panel element shows: the last one written there.
 // Nothing when no output is written at that element.
 inline std::optional<Output> OutputShownAt(const IndicatorSettings& settings, int32_t element)

@@ -1,8 +1,10 @@
 #include "svg_chart.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,7 +15,7 @@ constexpr double PlotWidth = 760;
 constexpr double RightMargin = 60;
 constexpr double TitleBaseline = 20;
 constexpr double SubtitleBaseline = 38;
-constexpr double Top = 72;  // the top of the first lane
+constexpr double Top = 80;  // the top of the first lane, below two rows of marker labels
 constexpr double LaneHeight = 84;
 constexpr double LaneGap = 26;
 constexpr double AxisHeight = 34;
@@ -35,9 +37,7 @@ constexpr double TickLength = 5;
 constexpr double TimeLabelBaseline = 17;
 constexpr double AxisNameBaseline = 30;
 constexpr double BreakMark = 4;
-constexpr double RestartLabelRise = 10;
-constexpr double MarkerRise = 20;  // an Initialize line reaches this far above the lanes
-constexpr double MarkerLabelRise = 24;
+constexpr double MarkerRise = 6;  // an Initialize line reaches this far above the lanes
 
 // The legend.
 constexpr double SwatchWidth = 24;
@@ -46,6 +46,10 @@ constexpr double SwatchTextGap = 6;
 constexpr double LegendItemGap = 26;
 constexpr double LegendTextRaise = 4;
 constexpr double NoteCharacterWidth = 6.2;  // of an 11-pixel sans-serif letter, on average
+constexpr double TickCharacterWidth = 6.0;  // of a 10-pixel digit, generously
+constexpr double LabelGap = 8;              // the least room between two labels side by side
+constexpr double TopLabelRow = 10;          // above the lanes: the baselines of the two rows of marker labels
+constexpr size_t TopLabelRows = 2;
 
 constexpr const char* StyleSheet =
     "<style>.lane{fill:#fafafa;stroke:#dddddd}.grid{stroke:#e8e8e8}.tick{fill:#777777;font-size:10px}"
@@ -94,6 +98,27 @@ int64_t NiceStep(double span, int count)
         if (static_cast<double>(power * factor) >= rough)
             return power * factor;
     return power * 10;
+}
+
+// A step of host time that reads round as a clock time (1, 2, 5, 10, 15 or
+// 30 seconds or minutes, 1, 2, 3, 6 or 12 hours, or whole days) and cuts
+// span into at most about count pieces.
+int64_t NiceClockStep(double span, int count, TimeUnit unit)
+{
+    constexpr int64_t Second = 1000;
+    constexpr int64_t Minute = 60 * Second;
+    constexpr int64_t Hour = 60 * Minute;
+    constexpr int64_t Day = 24 * Hour;
+    constexpr int64_t Steps[] = {1,           2,        5,          10,         20,          50,          100,
+                                 200,         500,      Second,     2 * Second, 5 * Second,  10 * Second, 15 * Second,
+                                 30 * Second, Minute,   2 * Minute, 5 * Minute, 10 * Minute, 15 * Minute, 30 * Minute,
+                                 Hour,        2 * Hour, 3 * Hour,   6 * Hour,   12 * Hour,   Day};
+    const int64_t perUnit = unit == TimeUnit::Seconds ? Second : 1;
+    const double rough = std::max(span / std::max(count, 1), 1.0) * static_cast<double>(perUnit);
+    for (const int64_t step : Steps)
+        if (step % perUnit == 0 && static_cast<double>(step) >= rough)
+            return step / perUnit;
+    return Day / perUnit * NiceStep(rough / static_cast<double>(Day), 1);
 }
 
 int64_t FloorTo(int64_t value, int64_t step)
@@ -202,8 +227,8 @@ std::string StepPath(const std::vector<ChartChange>& series, const std::vector<A
 
 class SvgWriter {
 public:
-    SvgWriter(const ChartModel& chart, std::ostream& out)
-        : chart_(chart), out_(out), axis_(LayOutAxis(chart.Segments()))
+    SvgWriter(const ChartModel& chart, std::ostream& out, TimeUnit unit)
+        : chart_(chart), out_(out), axis_(LayOutAxis(chart.Segments())), unit_(unit)
     {
         for (const ChartElement& element : chart.Elements())
             if (!std::any_of(std::begin(PanelOutputs), std::end(PanelOutputs), [&](const PanelOutput& output) {
@@ -223,10 +248,12 @@ public:
              << Number(height_) << "\" viewBox=\"0 0 " << Number(width) << " " << Number(height_)
              << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
              << StyleSheet << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-        Text(PlotLeft, TitleBaseline, "font-size=\"14\"", "Handles and panel elements over host time");
+        Text(PlotLeft, TitleBaseline, "font-size=\"14\"", "Handles and panel elements over simulator time");
+        const int32_t lag = chart_.Settings().NotchLag;
         Text(PlotLeft, SubtitleBaseline, "class=\"note\"",
-             "NotchLag " + std::to_string(chart_.Settings().NotchLag) + ", HoldingSpeedNotchCount " +
-                 std::to_string(chart_.Settings().HoldingSpeedNotchCount));
+             "NotchLag " + std::to_string(lag) +
+                 (unit_ == TimeUnit::Unnamed ? "" : " (" + DurationText(lag, unit_) + ")") +
+                 ", HoldingSpeedNotchCount " + std::to_string(chart_.Settings().HoldingSpeedNotchCount));
         for (size_t lane = 0; lane < laneCount_; ++lane)
             Lane(lane);
         TimeAxis();
@@ -332,28 +359,45 @@ private:
         if (const std::optional<Output> shown = OutputShownAt(chart_.Settings(), index);
             isOutput && shown && *shown != static_cast<Output>(lane))
             notes.push_back("shows the " + std::string(OutputOf(*shown).Name));
+        else if (const int32_t offset = isOutput ? PanelOffsetOf(chart_.Settings(), static_cast<Output>(lane)) : 0;
+                 IsPanelIndex(index) && offset != 0)
+            notes.push_back("panel = handle " + std::string(offset < 0 ? "- " : "+ ") +
+                            std::to_string(offset < 0 ? -int64_t{offset} : int64_t{offset}));
         Text(NameLeft, top + NameBaseline, std::string("font-weight=\"bold\" fill=\"") + colour + "\"", name);
         for (size_t i = 0; i < notes.size(); ++i)
             Text(NameLeft, top + NameBaseline + NoteLineHeight * static_cast<double>(i + 1), "class=\"note\"",
                  notes[i]);
     }
 
-    // Time ticks under each segment, and the breaks between segments.
+    // Time ticks under each segment, as many as their labels leave room
+    // for, and the breaks between segments.
     void TimeAxis()
     {
+        double labelsEnd = -1e9;  // where the last label drawn ends
         for (size_t s = 0; s < axis_.size(); ++s) {
             const AxisSegment& segment = axis_[s];
-            const int count = std::max(1, static_cast<int>(segment.Width / TimeTickSpacing));
-            const int64_t step = NiceStep(static_cast<double>(segment.Last) - segment.First, count);
+            const double widest =
+                TickCharacterWidth * static_cast<double>(std::max(ClockText(segment.First, unit_).size(),
+                                                                  ClockText(segment.Last, unit_).size()));
+            const int count =
+                std::max(1, static_cast<int>(segment.Width / std::max(TimeTickSpacing, widest + LabelGap)));
+            const double span = static_cast<double>(segment.Last) - segment.First;
+            const int64_t step = unit_ == TimeUnit::Unnamed ? NiceStep(span, count) : NiceClockStep(span, count, unit_);
             for (int64_t t = -FloorTo(-int64_t{segment.First}, step); t <= segment.Last; t += step) {
                 const double x = segment.X(static_cast<int32_t>(t));
+                const std::string label = ClockText(t, unit_);
+                const double half = TickCharacterWidth * static_cast<double>(label.size()) / 2;
                 Line(x, plotBottom_, x, plotBottom_ + TickLength, std::string("stroke=\"") + TickColour + "\"");
-                Text(x, plotBottom_ + TimeLabelBaseline, "class=\"tick\" text-anchor=\"middle\"", std::to_string(t));
+                if (x - half < labelsEnd + LabelGap)
+                    continue;  // no room beside the label before it, at a segment's edge
+                Text(x, plotBottom_ + TimeLabelBaseline, "class=\"tick\" text-anchor=\"middle\"", label);
+                labelsEnd = x + half;
             }
             if (s > 0)
                 ClockRestart(segment);
         }
-        Text(PlotLeft + PlotWidth, plotBottom_ + AxisNameBaseline, "class=\"note\" text-anchor=\"end\"", "host time");
+        Text(PlotLeft + PlotWidth, plotBottom_ + AxisNameBaseline, "class=\"note\" text-anchor=\"end\"",
+             unit_ == TimeUnit::Unnamed ? "simulator time" : "simulator time (h:mm:ss)");
     }
 
     void ClockRestart(const AxisSegment& segment)
@@ -365,8 +409,7 @@ private:
              << Number(top + 2) << "M" << Number(x - BreakMark) << " " << Number(bottom - 2) << "L"
              << Number(x + BreakMark) << " " << Number(bottom + 2) << "M" << Number(x) << " " << Number(top) << "V"
              << Number(bottom) << "\" class=\"break\" stroke-dasharray=\"2 4\"/>\n";
-        Text(x, Top - RestartLabelRise, "class=\"note\" text-anchor=\"middle\"",
-             "clock back to " + std::to_string(segment.First));
+        TopLabel(x, "clock back to " + ClockText(segment.First, unit_), true);
     }
 
     void Initializes()
@@ -374,7 +417,26 @@ private:
         for (const ChartPlace& place : chart_.Initializes()) {
             const double x = X(axis_, place);
             Line(x, Top - MarkerRise, x, plotBottom_, "class=\"marker\"");
-            Text(x + LabelRaise, Top - MarkerLabelRise, "class=\"note\"", "Initialize");
+            TopLabel(x, "Initialize", false);
+        }
+    }
+
+    // A label above the lanes, in the first of the rows there where it fits
+    // beside the labels already placed; where none has room it is left out,
+    // and the mark speaks through the legend.
+    void TopLabel(double x, const std::string& text, bool centred)
+    {
+        const double width = NoteCharacterWidth * static_cast<double>(text.size());
+        const double left = centred ? x - width / 2 : x + LabelRaise;
+        for (size_t row = 0; row < TopLabelRows; ++row) {
+            std::vector<std::pair<double, double>>& taken = topLabels_[row];
+            if (std::any_of(taken.begin(), taken.end(), [&](const std::pair<double, double>& box) {
+                    return left < box.second + LabelGap && box.first < left + width + LabelGap;
+                }))
+                continue;
+            taken.emplace_back(left, left + width);
+            Text(left, Top - TopLabelRow - NoteLineHeight * static_cast<double>(row), "class=\"note\"", text);
+            return;
         }
     }
 
@@ -449,8 +511,10 @@ private:
     size_t laneCount_ = 0;
     double plotBottom_ = 0;
     double height_ = 0;
+    TimeUnit unit_;
+    std::array<std::vector<std::pair<double, double>>, TopLabelRows> topLabels_;  // left and right of each label placed
 };
 
 }  // namespace
 
-void WriteSvgChart(const ChartModel& chart, std::ostream& out) { SvgWriter(chart, out).Write(); }
+void WriteSvgChart(const ChartModel& chart, std::ostream& out, TimeUnit unit) { SvgWriter(chart, out, unit).Write(); }

@@ -10,18 +10,23 @@
 #include "text_encoding.h"
 
 const std::vector<EventWord> EventWords = {
-    {"power", ScenarioEvent::Kind::Power, "the power notch the handle moves to"},
-    {"brake", ScenarioEvent::Kind::Brake, "the brake notch the handle moves to"},
-    {"reverser", ScenarioEvent::Kind::Reverser, "the reverser position: -1 back, 0 neutral, 1 forward"},
-    {"initialize", ScenarioEvent::Kind::Initialize, ""},
-    {"time", ScenarioEvent::Kind::Time, "the host time the clock restarts from"},
-    {"key-down", ScenarioEvent::Kind::KeyDown, "the key number"},
-    {"key-up", ScenarioEvent::Kind::KeyUp, "the key number"},
-    {"horn", ScenarioEvent::Kind::Horn, "the horn number"},
-    {"signal", ScenarioEvent::Kind::Signal, "the signal aspect"},
-    {"beacon", ScenarioEvent::Kind::Beacon, ""},
-    {"door-open", ScenarioEvent::Kind::DoorOpen, ""},
-    {"door-close", ScenarioEvent::Kind::DoorClose, ""},
+    {"power", ScenarioEvent::Kind::Power, "the power notch the handle moves to",
+     "the driver moves the power handle to notch N"},
+    {"brake", ScenarioEvent::Kind::Brake, "the brake notch the handle moves to",
+     "the driver moves the brake handle to notch N"},
+    {"reverser", ScenarioEvent::Kind::Reverser, "the reverser position: -1 back, 0 neutral, 1 forward",
+     "the driver moves the reverser to N: -1 back, 0 neutral, 1 forward"},
+    {"initialize", ScenarioEvent::Kind::Initialize, "",
+     "the simulator starts or restarts the run: every settle wait ends at once"},
+    {"time", ScenarioEvent::Kind::Time, "the time the simulator's clock jumps to",
+     "the simulator's clock jumps to N and runs on from there"},
+    {"key-down", ScenarioEvent::Kind::KeyDown, "the key number", "the driver presses key N (the plug-in ignores it)"},
+    {"key-up", ScenarioEvent::Kind::KeyUp, "the key number", "the driver lets go of key N (ignored)"},
+    {"horn", ScenarioEvent::Kind::Horn, "the horn number", "horn N sounds (ignored)"},
+    {"signal", ScenarioEvent::Kind::Signal, "the signal aspect", "the signal ahead shows aspect N (ignored)"},
+    {"beacon", ScenarioEvent::Kind::Beacon, "", "the train passes a beacon (ignored)"},
+    {"door-open", ScenarioEvent::Kind::DoorOpen, "", "the doors open (ignored)"},
+    {"door-close", ScenarioEvent::Kind::DoorClose, "", "the doors close (ignored)"},
 };
 
 namespace {

@@ -56,11 +56,13 @@ struct Scenario {
     std::vector<ScenarioEvent> Events;  // in file order
 };
 
-// The event words, each with what its number means (empty: it takes none).
+// The event words, each with what its number means (empty: it takes none)
+// and what the event is, in a vehicle author's words.
 struct EventWord {
     std::string_view Word;
     ScenarioEvent::Kind Kind;
     std::string_view Number;
+    std::string_view Meaning;
 };
 extern const std::vector<EventWord> EventWords;
 

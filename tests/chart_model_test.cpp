@@ -66,8 +66,8 @@ std::optional<int32_t> ValueAt(const FrameRecord& frame, int32_t element)
 // What a notch output's element shows once it follows its handle.
 int32_t Following(const FrameRecord& frame, Output output, const IndicatorSettings& settings)
 {
-    return output == Output::Power ? WrappingAdd(frame.Handles.Power, settings.HoldingSpeedNotchCount)
-                                   : frame.Handles.Brake;
+    return WrappingAdd(output == Output::Power ? frame.Handles.Power : frame.Handles.Brake,
+                       PanelOffsetOf(settings, output));
 }
 
 class ChartWindowTest : public testing::TestWithParam<std::string> {};

@@ -4,10 +4,15 @@
 # endings are ignored, so Windows and Linux output compare alike; the module
 # is named as in the expected output, Veltrand.dll on every platform.
 #
+# A first line "# options: ..." in the scenario gives the driver options of
+# its own (--time-unit ms, --all, --csv).
+#
 #   cmake -DDRIVER=... -DMODULE=... -DSCENARIO=... -DEXPECTED=... -DWORK_DIR=...
 #         [-DSETTINGS=file copied beside the module as its .ini] [-DEMULATOR=...]
 #         [-DSVG_EXPECTED=the chart the driver must draw]
-#         [-DRENDER_PNG=rsvg-convert, to check that the chart renders] -P run_scenario.cmake
+#         [-DRENDER_PNG=rsvg-convert, to check that the chart renders]
+#         [-DCHECK_TEXT=python3;check_svg_text.py, to check that no two of its texts overlap]
+#         -P run_scenario.cmake
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -17,12 +22,18 @@ if(SETTINGS)
     file(COPY_FILE ${SETTINGS} ${WORK_DIR}/Veltrand.ini)
 endif()
 
+file(STRINGS ${SCENARIO} first_line LIMIT_COUNT 1)
+set(scenario_options "")
+if(first_line MATCHES "^# options: (.*)$")
+    separate_arguments(scenario_options UNIX_COMMAND "${CMAKE_MATCH_1}")
+endif()
+
 set(svg_option "")
 if(SVG_EXPECTED OR RENDER_PNG)
     set(svg_option --svg ${WORK_DIR}/chart.svg)
 endif()
 execute_process(
-    COMMAND ${EMULATOR} ${DRIVER} ${svg_option} ${module_name} ${SCENARIO}
+    COMMAND ${EMULATOR} ${DRIVER} ${scenario_options} ${svg_option} ${module_name} ${SCENARIO}
     WORKING_DIRECTORY ${WORK_DIR}
     OUTPUT_VARIABLE actual
     ERROR_VARIABLE errors
@@ -35,6 +46,13 @@ if(RENDER_PNG)
                     ERROR_VARIABLE render_errors)
     if(NOT render_code EQUAL 0)
         message(FATAL_ERROR "the chart does not render: ${render_errors}")
+    endif()
+endif()
+
+if(CHECK_TEXT)
+    execute_process(COMMAND ${CHECK_TEXT} ${WORK_DIR}/chart.svg RESULT_VARIABLE text_code OUTPUT_VARIABLE overlaps)
+    if(NOT text_code EQUAL 0)
+        message(FATAL_ERROR "the chart's texts do not fit:\n${overlaps}")
     endif()
 endif()
 
