@@ -352,6 +352,7 @@ std::string SystemDifference(const CheckedFile& file, const std::vector<Differen
 {
     const std::string& system = file.System->System;
     std::vector<std::string> keys;
+    keys.reserve(differences.size());
     for (const Difference& d : differences)
         keys.push_back(KeyName(d.Key) + " is " + Reading(d.System) +
                        (system == "Windows" ? " (this check expected " : " here (on Windows ") + Reading(d.Windows) +

@@ -138,8 +138,9 @@ void WriteFinding(const Finding& finding)
 // The files a check of a module reads, each said as it is found.
 std::vector<CheckedFile> ModuleFiles(const std::string& modulePath, std::vector<Finding>& findings)
 {
-    std::vector<CheckedFile> files;
     const std::vector<std::string> order = SettingsReadOrder(modulePath);
+    std::vector<CheckedFile> files;
+    files.reserve(order.size());
     for (const std::string& path : order)
         files.push_back(ReadSettingsFile(path, findings));
     const std::string& moduleFile = order.back();

@@ -108,6 +108,7 @@ std::string ParseEvent(const std::vector<std::string>& words, size_t line, Scena
     });
     if (word == EventWords.end()) {
         std::vector<std::string_view> known;
+        known.reserve(EventWords.size());
         for (const EventWord& candidate : EventWords)
             known.push_back(candidate.Word);
         if (const std::optional<size_t> meant = profile::NearestName(words[2], known))
