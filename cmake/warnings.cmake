@@ -13,10 +13,11 @@ function(veltrand_warnings target)
 endfunction()
 
 # Windows programs and modules carry their C and C++ runtimes inside, so that
-# the one file is all a user copies.
+# the one file is all a user copies; and no time of their own, so that the
+# same sources give the same bytes.
 function(veltrand_static_runtime target)
     if(MINGW)
-        target_link_options(${target} PRIVATE -static $<$<CONFIG:Release>:-s>)
+        target_link_options(${target} PRIVATE -static $<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
     elseif(MSVC)
         set_property(TARGET ${target} PROPERTY MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
     endif()

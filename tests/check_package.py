@@ -1,22 +1,25 @@
 #!/usr/bin/python3
 """Checks the release ZIP: exactly the expected files, both DLLs and both
-drivers for the right machine, each carrying the version resource, and the
-guide for vehicle authors as its README, with no path of the build in it.
+drivers for the right machine, each carrying the version resource; the guide
+for vehicle authors as an HTML page with no path of the build in it; every
+example with Windows line ends; and checksums that match.
 
   check_package.py Veltrand-1.0.0.zip 1.0.0
 """
+import hashlib
+import os
 import sys
 import zipfile
 
 import pefile
 
-EXPECTED = {
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PROGRAMS = {
     "Veltrand.dll": 0x14C, "veltrand-drive.exe": 0x14C,
     "x64/Veltrand.dll": 0x8664, "x64/veltrand-drive.exe": 0x8664,
-    "README.md": None, "LICENSE": None, "examples/Veltrand.ini": None,
-    "examples/power-step.scn": None, "examples/restart-window.scn": None,
-    "examples/reverser.scn": None, "examples/clock-restart.scn": None,
 }
+OTHERS = ["README.html", "LICENSE", "SHA256SUMS.txt"] + ["examples/" + name for name in
+                                                        os.listdir(os.path.join(ROOT, "examples"))]
 
 
 def version_strings(data):
@@ -29,30 +32,49 @@ def version_strings(data):
     return image.FILE_HEADER.Machine, strings
 
 
+def check_programs(package, version, failures):
+    for name, machine in PROGRAMS.items():
+        actual_machine, strings = version_strings(package.read(name))
+        if actual_machine != machine:
+            failures.append(f"{name}: machine {actual_machine:#x}, expected {machine:#x}")
+        if strings.get("ProductName") != "Veltrand" or strings.get("FileVersion") != version:
+            failures.append(f"{name}: version resource {strings}, expected Veltrand {version}")
+
+
+def check_texts(package, failures):
+    guide = package.read("README.html").decode("utf-8")
+    if "<title>Veltrand" not in guide or "<h1>Veltrand for vehicle authors</h1>" not in guide:
+        failures.append("README.html is not the guide for vehicle authors")
+    if "build/" in guide or "build\\" in guide:
+        failures.append("README.html names a path of the build")
+    for name in package.namelist():
+        if name.startswith("examples/"):
+            data = package.read(name)
+            if data.count(b"\n") != data.count(b"\r\n"):
+                failures.append(f"{name}: a line without a Windows line end")
+    sums = {}
+    for line in package.read("SHA256SUMS.txt").decode("ascii").splitlines():
+        digest, name = line.split(" *", 1)
+        sums[name] = digest
+    for name in package.namelist():
+        if name != "SHA256SUMS.txt" and sums.get(name) != hashlib.sha256(package.read(name)).hexdigest():
+            failures.append(f"SHA256SUMS.txt: no matching sum for {name}")
+
+
 def main():
     path, version = sys.argv[1], sys.argv[2]
     failures = []
     with zipfile.ZipFile(path) as package:
-        names = sorted(name for name in package.namelist() if not name.endswith("/"))
-        if names != sorted(EXPECTED):
-            failures.append(f"package holds {names}, expected {sorted(EXPECTED)}")
-        for name, machine in EXPECTED.items():
-            if machine is None or name not in names:
-                continue
-            actual_machine, strings = version_strings(package.read(name))
-            if actual_machine != machine:
-                failures.append(f"{name}: machine {actual_machine:#x}, expected {machine:#x}")
-            if strings.get("ProductName") != "Veltrand" or strings.get("FileVersion") != version:
-                failures.append(f"{name}: version resource {strings}, expected Veltrand {version}")
-        if "README.md" in names:
-            readme = package.read("README.md").decode("utf-8")
-            if not readme.startswith("# Veltrand for vehicle authors"):
-                failures.append("README.md is not the guide for vehicle authors")
-            if "build/" in readme or "build\\" in readme:
-                failures.append("README.md names a path of the build")
+        names = sorted(package.namelist())
+        expected = sorted(list(PROGRAMS) + OTHERS)
+        if names != expected:
+            failures.append(f"package holds {names}, expected {expected}")
+        else:
+            check_programs(package, version, failures)
+            check_texts(package, failures)
     for failure in failures:
         print(f"FAIL: {failure}")
-    print(f"{path}: {len(EXPECTED)} files checked")
+    print(f"{path}: {len(PROGRAMS) + len(OTHERS)} files checked")
     return 1 if failures else 0
 
 
