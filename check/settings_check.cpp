@@ -105,7 +105,8 @@ public:
     {
         const std::string& bytes = *file_.Bytes;
         if (profile::MarkOf(bytes) == profile::ByteOrderMark::Utf16BigEndian) {
-            Warn(0, "the file is saved as UTF-16 big-endian, which Windows does not read: none of it is read; save it "
+            if (!systemDiffers_)
+                Warn(0, "the file is saved as UTF-16 big-endian, which Windows does not read: none of it is read; save it "
                     "as ANSI or as \"Unicode\" (UTF-16 little-endian)");
             return;
         }
@@ -357,10 +358,14 @@ std::string SystemDifference(const CheckedFile& file, const std::vector<Differen
         keys.push_back(KeyName(d.Key) + " is " + Reading(d.System) +
                        (system == "Windows" ? " (this check expected " : " here (on Windows ") + Reading(d.Windows) +
                        ")");
+    const profile::ByteOrderMark mark = profile::MarkOf(*file.Bytes);
     const std::string fix =
-        profile::MarkOf(*file.Bytes) == profile::ByteOrderMark::Utf8
+        mark == profile::ByteOrderMark::Utf8
             ? "Windows takes the UTF-8 byte-order mark at the start of the file for part of the first line; save the "
               "file as ANSI, or as UTF-8 without a byte-order mark, so that it reads alike everywhere"
+        : mark == profile::ByteOrderMark::Utf16BigEndian
+            ? "Windows reads nothing of a file saved as UTF-16 big-endian; save it as ANSI or as \"Unicode\" "
+              "(UTF-16 little-endian), so that it reads alike everywhere"
             : "write each line plainly, as Key=Value under [DATA], so that it reads alike everywhere";
     if (system == "Windows")
         return "Windows reads this file otherwise than this check expected: " + Listed(keys) +

@@ -7,6 +7,9 @@
 #                   NAME/module-name.txt gives
 #   NAME.ini.txt    a settings file as Notepad may save it, checked alone
 #
+# Under Wine, whose profile functions read some files otherwise than
+# Windows, NAME.wine.expected stands in for NAME.expected where it exists.
+#
 #   cmake -DDRIVER=... -DMODULE=... -DCASE=... -DEXPECTED=... -DWORK_DIR=... [-DEMULATOR=...] -P run_check.cmake
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -32,6 +35,10 @@ execute_process(
     RESULT_VARIABLE exit_code)
 string(APPEND actual "[exit ${exit_code}]\n")
 string(REPLACE "\r" "" actual "${actual}")
+string(REGEX REPLACE "\\.expected$" ".wine.expected" wine_expected "${EXPECTED}")
+if(EMULATOR AND EXISTS ${wine_expected})
+    set(EXPECTED ${wine_expected})
+endif()
 if(NOT EXISTS ${EXPECTED})
     file(WRITE ${WORK_DIR}/expected "${actual}")
     message(FATAL_ERROR "no ${EXPECTED}; what the check printed is in ${WORK_DIR}/expected\n${errors}")
