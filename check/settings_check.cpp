@@ -106,8 +106,9 @@ public:
         const std::string& bytes = *file_.Bytes;
         if (profile::MarkOf(bytes) == profile::ByteOrderMark::Utf16BigEndian) {
             if (!systemDiffers_)
-                Warn(0, "the file is saved as UTF-16 big-endian, which Windows does not read: none of it is read; save it "
-                    "as ANSI or as \"Unicode\" (UTF-16 little-endian)");
+                Warn(0,
+                     "the file is saved as UTF-16 big-endian, which Windows does not read: none of it is read; save it "
+                     "as ANSI or as \"Unicode\" (UTF-16 little-endian)");
             return;
         }
         profile::ForEachLine(bytes, [&](const profile::LineInfo& line) { Line(line); });
