@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "profile_text.h"
@@ -17,7 +18,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string file(reinterpret_cast<const char*>(data), size);
-    const SettingsCheck check = CheckSettings({{"fuzz.ini", file}});
+    const SettingsCheck check = CheckSettings({{"fuzz.ini", file, std::nullopt}});
     const IndicatorSettings defaults;
     for (size_t i = 0; i < SettingsKeyCount; ++i)
         if (check.Values[i].Value !=
