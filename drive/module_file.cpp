@@ -63,6 +63,12 @@ FileKind KindOf(const fs::path& path)
     std::string bytes(HeaderBytes, '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(file.gcount()));
+#if defined(__EMSCRIPTEN__)
+    // The module is linked into this program: any module file stands for it.
+    if (WindowsBits(bytes) != 0 || LinuxBits(bytes) != 0)
+        return {FileKind::Module, ProgramBits};
+    return {FileKind::NotAModule};
+#else
 #if defined(_WIN32)
     const int own = WindowsBits(bytes);
     const int other = LinuxBits(bytes);
@@ -73,6 +79,7 @@ FileKind KindOf(const fs::path& path)
     if (own != 0)
         return {FileKind::Module, own};
     return {other != 0 ? FileKind::OtherSystemsModule : FileKind::NotAModule};
+#endif
 }
 
 std::string ModuleWord()

@@ -50,13 +50,22 @@ public:
 // The five values are rewritten in place when the settings file is re-read,
 // possibly on another thread than the one running the indicator. These two
 // accessors make every such read and write a relaxed atomic access: a plain
-// move on x86, and no data race.
+// move on x86, and no data race. Where the C++ library has no atomic_ref
+// (the WebAssembly one), the compiler's own atomic built-ins do the same.
 inline int32_t ReadSetting(const int32_t& field)
 {
+#if defined(__cpp_lib_atomic_ref)
     return std::atomic_ref<int32_t>(const_cast<int32_t&>(field)).load(std::memory_order_relaxed);
+#else
+    return __atomic_load_n(&field, __ATOMIC_RELAXED);
+#endif
 }
 
 inline void StoreSetting(int32_t& field, int32_t value)
 {
+#if defined(__cpp_lib_atomic_ref)
     std::atomic_ref<int32_t>(field).store(value, std::memory_order_relaxed);
+#else
+    __atomic_store_n(&field, value, __ATOMIC_RELAXED);
+#endif
 }

@@ -36,7 +36,7 @@ execute_process(
 string(APPEND actual "[exit ${exit_code}]\n")
 string(REPLACE "\r" "" actual "${actual}")
 string(REGEX REPLACE "\\.expected$" ".wine.expected" wine_expected "${EXPECTED}")
-if(EMULATOR AND EXISTS ${wine_expected})
+if(EMULATOR MATCHES "wine" AND EXISTS ${wine_expected})
     set(EXPECTED ${wine_expected})
 endif()
 if(NOT EXISTS ${EXPECTED})
