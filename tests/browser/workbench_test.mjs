@@ -1,0 +1,148 @@
+// The workbench page in Debian's Chromium, headless, opened from disk with
+// the network off: it requests nothing; the check shows the findings the
+// driver prints for every settings case; every scenario replays to the
+// table the driver prints; typing updates the check; a failing input leaves
+// the page working; a link full of markup and script shows as text and runs
+// nothing. Screenshots go beside the page for a person to look at.
+//
+//   node workbench_test.mjs WORKBENCH.html TESTS_FOLDER SCREENSHOT_FOLDER
+
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const [pagePath, testsFolder, screenshots] = process.argv.slice(2);
+const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
+fs.mkdirSync(screenshots, { recursive: true });
+const failures = [];
+const fail = (what) => { failures.push(what); console.log('FAIL: ' + what); };
+
+// What only differs by where the files stand: the page's vehicle folder.
+const settingsPath = /\/vehicle\/Veltrand\.ini/g;
+
+function isPlainText(bytes) {
+    return !bytes.includes(0) && !(bytes[0] === 0xEF && bytes[1] === 0xBB) && !(bytes[0] === 0xFF && bytes[1] === 0xFE);
+}
+
+async function openPage(browser, fragment = '') {
+    const page = await browser.newPage();
+    await page.setOfflineMode(true);
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+        const url = request.url();
+        if (!url.startsWith('file:') && !url.startsWith('data:') && !url.startsWith('blob:'))
+            fail('the page requested ' + url);
+        request.continue();
+    });
+    page.on('pageerror', (error) => fail('a script error: ' + error.message));
+    await page.goto(pageUrl + fragment);
+    await page.waitForSelector('body[data-ready="yes"]', { timeout: 20000 });
+    return page;
+}
+
+async function setText(page, id, text) {
+    await page.$eval('#' + id, (element, value) => {
+        element.value = value;
+        element.dispatchEvent(new Event('input'));
+    }, text);
+}
+
+async function checkOutput(page, before) {
+    await page.waitForFunction((old) => document.getElementById('check-output').textContent !== old, {}, before);
+    return page.$eval('#check-output', (element) => element.textContent);
+}
+
+async function runOutput(page) {
+    await page.$eval('#run-output', (element) => { element.textContent = ''; });
+    await page.click('#replay');
+    await page.waitForFunction(() => {
+        const text = document.getElementById('run-output').textContent;
+        return text !== '' && !text.startsWith('Playing');
+    });
+    return page.$eval('#run-output', (element) => element.textContent);
+}
+
+// The lines of a check that speak of the file: its values, its warnings and
+// the verdict, with its name taken out.
+function findings(text, name) {
+    return text.split('\n').filter((line) => line !== '' && !line.startsWith('#') && !line.startsWith('[exit'))
+        .map((line) => line.split(name).join('FILE').replace(settingsPath, 'FILE').replace(/ +/g, ' '));
+}
+
+const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    userDataDir: fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || '/tmp'), 'veltrand-browser-')),
+});
+try {
+    const page = await openPage(browser);
+
+    // Every settings case that can be typed: what the check finds.
+    const checkFolder = path.join(testsFolder, 'check');
+    for (const name of fs.readdirSync(checkFolder).filter((n) => n.endsWith('.ini')).sort()) {
+        const bytes = fs.readFileSync(path.join(checkFolder, name));
+        if (!isPlainText(bytes))
+            continue;
+        const expected = fs.readFileSync(path.join(checkFolder, name.replace(/\.ini$/, '.expected')), 'utf8');
+        const before = await page.$eval('#check-output', (element) => element.textContent);
+        await setText(page, 'settings', bytes.toString('utf8'));
+        const shown = await checkOutput(page, before);
+        if (JSON.stringify(findings(shown, name)) !== JSON.stringify(findings(expected, name)))
+            fail(`check of ${name}:\n${shown}\nexpected:\n${expected}`);
+    }
+
+    // Every scenario in plain text: the driver's table.
+    const scenarioFolder = path.join(testsFolder, 'scenarios');
+    for (const name of fs.readdirSync(scenarioFolder).filter((n) => n.endsWith('.scn')).sort()) {
+        const text = fs.readFileSync(path.join(scenarioFolder, name));
+        if (!isPlainText(text) || text.toString().startsWith('# options:'))
+            continue;
+        const settingsFile = path.join(scenarioFolder, name.replace(/\.scn$/, '.ini'));
+        await setText(page, 'settings', fs.existsSync(settingsFile) ? fs.readFileSync(settingsFile, 'utf8') : '');
+        await setText(page, 'scenario', text.toString());
+        const shown = (await runOutput(page)).replace(settingsPath, 'Veltrand.ini');
+        const expected = fs.readFileSync(path.join(scenarioFolder, name.replace(/\.scn$/, '.out')), 'utf8');
+        if (shown.replace(/\r/g, '') !== expected.replace(/\r/g, ''))
+            fail(`replay of ${name}:\n${shown}\nexpected:\n${expected}`);
+    }
+
+    // Typing updates the check.
+    let before = await page.$eval('#check-output', (element) => element.textContent);
+    await page.$eval('#settings', (element) => { element.value = '[DATA]\nBreakPanel=11\n'; });
+    await page.type('#settings', ' ');
+    const typed = await checkOutput(page, before);
+    if (!typed.includes("did you mean 'BrakePanel'?"))
+        fail('typing did not update the check:\n' + typed);
+
+    // A scenario that fails says so, and the page goes on working.
+    await setText(page, 'scenario', 'frames 0 10\n');
+    if (!(await runOutput(page)).includes('scenario.scn:1: expected'))
+        fail('a bad scenario is not reported');
+    await setText(page, 'settings', '[DATA]\nPowerPanel=10\n');
+    await setText(page, 'scenario', 'frames 0 100 step 50\nat 50 power 1\n');
+    if (!(await runOutput(page)).includes('panel[10]'))
+        fail('the page does not work after a bad scenario');
+    await page.setViewport({ width: 1280, height: 720 });
+    await page.screenshot({ path: path.join(screenshots, 'workbench-1280x720.png') });
+    await page.setViewport({ width: 1920, height: 1080 });
+    await page.screenshot({ path: path.join(screenshots, 'workbench-1920x1080.png') });
+    await page.close();
+
+    // A link is input from anyone: markup and script in it stay text.
+    const markup = '<img src=x onerror="window.pwned=1"><script>window.pwned=2</script>';
+    const hostile = await openPage(browser, '#ini=' + encodeURIComponent('[DATA]\n' + markup + '\n') +
+                                            '&scenario=' + encodeURIComponent(markup));
+    await hostile.waitForFunction(() => document.getElementById('run-output').textContent !== '');
+    const pwned = await hostile.evaluate(() => window.pwned);
+    const shownAsText = await hostile.$eval('#check-output', (element) => element.textContent.includes("'<img src'"));
+    const elements = await hostile.$$eval('#check-output *, #run-output *', (found) => found.length);
+    if (pwned !== undefined || !shownAsText || elements !== 0)
+        fail(`a link's markup ran or became markup (pwned ${pwned}, shown as text ${shownAsText}, elements ${elements})`);
+    await hostile.screenshot({ path: path.join(screenshots, 'workbench-hostile-link.png') });
+} finally {
+    await browser.close();
+}
+console.log(failures.length === 0 ? 'the workbench behaves as expected' : `${failures.length} failures`);
+process.exit(failures.length === 0 ? 0 : 1);

@@ -1,0 +1,110 @@
+// The workbench page: it draws and forwards input; the module's own code,
+// compiled to WebAssembly, decides everything. Every text that comes from a
+// file, a link or the C++ is shown as text, never as markup.
+'use strict';
+
+(() => {
+    const byId = (id) => document.getElementById(id);
+    const encoder = new TextEncoder();
+    const fields = { ini: byId('settings'), ats: byId('ats'), scenario: byId('scenario') };
+    const atsOn = byId('ats-on');
+    const unit = byId('unit');
+
+    // A fresh instance of the module for every run, as a simulator loads the
+    // plug-in afresh: the vehicle folder and the simulator's folder laid out
+    // in its own file system first, before the module starts.
+    async function withModule(files) {
+        const said = [];
+        const instance = await createVeltrand({
+            print: (line) => said.push(line),
+            printErr: (line) => said.push(line),
+            preRun: [(module) => {
+                module.FS.mkdir('/vehicle');
+                module.FS.mkdir('/simulator');
+                for (const [path, text] of Object.entries(files))
+                    if (text !== null)
+                        module.FS.writeFile(path, encoder.encode(text));
+                module.FS.chdir('/simulator');
+            }],
+        });
+        return { instance, said };
+    }
+
+    function settingsFiles() {
+        return {
+            '/vehicle/Veltrand.ini': fields.ini.value === '' ? null : fields.ini.value,
+            '/simulator/ATS.ini': atsOn.checked ? fields.ats.value : null,
+        };
+    }
+
+    async function check() {
+        try {
+            const { instance, said } = await withModule(settingsFiles());
+            instance._veltrand_check(Number(unit.value));
+            byId('check-output').textContent = said.join('\n') + '\n';
+        } catch (failure) {
+            byId('check-output').textContent = 'The check failed: ' + String(failure);
+        }
+    }
+
+    async function replay() {
+        const output = byId('run-output');
+        output.textContent = 'Playing the scenario...';
+        try {
+            const files = settingsFiles();
+            files['/simulator/scenario.scn'] = fields.scenario.value;
+            const { instance, said } = await withModule(files);
+            const status = instance._veltrand_replay(0, Number(unit.value));
+            output.textContent = said.join('\n') + '\n';
+            const chart = byId('chart');
+            if (status === 0) {
+                const svg = instance.FS.readFile('/simulator/chart.svg');
+                chart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+                chart.hidden = false;
+            } else {
+                chart.hidden = true;
+            }
+        } catch (failure) {
+            output.textContent = 'The run failed: ' + String(failure);
+        }
+    }
+
+    // The setup travels in the link, so that a bookmark brings it back.
+    function keepLink() {
+        const parts = [['ini', fields.ini.value], ['scenario', fields.scenario.value]];
+        if (atsOn.checked)
+            parts.push(['ats', fields.ats.value]);
+        history.replaceState(null, '', '#' + parts.map(([k, v]) => k + '=' + encodeURIComponent(v)).join('&'));
+    }
+
+    function readLink() {
+        const found = {};
+        for (const part of location.hash.replace(/^#/, '').split('&')) {
+            const equals = part.indexOf('=');
+            if (equals > 0) {
+                try {
+                    found[part.slice(0, equals)] = decodeURIComponent(part.slice(equals + 1));
+                } catch (ignored) {
+                    // a broken escape: that part of the link is left out
+                }
+            }
+        }
+        return found;
+    }
+
+    let pending = 0;
+    function edited() {
+        keepLink();
+        clearTimeout(pending);
+        pending = setTimeout(check, 150);
+    }
+
+    const link = readLink();
+    if ('ini' in link) fields.ini.value = link.ini;
+    if ('ats' in link) { fields.ats.value = link.ats; atsOn.checked = true; }
+    if ('scenario' in link) fields.scenario.value = link.scenario;
+    for (const element of [fields.ini, fields.ats, fields.scenario, atsOn, unit])
+        element.addEventListener('input', edited);
+    byId('replay').addEventListener('click', () => { keepLink(); replay(); });
+    check().then(() => { if ('scenario' in link) replay(); }).then(() => { document.body.dataset.ready = 'yes'; });
+})();
