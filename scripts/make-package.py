@@ -3,13 +3,14 @@
 Windows build, the same bytes from the same sources wherever and whenever it
 is made: entries in a fixed order, each dated by the commit, no build path.
 
+  workbench.html                         the workbench page, at the top
   Veltrand.dll, veltrand-drive.exe       32-bit, at the top
   x64/Veltrand.dll, x64/veltrand-drive.exe
   README.html                            the guide for vehicle authors, made from its Markdown
   examples/                              settings and scenarios, with Windows line ends
   LICENSE, SHA256SUMS.txt
 
-  make-package.py WIN32_BUILD WIN64_BUILD VERSION DATE OUTPUT.zip
+  make-package.py WIN32_BUILD WIN64_BUILD WORKBENCH.html VERSION DATE OUTPUT.zip
 
 DATE is the time every entry carries, in seconds since 1970 (the commit's).
 """
@@ -59,7 +60,7 @@ h1, h2, h3 {{ line-height: 1.2; }}
 """.encode("utf-8"))
 
 
-def entries(win32, win64, version):
+def entries(win32, win64, workbench, version):
     """Every file of the package: its name in the ZIP and its bytes."""
     def read(path):
         with open(path, "rb") as f:
@@ -70,6 +71,7 @@ def entries(win32, win64, version):
         "x64/Veltrand.dll": read(os.path.join(win64, "Veltrand.dll")),
         "x64/veltrand-drive.exe": read(os.path.join(win64, "veltrand-drive.exe")),
         "README.html": guide_page(version),
+        "workbench.html": read(workbench),
         "LICENSE": crlf(read(os.path.join(ROOT, "LICENSE"))),
     }
     examples = os.path.join(ROOT, "examples")
@@ -82,9 +84,9 @@ def entries(win32, win64, version):
 
 
 def main():
-    win32, win64, version, date, output = sys.argv[1:6]
+    win32, win64, workbench, version, date, output = sys.argv[1:7]
     stamp = time.gmtime(max(int(date), 315532800))[:6]  # a ZIP date cannot lie before 1980
-    files = entries(win32, win64, version)
+    files = entries(win32, win64, workbench, version)
     os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
     with zipfile.ZipFile(output, "w") as package:
         for name in sorted(files):

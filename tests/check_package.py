@@ -18,7 +18,7 @@ PROGRAMS = {
     "Veltrand.dll": 0x14C, "veltrand-drive.exe": 0x14C,
     "x64/Veltrand.dll": 0x8664, "x64/veltrand-drive.exe": 0x8664,
 }
-OTHERS = ["README.html", "LICENSE", "SHA256SUMS.txt"] + ["examples/" + name for name in
+OTHERS = ["README.html", "workbench.html", "LICENSE", "SHA256SUMS.txt"] + ["examples/" + name for name in
                                                         os.listdir(os.path.join(ROOT, "examples"))]
 
 
@@ -43,10 +43,14 @@ def check_programs(package, version, failures):
 
 def check_texts(package, failures):
     guide = package.read("README.html").decode("utf-8")
-    if "<title>Veltrand" not in guide or "<h1>Veltrand for vehicle authors</h1>" not in guide:
+    if "<title>Veltrand" not in guide or "<h1>Veltrand for vehicle authors</h1>" not in guide or \
+            "workbench.html" not in guide:
         failures.append("README.html is not the guide for vehicle authors")
     if "build/" in guide or "build\\" in guide:
         failures.append("README.html names a path of the build")
+    workbench = package.read("workbench.html").decode("utf-8")
+    if "Content-Security-Policy" not in workbench or "createVeltrand" not in workbench or "/build/" in workbench:
+        failures.append("workbench.html is not the one-file workbench, or names a path of the build")
     for name in package.namelist():
         if name.startswith("examples/"):
             data = package.read(name)
