@@ -21,9 +21,7 @@
             preRun: [(module) => {
                 module.FS.mkdir('/vehicle');
                 module.FS.mkdir('/simulator');
-                for (const [path, text] of Object.entries(files))
-                    if (text !== null)
-                        module.FS.writeFile(path, encoder.encode(text));
+                layOut(module.FS, files);
                 module.FS.chdir('/simulator');
             }],
         });
@@ -37,11 +35,26 @@
         };
     }
 
+    // The check loads no module, so one instance serves every check: the
+    // files are laid out anew in its file system each time.
+    let checker = null;
+    function layOut(fs, files) {
+        for (const [path, text] of Object.entries(files)) {
+            if (text !== null)
+                fs.writeFile(path, encoder.encode(text));
+            else if (fs.analyzePath(path).exists)
+                fs.unlink(path);
+        }
+    }
+
     async function check() {
         try {
-            const { instance, said } = await withModule(settingsFiles());
-            instance._veltrand_check(Number(unit.value));
-            byId('check-output').textContent = said.join('\n') + '\n';
+            if (checker === null)
+                checker = await withModule({});
+            checker.said.length = 0;
+            layOut(checker.instance.FS, settingsFiles());
+            checker.instance._veltrand_check(Number(unit.value));
+            byId('check-output').textContent = checker.said.join('\n') + '\n';
         } catch (failure) {
             byId('check-output').textContent = 'The check failed: ' + String(failure);
         }

@@ -1,0 +1,90 @@
+// The workbench page's figures, in headless Chromium, beside the native
+// driver's for the same files, measured in the same run:
+//   - the page's size (target: at most 1 MB);
+//   - the time from opening it to its first check shown (target: 1 s);
+//   - a check of a typical settings file, as the page checks (target: 5 ms);
+//   - a day of frames, one every 16 time units (5.4 million), replayed with
+//     its table and chart, against veltrand-drive on the same files
+//     (target: within 3 times).
+//
+//   node bench/workbench_bench.mjs WORKBENCH.html NATIVE_DRIVER NATIVE_MODULE
+// (with tests/browser's packages installed: npm ci --prefix tests/browser)
+
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const require = createRequire(new URL('../tests/browser/package.json', import.meta.url));
+const puppeteer = require('puppeteer-core');
+
+const [pagePath, driver, module] = process.argv.slice(2).map((argument) => path.resolve(argument));
+const settings = '[DATA]\r\nPowerPanel=10\r\nBrakePanel=11\r\nReverserPanel=12\r\nHoldingSpeedNotchCount=1\r\nNotchLag=100\r\n';
+const day = 'frames 0 86400000 step 16\nat 1000 power 2\nat 1500 power 4\nat 9000 brake 3\nat 20000 reverser 1\n' +
+            'at 30000 initialize\nat 40000 power 0\n';
+const checks = 20;
+
+const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'veltrand-workbench-bench-'));
+const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    userDataDir: path.join(folder, 'profile'),
+});
+try {
+    const page = await browser.newPage();
+    const opened = performance.now();
+    await page.goto(pathToFileURL(path.resolve(pagePath)).href);
+    await page.waitForSelector('body[data-ready="yes"]');
+    const interactive = performance.now() - opened;
+
+    const inPage = await page.evaluate(async (ini, scenario, count) => {
+        const encoder = new TextEncoder();
+        const fresh = (files) => createVeltrand({
+            print: () => {}, printErr: () => {},
+            preRun: [(m) => {
+                m.FS.mkdir('/vehicle');
+                m.FS.mkdir('/simulator');
+                for (const [file, text] of Object.entries(files))
+                    m.FS.writeFile(file, encoder.encode(text));
+                m.FS.chdir('/simulator');
+            }],
+        });
+        // As the page checks: one instance, the file written anew each time.
+        const checker = await fresh({});
+        const times = [];
+        for (let i = 0; i < count; ++i) {
+            const start = performance.now();
+            checker.FS.writeFile('/vehicle/Veltrand.ini', encoder.encode(ini));
+            checker._veltrand_check(0);
+            times.push(performance.now() - start);
+        }
+        times.sort((a, b) => a - b);
+        const start = performance.now();
+        const instance = await fresh({ '/vehicle/Veltrand.ini': ini, '/simulator/scenario.scn': scenario });
+        const status = instance._veltrand_replay(0, 0);
+        return { check: times[Math.floor(count / 2)], replay: performance.now() - start, status };
+    }, settings, day, checks);
+
+    fs.mkdirSync(path.join(folder, 'vehicle'));
+    fs.copyFileSync(module, path.join(folder, 'vehicle', path.basename(module)));
+    fs.writeFileSync(path.join(folder, 'vehicle', 'Veltrand.ini'), settings);
+    fs.writeFileSync(path.join(folder, 'day.scn'), day);
+    const start = performance.now();
+    const native = spawnSync(driver, ['--svg', 'chart.svg', path.join('vehicle', path.basename(module)), 'day.scn'],
+                             { cwd: folder, stdio: 'ignore' });
+    const nativeTime = performance.now() - start;
+
+    const size = fs.statSync(pagePath).size;
+    console.log(`workbench.html          ${(size / 1024).toFixed(0)} KB (target at most 1024 KB)`);
+    console.log(`open to first check     ${interactive.toFixed(0)} ms (target at most 1000 ms)`);
+    console.log(`check of a typical file ${inPage.check.toFixed(2)} ms, median of ${checks} (target at most 5 ms)`);
+    console.log(`a day of frames         ${(inPage.replay / 1000).toFixed(2)} s in the page (exit ${inPage.status}), ` +
+                `${(nativeTime / 1000).toFixed(2)} s native (exit ${native.status}): ` +
+                `${(inPage.replay / nativeTime).toFixed(2)}x (target at most 3x)`);
+} finally {
+    await browser.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+}
