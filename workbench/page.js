@@ -8,6 +8,9 @@
     const encoder = new TextEncoder();
     const fields = { ini: byId('settings'), ats: byId('ats'), scenario: byId('scenario') };
     const atsOn = byId('ats-on');
+    // The settings file as opened, byte for byte, until the author edits it:
+    // a byte-order mark or a UTF-16 file reads as it does on disk.
+    let openedBytes = null;
     const unit = byId('unit');
 
     // A fresh instance of the module for every run, as a simulator loads the
@@ -30,7 +33,7 @@
 
     function settingsFiles() {
         return {
-            '/vehicle/Veltrand.ini': fields.ini.value === '' ? null : fields.ini.value,
+            '/vehicle/Veltrand.ini': openedBytes !== null ? openedBytes : fields.ini.value === '' ? null : fields.ini.value,
             '/simulator/ATS.ini': atsOn.checked ? fields.ats.value : null,
         };
     }
@@ -40,7 +43,9 @@
     let checker = null;
     function layOut(fs, files) {
         for (const [path, text] of Object.entries(files)) {
-            if (text !== null)
+            if (text instanceof Uint8Array)
+                fs.writeFile(path, text);
+            else if (text !== null)
                 fs.writeFile(path, encoder.encode(text));
             else if (fs.analyzePath(path).exists)
                 fs.unlink(path);
@@ -105,8 +110,45 @@
         return found;
     }
 
+    // The editor shows the text; the bytes stay what the module reads.
+    function showBytes(bytes, name) {
+        openedBytes = bytes;
+        const utf16 = bytes[0] === 0xFF && bytes[1] === 0xFE;
+        fields.ini.value = new TextDecoder(utf16 ? 'utf-16le' : 'utf-8').decode(bytes);
+        byId('opened-as').textContent = 'Opened ' + name + ', read as the file stands (' + bytes.length +
+            ' bytes); an edit saves it as plain text.';
+        keepLink();
+        check();
+    }
+
+    async function openFile(file) {
+        if (file)
+            showBytes(new Uint8Array(await file.arrayBuffer()), file.name);
+    }
+
+    byId('open-settings').addEventListener('change', (event) => openFile(event.target.files[0]));
+    fields.ini.addEventListener('dragover', (event) => { event.preventDefault(); fields.ini.classList.add('dropping'); });
+    fields.ini.addEventListener('dragleave', () => fields.ini.classList.remove('dropping'));
+    fields.ini.addEventListener('drop', (event) => {
+        event.preventDefault();
+        fields.ini.classList.remove('dropping');
+        openFile(event.dataTransfer.files[0]);
+    });
+    byId('save-settings').addEventListener('click', () => {
+        const bytes = openedBytes !== null ? openedBytes : encoder.encode(fields.ini.value.replace(/\r?\n/g, '\r\n'));
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+        link.download = 'Veltrand.ini';
+        link.click();
+        setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    });
+
     let pending = 0;
-    function edited() {
+    function edited(event) {
+        if (event && event.target === fields.ini && openedBytes !== null) {
+            openedBytes = null;
+            byId('opened-as').textContent = '';
+        }
         keepLink();
         clearTimeout(pending);
         pending = setTimeout(check, 150);

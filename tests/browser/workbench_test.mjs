@@ -1,9 +1,10 @@
 // The workbench page in Debian's Chromium, headless, opened from disk with
 // the network off: it requests nothing; the check shows the findings the
-// driver prints for every settings case; every scenario replays to the
-// table the driver prints; typing updates the check; a failing input leaves
-// the page working; a link full of markup and script shows as text and runs
-// nothing. Screenshots go beside the page for a person to look at.
+// driver prints for every settings case, typed, or opened as a file in any
+// encoding; every scenario replays to the table the driver prints; typing
+// updates the check; a failing input leaves the page working; a link full of
+// markup and script shows as text and runs nothing. Screenshots go beside
+// the page for a person to look at.
 //
 //   node workbench_test.mjs WORKBENCH.html TESTS_FOLDER SCREENSHOT_FOLDER
 
@@ -91,6 +92,21 @@ try {
         const shown = await checkOutput(page, before);
         if (JSON.stringify(findings(shown, name)) !== JSON.stringify(findings(expected, name)))
             fail(`check of ${name}:\n${shown}\nexpected:\n${expected}`);
+    }
+
+    // The cases in other encodings, opened as files: read byte for byte, as
+    // the module reads them on disk.
+    for (const name of fs.readdirSync(checkFolder).filter((n) => n.endsWith('.ini')).sort()) {
+        const file = path.join(checkFolder, name);
+        if (isPlainText(fs.readFileSync(file)))
+            continue;
+        const expected = fs.readFileSync(path.join(checkFolder, name.replace(/\.ini$/, '.expected')), 'utf8');
+        const before = await page.$eval('#check-output', (element) => element.textContent);
+        const input = await page.$('#open-settings');
+        await input.uploadFile(file);
+        const shown = await checkOutput(page, before);
+        if (JSON.stringify(findings(shown, name)) !== JSON.stringify(findings(expected, name)))
+            fail(`check of ${name}, opened as a file:\n${shown}\nexpected:\n${expected}`);
     }
 
     // Every scenario in plain text: the driver's table.
