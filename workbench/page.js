@@ -145,6 +145,8 @@
 
     let pending = 0;
     function edited(event) {
+        if (byId('reload-on-edit').checked && event && event.target !== unit)
+            setTimeout(threadStart, 0);
         if (event && event.target === fields.ini && openedBytes !== null) {
             openedBytes = null;
             byId('opened-as').textContent = '';
@@ -154,6 +156,114 @@
         pending = setTimeout(check, 150);
     }
 
+    // The cab: the plug-in loaded once in an instance of its own and driven
+    // frame by frame as the page's clock runs.
+    const cab = { instance: null, time: 0, due: 0, paused: false, last: null };
+
+    async function loadCab() {
+        const { instance } = await withModule(settingsFiles());
+        if (instance._veltrand_live_load() !== 0)
+            return;
+        cab.instance = instance;
+        for (const id of ['power-handle', 'brake-handle', 'reverser-handle'])
+            byId(id).dispatchEvent(new Event('change'));
+        frame();
+    }
+
+    function draw(at) {
+        const values = cab.instance.HEAP32.subarray(at / 4, at / 4 + 12);
+        const lag = Math.max(1, values[11] + 1);
+        for (const [index, name] of [[3, 'power'], [5, 'brake'], [7, 'reverser']]) {
+            const element = values[index];
+            byId(name + '-shown').textContent = element < 0 ? 'off' : String(values[index + 1]);
+            byId(name + '-element').textContent = element < 0 ? 'output off' : 'element ' + element;
+        }
+        for (const [index, name] of [[9, 'power'], [10, 'brake']]) {
+            const left = values[index];
+            byId(name + '-wait').style.width = left > 0 ? Math.min(100, 100 * left / lag) + '%' : '0';
+            byId(name + '-wait').title = left > 0 ? left + ' time units left' : 'following';
+        }
+        byId('clock').textContent = String(cab.time);
+    }
+
+    function frame() {
+        if (cab.instance === null)
+            return;
+        cab.time = (cab.time + Number(byId('interval').value)) | 0;
+        draw(cab.instance._veltrand_live_frame(cab.time));
+    }
+
+    function tick(now) {
+        if (cab.last !== null && !cab.paused && cab.instance !== null) {
+            cab.due += (now - cab.last) * Number(byId('rate').value) / 1000;
+            const interval = Math.max(1, Number(byId('interval').value));
+            for (let frames = 0; cab.due >= interval && frames < 1000; ++frames) {
+                cab.due -= interval;
+                frame();
+            }
+        }
+        cab.last = now;
+        requestAnimationFrame(tick);
+    }
+
+    function handle(id, call, limitId) {
+        byId(id).addEventListener('change', () => {
+            const input = byId(id);
+            if (limitId)
+                input.max = byId(limitId).value;
+            if (cab.instance !== null)
+                cab.instance[call](Number(input.value) | 0);
+        });
+    }
+    handle('power-handle', '_veltrand_live_power', 'power-notches');
+    handle('brake-handle', '_veltrand_live_brake', 'brake-notches');
+    handle('reverser-handle', '_veltrand_live_reverser', null);
+
+    function move(id, by) {
+        const input = byId(id);
+        const next = Math.min(Number(input.max), Math.max(Number(input.min), Number(input.value) + by));
+        if (next !== Number(input.value)) {
+            input.value = String(next);
+            input.dispatchEvent(new Event('change'));
+        }
+    }
+
+    const keys = {
+        a: () => move('power-handle', 1), z: () => move('power-handle', -1),
+        s: () => move('brake-handle', 1), x: () => move('brake-handle', -1),
+        f: () => { byId('reverser-handle').value = '1'; byId('reverser-handle').dispatchEvent(new Event('change')); },
+        n: () => { byId('reverser-handle').value = '0'; byId('reverser-handle').dispatchEvent(new Event('change')); },
+        b: () => { byId('reverser-handle').value = '-1'; byId('reverser-handle').dispatchEvent(new Event('change')); },
+        p: () => byId('pause').click(),
+        o: () => byId('step').click(),
+    };
+    document.addEventListener('keydown', (event) => {
+        const typing = ['TEXTAREA', 'INPUT', 'SELECT'].includes(document.activeElement.tagName);
+        const key = event.key.toLowerCase();
+        if (!typing && !event.ctrlKey && !event.altKey && !event.metaKey && key in keys) {
+            event.preventDefault();
+            keys[key]();
+        }
+    });
+    byId('pause').addEventListener('click', () => {
+        cab.paused = !cab.paused;
+        byId('pause').textContent = cab.paused ? 'Run' : 'Pause';
+    });
+    byId('step').addEventListener('click', frame);
+    byId('initialize').addEventListener('click', () => { if (cab.instance) cab.instance._veltrand_live_initialize(); });
+    byId('clock-back').addEventListener('click', () => { cab.time = -Number(byId('interval').value); frame(); });
+    byId('thread').addEventListener('click', threadStart);
+    byId('load').addEventListener('click', loadCab);
+
+    // A thread start makes the plug-in read its settings file again: the
+    // file is written as it stands in the editor first.
+    function threadStart() {
+        if (cab.instance === null)
+            return;
+        layOut(cab.instance.FS, settingsFiles());
+        cab.instance._veltrand_live_thread_start();
+    }
+
     const link = readLink();
     if ('ini' in link) fields.ini.value = link.ini;
     if ('ats' in link) { fields.ats.value = link.ats; atsOn.checked = true; }
@@ -161,5 +271,8 @@
     for (const element of [fields.ini, fields.ats, fields.scenario, atsOn, unit])
         element.addEventListener('input', edited);
     byId('replay').addEventListener('click', () => { keepLink(); replay(); });
-    check().then(() => { if ('scenario' in link) replay(); }).then(() => { document.body.dataset.ready = 'yes'; });
+    check().then(loadCab).then(() => { if ('scenario' in link) replay(); }).then(() => {
+        requestAnimationFrame(tick);
+        document.body.dataset.ready = 'yes';
+    });
 })();

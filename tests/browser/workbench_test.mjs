@@ -124,6 +124,30 @@ try {
             fail(`replay of ${name}:\n${shown}\nexpected:\n${expected}`);
     }
 
+    // Keys move the handles, and the panel follows after the settle delay,
+    // under the page's clock stepped frame by frame.
+    await setText(page, 'settings', '[DATA]\nPowerPanel=10\nBrakePanel=11\nReverserPanel=12\nNotchLag=100\n');
+    await page.click('#load');
+    await page.waitForFunction(() => document.getElementById('power-element').textContent === 'element 10');
+    await page.click('#pause');
+    await page.focus('#replay');
+    await page.keyboard.press('a');
+    await page.keyboard.press('f');
+    const readouts = () => page.$eval('.readouts', (element) => [...element.querySelectorAll('.big')].map((e) => e.textContent).join(' '));
+    await page.keyboard.press('o');
+    const moved = await readouts();
+    // With NotchLag 100 and a frame every 16, the seventh frame after the
+    // movement (at +112) is the first later than the due time.
+    for (let i = 0; i < 5; ++i)
+        await page.keyboard.press('o');
+    const settled = await readouts();
+    await page.keyboard.press('o');
+    const followed = await readouts();
+    if (moved !== '0 0 2' || settled !== '0 0 2' || followed !== '1 0 2')
+        fail(`the cab: after the keys ${moved}, five frames later ${settled}, one more ${followed}; ` +
+             'expected 0 0 2, 0 0 2, 1 0 2');
+    await (await page.$('#cab')).screenshot({ path: path.join(screenshots, 'workbench-cab.png') });
+
     // Typing updates the check.
     let before = await page.$eval('#check-output', (element) => element.textContent);
     await page.$eval('#settings', (element) => { element.value = '[DATA]\nBreakPanel=11\n'; });
