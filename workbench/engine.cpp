@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "check_command.h"
 #include "command_line.h"
@@ -102,8 +103,68 @@ int veltrand_replay(int format, int unit)
 // each settle wait is left.
 namespace {
 
+// The session as a scenario: frames on a timeline of its own that runs on
+// by each frame's step, with a clock event wherever the host's clock went
+// back, and every movement just after the frame it followed.
+class SessionRecorder {
+public:
+    void Frame(int32_t time)
+    {
+        if (!framed_) {
+            ranges_.push_back({time, time, 0});
+            framed_ = true;
+            return;
+        }
+        Range& range = ranges_.back();
+        const int64_t step = int64_t{time} - (range.To + offset_);
+        if (step > 0 && (range.Step == 0 || range.Step == step)) {
+            range.Step = step;
+            range.To += step;
+            return;
+        }
+        // The step changed: a range of its own. The clock went back: the
+        // timeline runs on, and a clock event sets the host's clock.
+        const int64_t next = range.To + (step > 0 ? step : range.Step > 0 ? range.Step : 1);
+        if (next + offset_ != time) {
+            events_.push_back("at " + std::to_string(range.To) + " time " +
+                              std::to_string(int64_t{time} - (next - range.To)));
+            offset_ = int64_t{time} - next;
+        }
+        ranges_.push_back({next, next, 0});
+    }
+
+    void Event(const std::string& what)
+    {
+        if (framed_)
+            events_.push_back("at " + std::to_string(ranges_.back().To) + " " + what);
+    }
+
+    std::string Scenario() const
+    {
+        std::string text = "# A session in the workbench.\n";
+        for (const Range& range : ranges_)
+            text += "frames " + std::to_string(range.From) + " " + std::to_string(range.To) + " step " +
+                    std::to_string(range.Step > 0 ? range.Step : 1) + "\n";
+        for (const std::string& event : events_)
+            text += event + "\n";
+        return text;
+    }
+
+private:
+    struct Range {
+        int64_t From;
+        int64_t To;
+        int64_t Step;
+    };
+    bool framed_ = false;
+    int64_t offset_ = 0;  // the host's time less the timeline's
+    std::vector<Range> ranges_;
+    std::vector<std::string> events_;
+};
+
 struct LiveCab {
     HostModule Module{ModulePath};
+    SessionRecorder Session;
     PluginApi Api;
     IndicatorSettings Settings = SettingsInEffect(ModulePath);
     IndicatorState Copy;
@@ -136,26 +197,38 @@ int veltrand_live_load()
 
 void veltrand_live_power(int32_t notch)
 {
+    cab->Session.Event("power " + std::to_string(notch));
     cab->Api.SetPower(notch);
     cab->Copy.SetPower(notch, cab->Settings);
 }
 
 void veltrand_live_brake(int32_t notch)
 {
+    cab->Session.Event("brake " + std::to_string(notch));
     cab->Api.SetBrake(notch);
     cab->Copy.SetBrake(notch, cab->Settings);
 }
 
 void veltrand_live_reverser(int32_t position)
 {
+    cab->Session.Event("reverser " + std::to_string(position));
     cab->Api.SetReverser(position);
     cab->Copy.SetReverser(position);
 }
 
 void veltrand_live_initialize()
 {
+    cab->Session.Event("initialize");
     cab->Api.Initialize(0);
     cab->Copy.Initialize(0);
+}
+
+// The session so far as a scenario file's text.
+const char* veltrand_live_session()
+{
+    static std::string text;
+    text = cab ? cab->Session.Scenario() : std::string();
+    return text.c_str();
 }
 
 // The simulator starts a thread: the module reads its settings file again.
@@ -168,6 +241,7 @@ void veltrand_live_thread_start()
 // One frame at the host time; answers where the page finds what it shows.
 const int32_t* veltrand_live_frame(int32_t time)
 {
+    cab->Session.Frame(time);
     std::fill(cab->Panel.begin(), cab->Panel.end(), UntouchedElement);
     VehicleState state{};
     state.Time = time;

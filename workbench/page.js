@@ -165,9 +165,10 @@
         if (instance._veltrand_live_load() !== 0)
             return;
         cab.instance = instance;
+        cab.time = 0;
+        frame();
         for (const id of ['power-handle', 'brake-handle', 'reverser-handle'])
             byId(id).dispatchEvent(new Event('change'));
-        frame();
     }
 
     function draw(at) {
@@ -254,6 +255,12 @@
     byId('clock-back').addEventListener('click', () => { cab.time = -Number(byId('interval').value); frame(); });
     byId('thread').addEventListener('click', threadStart);
     byId('load').addEventListener('click', loadCab);
+    byId('record').addEventListener('click', () => {
+        if (cab.instance === null)
+            return;
+        fields.scenario.value = cab.instance.UTF8ToString(cab.instance._veltrand_live_session());
+        keepLink();
+    });
 
     // A thread start makes the plug-in read its settings file again: the
     // file is written as it stands in the editor first.

@@ -6,14 +6,18 @@
 // markup and script shows as text and runs nothing. Screenshots go beside
 // the page for a person to look at.
 //
-//   node workbench_test.mjs WORKBENCH.html TESTS_FOLDER SCREENSHOT_FOLDER
+// With the native driver and module named, a session recorded in the page's
+// cab, replayed by the native driver, gives the table the page shows.
+//
+//   node workbench_test.mjs WORKBENCH.html TESTS_FOLDER SCREENSHOT_FOLDER [DRIVER MODULE]
 
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const [pagePath, testsFolder, screenshots] = process.argv.slice(2);
+const [pagePath, testsFolder, screenshots, nativeDriver, nativeModule] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 fs.mkdirSync(screenshots, { recursive: true });
 const failures = [];
@@ -147,6 +151,34 @@ try {
         fail(`the cab: after the keys ${moved}, five frames later ${settled}, one more ${followed}; ` +
              'expected 0 0 2, 0 0 2, 1 0 2');
     await (await page.$('#cab')).screenshot({ path: path.join(screenshots, 'workbench-cab.png') });
+
+    // The session as a scenario: the page replays it, and the native driver
+    // replays it to the same table.
+    await page.click('#clock-back');
+    await page.click('#initialize');
+    await page.keyboard.press('s');
+    for (let i = 0; i < 3; ++i)
+        await page.keyboard.press('o');
+    await page.$eval('#interval', (element) => { element.value = '20'; });
+    for (let i = 0; i < 9; ++i)
+        await page.keyboard.press('o');
+    await page.click('#record');
+    const session = await page.$eval('#scenario', (element) => element.value);
+    const sessionSettings = await page.$eval('#settings', (element) => element.value);
+    const pageTable = (await runOutput(page)).replace(settingsPath, 'Veltrand.ini');
+    if (process.env.VELTRAND_SHOW_SESSION) console.log(session + pageTable);
+    if (!pageTable.includes('after Initialize') || !pageTable.includes('clock set to'))
+        fail('the recorded session lacks its Initialize or its clock change:\n' + session + '\n' + pageTable);
+    if (nativeDriver && nativeModule) {
+        const vehicle = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || '/tmp'), 'veltrand-session-'));
+        fs.copyFileSync(nativeModule, path.join(vehicle, 'Veltrand.dll'));
+        fs.writeFileSync(path.join(vehicle, 'Veltrand.ini'), sessionSettings);
+        fs.writeFileSync(path.join(vehicle, 'session.scn'), session);
+        const native = spawnSync(path.resolve(nativeDriver), ['Veltrand.dll', 'session.scn'], { cwd: vehicle, encoding: 'utf8' });
+        fs.rmSync(vehicle, { recursive: true, force: true });
+        if (native.status !== 0 || native.stdout !== pageTable)
+            fail(`the native driver replays the session otherwise:\n${native.stdout}${native.stderr}\nthe page:\n${pageTable}`);
+    }
 
     // Typing updates the check.
     let before = await page.$eval('#check-output', (element) => element.textContent);
