@@ -75,13 +75,16 @@
             const status = instance._veltrand_replay(0, Number(unit.value));
             output.textContent = said.join('\n') + '\n';
             const chart = byId('chart');
+            const save = byId('save-chart');
+            if (chart.src)
+                URL.revokeObjectURL(chart.src);
             if (status === 0) {
                 const svg = instance.FS.readFile('/simulator/chart.svg');
                 chart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-                chart.hidden = false;
-            } else {
-                chart.hidden = true;
+                save.href = chart.src;
             }
+            chart.hidden = status !== 0;
+            save.hidden = status !== 0;
         } catch (failure) {
             output.textContent = 'The run failed: ' + String(failure);
         }
@@ -260,6 +263,10 @@
             return;
         fields.scenario.value = cab.instance.UTF8ToString(cab.instance._veltrand_live_session());
         keepLink();
+    });
+    byId('chart-session').addEventListener('click', () => {
+        byId('record').click();
+        replay();
     });
 
     // A thread start makes the plug-in read its settings file again: the

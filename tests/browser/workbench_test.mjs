@@ -167,6 +167,9 @@ try {
     const sessionSettings = await page.$eval('#settings', (element) => element.value);
     const pageTable = (await runOutput(page)).replace(settingsPath, 'Veltrand.ini');
     if (process.env.VELTRAND_SHOW_SESSION) console.log(session + pageTable);
+    const saveChart = await page.$eval('#save-chart', (element) => !element.hidden && element.href.startsWith('blob:'));
+    if (!saveChart)
+        fail('the chart of a replay cannot be saved');
     if (!pageTable.includes('after Initialize') || !pageTable.includes('clock set to'))
         fail('the recorded session lacks its Initialize or its clock change:\n' + session + '\n' + pageTable);
     if (nativeDriver && nativeModule) {
