@@ -203,7 +203,7 @@ void WriteValues(const SettingsCheck& check, TimeUnit unit)
 
 }  // namespace
 
-int RunSettingsCheck(const std::string& path, TimeUnit unit)
+int RunSettingsCheck(const std::string& path, TimeUnit unit, std::vector<Finding>* found)
 {
     std::vector<Finding> fileFindings;
     std::optional<std::vector<CheckedFile>> files = CheckedFiles(path, fileFindings);
@@ -217,5 +217,7 @@ int RunSettingsCheck(const std::string& path, TimeUnit unit)
     for (const Finding& finding : check.Findings)
         WriteFinding(finding);
     std::cout << Verdict(check) << "\n";
+    if (found != nullptr)
+        *found = check.Findings;
     return HasProblems(check) ? ExitProblems : ExitDone;
 }

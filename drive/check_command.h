@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <vector>
+
 #include "host_time.h"
+#include "settings_check.h"
 
 // veltrand-drive --check PATH, for vehicle authors: without loading anything,
 // says how the plug-in will read its settings. PATH is told apart by what is
@@ -15,4 +18,6 @@
 //
 // Returns the exit status (exit_status.h): ExitDone when there is nothing to
 // fix, ExitProblems when there is, ExitCannotRun when PATH cannot be checked.
-int RunSettingsCheck(const std::string& path, TimeUnit unit);
+// With found given, the findings are also left there, for a page that marks
+// them at their lines.
+int RunSettingsCheck(const std::string& path, TimeUnit unit, std::vector<Finding>* found = nullptr);

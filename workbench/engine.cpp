@@ -22,6 +22,7 @@
 #include "panel_outputs.h"
 #include "run_command.h"
 #include "settings_file.h"
+#include "settings_path.h"
 
 extern "C" void veltrand_thread_attach();
 
@@ -44,6 +45,8 @@ void PlaceTheModule()
     header[0x45] = 0x01;
     std::ofstream(ModulePath, std::ios::binary) << header;
 }
+
+std::vector<Finding> checkFindings;  // of the last check
 
 int Guarded(int (*command)(TimeUnit), TimeUnit unit)
 {
@@ -71,7 +74,20 @@ extern "C" {
 // unnamed, 1 milliseconds, 2 seconds.
 int veltrand_check(int unit)
 {
-    return Guarded([](TimeUnit u) { return RunSettingsCheck(ModulePath, u); }, UnitFrom(unit));
+    return Guarded([](TimeUnit u) { return RunSettingsCheck(ModulePath, u, &checkFindings); }, UnitFrom(unit));
+}
+
+// The lines of the settings file beside the module that the last check
+// warned of, as "3,7": for the page to mark them in its editor.
+const char* veltrand_check_lines()
+{
+    static std::string lines;
+    lines.clear();
+    const std::string settings = SettingsPathFor(ModulePath).value_or("");
+    for (const Finding& finding : checkFindings)
+        if (finding.Path == settings && finding.Line != 0)
+            lines += (lines.empty() ? "" : ",") + std::to_string(finding.Line);
+    return lines.c_str();
 }
 
 // veltrand-drive --svg /simulator/chart.svg /vehicle/Veltrand.dll

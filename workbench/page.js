@@ -38,6 +38,25 @@
         };
     }
 
+    // Line numbers beside the settings, the lines the check warns of marked.
+    const gutter = byId('settings-lines');
+    function drawLines(warned) {
+        const count = fields.ini.value.split('\n').length;
+        gutter.replaceChildren();
+        for (let line = 1; line <= count; ++line) {
+            const number = document.createElement('span');
+            number.textContent = String(line);
+            if (warned.has(line)) {
+                number.className = 'warned';
+                number.title = 'the check warns of this line';
+            }
+            gutter.appendChild(number);
+        }
+        gutter.style.height = fields.ini.clientHeight + 'px';
+        gutter.scrollTop = fields.ini.scrollTop;
+    }
+    fields.ini.addEventListener('scroll', () => { gutter.scrollTop = fields.ini.scrollTop; });
+
     // The check loads no module, so one instance serves every check: the
     // files are laid out anew in its file system each time.
     let checker = null;
@@ -60,6 +79,8 @@
             layOut(checker.instance.FS, settingsFiles());
             checker.instance._veltrand_check(Number(unit.value));
             byId('check-output').textContent = checker.said.join('\n') + '\n';
+            const warned = checker.instance.UTF8ToString(checker.instance._veltrand_check_lines());
+            drawLines(new Set(warned === '' ? [] : warned.split(',').map(Number)));
         } catch (failure) {
             byId('check-output').textContent = 'The check failed: ' + String(failure);
         }

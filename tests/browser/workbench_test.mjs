@@ -190,6 +190,9 @@ try {
     const typed = await checkOutput(page, before);
     if (!typed.includes("did you mean 'BrakePanel'?"))
         fail('typing did not update the check:\n' + typed);
+    const marked = await page.$$eval('#settings-lines span.warned', (lines) => lines.map((line) => line.textContent));
+    if (JSON.stringify(marked) !== '["2"]')
+        fail('the editor marks lines ' + JSON.stringify(marked) + ', not line 2');
 
     // A scenario that fails says so, and the page goes on working.
     await setText(page, 'scenario', 'frames 0 10\n');
