@@ -16,13 +16,23 @@ namespace {
 std::string KeyName(size_t key) { return std::string(SettingsKeys[key].Name); }
 std::string KeyName(SettingKey key) { return std::string(KeyOf(key).Name); }
 
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items)
+{
+    std::string list;
+    for (size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return list;
+}
+
 // "PowerPanel, BrakePanel, ..., HoldingSpeedNotchCount and NotchLag"
 std::string KeyList()
 {
-    std::string list;
+    std::vector<std::string> names;
+    names.reserve(SettingsKeyCount);
     for (size_t key = 0; key < SettingsKeyCount; ++key)
-        list += (key == 0 ? "" : key + 1 == SettingsKeyCount ? " and " : ", ") + KeyName(key);
-    return list;
+        names.push_back(KeyName(key));
+    return Listed(names);
 }
 
 size_t KeyIndex(SettingKey key) { return static_cast<size_t>(key); }
@@ -327,15 +337,6 @@ void CheckSharedElements(const SettingsCheck& check, std::vector<Finding>& findi
                                     std::to_string(a.Value) + ": it shows the " + std::string(OutputOf(shown).Name) +
                                     " number, and the " + std::string(first.Name) + " number is never seen"});
         }
-}
-
-// "a", "a and b", "a, b and c".
-std::string Listed(const std::vector<std::string>& items)
-{
-    std::string list;
-    for (size_t i = 0; i < items.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    return list;
 }
 
 std::string Reading(const std::optional<int32_t>& value) { return value ? std::to_string(*value) : "not given"; }

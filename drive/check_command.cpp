@@ -39,12 +39,13 @@ bool EndsWith(const std::string& text, std::string_view tail)
 // anything else at that path is a finding, never opened (a FIFO would block).
 CheckedFile ReadSettingsFile(const std::string& path, std::vector<Finding>& findings)
 {
-    const FileKind kind = KindOf(fs::path(path));
-    if (kind.What == FileKind::Missing)
+    std::error_code error;
+    const fs::file_status status = fs::status(fs::path(path), error);
+    if (!fs::exists(status))
         return {path, std::nullopt, std::nullopt};
-    if (kind.What == FileKind::Folder || kind.What == FileKind::NotARegularFile) {
+    if (!fs::is_regular_file(status)) {
         findings.push_back({path, 0,
-                            std::string(kind.What == FileKind::Folder ? "this is a folder" : "this is no plain file") +
+                            std::string(fs::is_directory(status) ? "this is a folder" : "this is no plain file") +
                                 ", where the settings file belongs: nothing is read from it, and the plug-in does not "
                                 "replace it; remove it, or give it another name"});
         return {path, std::nullopt, std::nullopt};

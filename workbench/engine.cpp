@@ -182,7 +182,7 @@ struct LiveCab {
     HostModule Module{ModulePath};
     SessionRecorder Session;
     PluginApi Api;
-    IndicatorSettings Settings = SettingsInEffect(ModulePath);
+    IndicatorSettings Settings = SettingsInEffect(ModulePath);  // once the module above is loaded
     IndicatorState Copy;
     std::array<int32_t, PanelElementCount> Panel{};
 };
@@ -207,7 +207,6 @@ int veltrand_live_load()
         cab.reset();
         return ExitProblems;
     }
-    cab->Settings = SettingsInEffect(ModulePath);
     return ExitDone;
 }
 

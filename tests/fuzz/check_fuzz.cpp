@@ -24,9 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (check.Values[i].Value !=
             profile::ReadInt(file, SettingsSection, SettingsKeys[i].Text, defaults.*SettingsKeys[i].Field))
             std::abort();
-    const size_t lines = static_cast<size_t>(std::count(file.begin(), file.end(), '\n')) + 1;
+    // Every line break ends a line, whether CR, LF or both.
+    const size_t lines =
+        static_cast<size_t>(std::count(file.begin(), file.end(), '\n') + std::count(file.begin(), file.end(), '\r')) +
+        1;
     for (const Finding& finding : check.Findings)
-        if (finding.Line > lines + static_cast<size_t>(std::count(file.begin(), file.end(), '\r')))
+        if (finding.Line > lines)
             std::abort();
     return 0;
 }
