@@ -196,6 +196,7 @@ int RunScenario(const Options& options)
         if (svg)
             chart.Event(event, hostTime);
     };
+    observer.Progress = options.Progress;
     const RunSummary run = PlayScenario(parsed.Script, api, observer);
     module.Unload();
     std::cout.flush();

@@ -2,9 +2,40 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
+#include <vector>
 
-ChartModel::ChartModel(IndicatorSettings settings) : settings_(std::move(settings))
+bool Before(const ChartPlace& a, const ChartPlace& b)
+{
+    return std::tie(a.Segment, a.Time) < std::tie(b.Segment, b.Time);
+}
+
+namespace {
+
+// The place moved to a chart whose axis starts at start.
+ChartPlace Moved(ChartPlace place, const ChartPlace& start)
+{
+    if (Before(place, start))
+        place = start;
+    place.Segment -= start.Segment;
+    return place;
+}
+
+// A series from start on: the value it showed there, then its changes.
+void CutSeries(std::vector<ChartChange>& series, const ChartPlace& start)
+{
+    const auto kept = std::find_if(series.begin(), series.end(),
+                                   [&](const ChartChange& change) { return !Before(change.At, start); });
+    const bool carried = kept != series.begin() && (kept == series.end() || Before(start, kept->At));
+    series.erase(series.begin(), carried ? std::prev(kept) : kept);
+    for (ChartChange& change : series)
+        change.At = Moved(change.At, start);
+}
+
+}  // namespace
+
+ChartModel::ChartModel(IndicatorSettings settings, IndicatorState now) : settings_(std::move(settings)), indicator_(now)
 {
     for (const PanelOutput& output : PanelOutputs)
         if (const int32_t index = PanelIndexOf(settings_, output.Which); IsPanelIndex(index) && !Element(index))
@@ -109,4 +140,50 @@ void ChartModel::Event(const ScenarioEvent& event, int32_t hostTime)
         break;
     default: break;
     }
+}
+
+ChartModel ChartModel::Recent(int64_t span) const
+{
+    ChartModel recent = *this;
+    if (segments_.empty())
+        return recent;
+    // Back from the last frame along the axis, segment by segment.
+    size_t segment = segments_.size() - 1;
+    int64_t left = span;
+    while (segment > 0 && int64_t{segments_[segment].Last} - segments_[segment].First < left) {
+        left -= int64_t{segments_[segment].Last} - segments_[segment].First;
+        --segment;
+    }
+    const ChartSegment& from = segments_[segment];
+    const int32_t time = left >= int64_t{from.Last} - from.First ? from.First : static_cast<int32_t>(from.Last - left);
+    recent.CutBefore({segment, time});
+    return recent;
+}
+
+void ChartModel::CutBefore(const ChartPlace& start)
+{
+    segments_.erase(segments_.begin(), segments_.begin() + static_cast<std::ptrdiff_t>(start.Segment));
+    segments_.front().First = start.Time;
+    for (std::vector<ChartChange>& series : handles_)
+        CutSeries(series, start);
+    for (ChartElement& element : elements_)
+        CutSeries(element.Changes, start);
+    auto cutWindow = [&](SettleWindow& window) {
+        window.Cut = window.Cut || Before(window.From, start);
+        window.From = Moved(window.From, start);
+        window.To = Moved(window.To, start);
+        std::erase_if(window.Restarts, [&](const ChartPlace& p) { return Before(p, start); });
+        for (ChartPlace& restart : window.Restarts)
+            restart = Moved(restart, start);
+    };
+    for (Notch& notch : notches_) {
+        std::erase_if(notch.Windows, [&](const SettleWindow& w) { return Before(w.To, start); });
+        for (SettleWindow& window : notch.Windows)
+            cutWindow(window);
+        if (notch.Waiting)
+            cutWindow(*notch.Waiting);
+    }
+    std::erase_if(initializes_, [&](const ChartPlace& p) { return Before(p, start); });
+    for (ChartPlace& place : initializes_)
+        place = Moved(place, start);
 }

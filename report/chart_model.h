@@ -19,6 +19,9 @@ struct ChartPlace {
     int32_t Time = 0;
 };
 
+// Whether a comes before b on the axis.
+bool Before(const ChartPlace& a, const ChartPlace& b);
+
 // A series changes value here; nothing: not written from here on.
 struct ChartChange {
     ChartPlace At;
@@ -28,11 +31,13 @@ struct ChartChange {
 // A settle window: from the notch movement that opened it to the frame at
 // which the shown number follows its handle again; a further movement inside
 // it restarts the wait. Open: the run ended first, and To is its last frame.
+// Cut: the movement came before the chart begins, and From is its start.
 struct SettleWindow {
     ChartPlace From;
     std::vector<ChartPlace> Restarts;
     ChartPlace To;
     bool Open = false;
+    bool Cut = false;
 };
 
 // The host times a segment of the axis runs over.
@@ -57,8 +62,10 @@ struct ChartElement {
 class ChartModel {
 public:
     // The settings the module runs with: which elements show which output,
-    // and the settle delay.
-    explicit ChartModel(IndicatorSettings settings);
+    // and the settle delay. A chart that begins in the middle of a run (the
+    // module read its settings again) is given the indicator as it stands,
+    // so that a wait already running ends where the module's does.
+    explicit ChartModel(IndicatorSettings settings, IndicatorState now = {});
 
     void Frame(const FrameRecord& frame);
     void Event(const ScenarioEvent& event, int32_t hostTime);
@@ -80,6 +87,12 @@ public:
 
     const std::vector<ChartPlace>& Initializes() const { return initializes_; }
 
+    // The chart of the last span time units of the run, counted along the
+    // axis across clock restarts: what each series showed at the new start
+    // is carried to it, and windows open there are cut. Recording can go on
+    // in the copy as in this chart.
+    ChartModel Recent(int64_t span) const;
+
 private:
     struct Notch {
         std::optional<SettleWindow> Waiting;
@@ -87,6 +100,7 @@ private:
     };
 
     void Record(std::vector<ChartChange>& series, const std::optional<int32_t>& value);
+    void CutBefore(const ChartPlace& start);
     ChartPlace Last() const { return {segments_.size() - 1, segments_.back().Last}; }
     static size_t NotchOf(ScenarioEvent::Kind kind) { return kind == ScenarioEvent::Kind::Power ? 0 : 1; }
 

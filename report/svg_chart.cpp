@@ -315,7 +315,8 @@ private:
     }
 
     // Each window shaded across the segments it spans, with a line at the
-    // movement that opened it and at each that restarted it.
+    // movement that opened it (unless that came before the chart begins) and
+    // at each that restarted it.
     void Windows(Output output, double top)
     {
         const OutputColours& colours = Colours[static_cast<size_t>(output)];
@@ -326,8 +327,9 @@ private:
                 Rect(x1, top, std::max(x2 - x1, 1.0), LaneHeight,
                      std::string("fill=\"") + colours.Window + "\" opacity=\"" + Number(WindowOpacity) + "\"");
             }
-            Line(X(axis_, window.From), top, X(axis_, window.From), top + LaneHeight,
-                 std::string("stroke=\"") + colours.Handle + "\"");
+            if (!window.Cut)
+                Line(X(axis_, window.From), top, X(axis_, window.From), top + LaneHeight,
+                     std::string("stroke=\"") + colours.Handle + "\"");
             for (const ChartPlace& restart : window.Restarts)
                 Line(X(axis_, restart), top, X(axis_, restart), top + LaneHeight,
                      std::string("stroke=\"") + colours.Handle + "\"");

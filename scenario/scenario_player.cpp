@@ -97,6 +97,12 @@ RunSummary PlayScenario(const Scenario& scenario, const PluginApi& api, const Ru
     std::fill(std::begin(sound), std::end(sound), UntouchedElement);
     FrameRecord frame;
     FrameTimes times(scenario.Frames);
+    int64_t first = INT64_MAX;
+    int64_t last = INT64_MIN;
+    for (const FrameRange& range : scenario.Frames) {
+        first = std::min<int64_t>(first, range.From);
+        last = std::max<int64_t>(last, range.To);
+    }
     for (std::optional<int32_t> t = times.Next(); t; t = times.Next()) {
         applyEventsBefore(*t);
         VehicleState state{};
@@ -107,6 +113,9 @@ RunSummary PlayScenario(const Scenario& scenario, const PluginApi& api, const Ru
         ++summary.Frames;
         if (observer.Frame)
             observer.Frame(frame);
+        if (observer.Progress && summary.Frames % ProgressFrames == 0)
+            observer.Progress(static_cast<double>(*t - first) /
+                              static_cast<double>(std::max<int64_t>(last - first, 1)));
     }
     applyEventsBefore(INT64_MAX);
     api.Dispose();

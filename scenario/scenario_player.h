@@ -20,11 +20,17 @@ struct FrameRecord {
 // elements with the same values, whatever their times.
 bool SameOutput(const FrameRecord& a, const FrameRecord& b);
 
+// How often a run tells how far it has come, in frames.
+constexpr uint64_t ProgressFrames = 1 << 18;
+
 // Where a run's frames and events go as they happen: every frame, and every
-// event just after it is applied (with the host time it happened at).
+// event just after it is applied (with the host time it happened at); and,
+// every ProgressFrames frames, the share of the scenario's timeline played,
+// from 0 to 1.
 struct RunObserver {
     std::function<void(const FrameRecord&)> Frame;
     std::function<void(const ScenarioEvent&, int32_t hostTime)> Event;
+    std::function<void(double share)> Progress;
 };
 
 // What a whole run left behind.

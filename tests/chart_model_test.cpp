@@ -1,7 +1,8 @@
 // The chart's settle windows against the module itself: every scenario of
 // tests/scenarios is played against a copy of the built module with the
 // scenario's settings, and each window of the chart must end exactly where
-// the module's panel element follows its handle.
+// the module's panel element follows its handle. A chart of the run's last
+// stretch must show there what the whole chart shows.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "scenario.h"
 #include "scenario_player.h"
 #include "settings_file.h"
+#include "svg_chart.h"
 #include "test_vehicle.h"
 
 namespace {
@@ -49,10 +51,6 @@ struct PlacedFrame {
     FrameRecord Record;
 };
 
-bool Before(const ChartPlace& a, const ChartPlace& b)
-{
-    return std::tie(a.Segment, a.Time) < std::tie(b.Segment, b.Time);
-}
 bool Same(const ChartPlace& a, const ChartPlace& b) { return a.Segment == b.Segment && a.Time == b.Time; }
 
 std::optional<int32_t> ValueAt(const FrameRecord& frame, int32_t element)
@@ -70,31 +68,46 @@ int32_t Following(const FrameRecord& frame, Output output, const IndicatorSettin
                        PanelOffsetOf(settings, output));
 }
 
-class ChartWindowTest : public testing::TestWithParam<std::string> {};
+// A scenario played against the module, with its chart and every frame.
+struct PlayedRun {
+    IndicatorSettings Settings;
+    ChartModel Chart{IndicatorSettings{}};
+    std::vector<PlacedFrame> Frames;
+};
 
-TEST_P(ChartWindowTest, EveryWindowEndsWhereThePanelFollows)
+void Play(const std::string& name, PlayedRun& run)
 {
     const fs::path folder = VELTRAND_SCENARIO_DIR;
-    const fs::path settingsFile = folder / (GetParam() + ".ini");
+    const fs::path settingsFile = folder / (name + ".ini");
     const std::string settingsText = fs::exists(settingsFile) ? Read(settingsFile) : std::string();
     const TestVehicle vehicle(CurrentTestName(), fs::exists(settingsFile) ? settingsText.c_str() : nullptr);
     HostModule module(vehicle.Module());
     ASSERT_TRUE(module.IsLoaded()) << module.Error();
     PluginApi api;
     ASSERT_EQ(ResolvePluginApi(module, api), "");
-    const IndicatorSettings settings = SettingsInEffect(vehicle.Module().string());
+    run.Settings = SettingsInEffect(vehicle.Module().string());
 
-    const ParsedScenario parsed = ParseScenario(Read(folder / (GetParam() + ".scn")));
+    const ParsedScenario parsed = ParseScenario(Read(folder / (name + ".scn")));
     ASSERT_TRUE(parsed.Errors.empty());
-    ChartModel chart(settings);
-    std::vector<PlacedFrame> frames;
+    run.Chart = ChartModel(run.Settings);
     RunObserver observer;
     observer.Frame = [&](const FrameRecord& frame) {
-        chart.Frame(frame);
-        frames.push_back({{chart.Segments().size() - 1, frame.Time}, frame});
+        run.Chart.Frame(frame);
+        run.Frames.push_back({{run.Chart.Segments().size() - 1, frame.Time}, frame});
     };
-    observer.Event = [&](const ScenarioEvent& event, int32_t hostTime) { chart.Event(event, hostTime); };
+    observer.Event = [&](const ScenarioEvent& event, int32_t hostTime) { run.Chart.Event(event, hostTime); };
     PlayScenario(parsed.Script, api, observer);
+}
+
+class ChartWindowTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(ChartWindowTest, EveryWindowEndsWhereThePanelFollows)
+{
+    PlayedRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(GetParam(), run));
+    const ChartModel& chart = run.Chart;
+    const std::vector<PlacedFrame>& frames = run.Frames;
+    const IndicatorSettings& settings = run.Settings;
 
     for (const Output output : {Output::Power, Output::Brake}) {
         const int32_t element = PanelIndexOf(settings, output);
@@ -128,6 +141,68 @@ TEST_P(ChartWindowTest, EveryWindowEndsWhereThePanelFollows)
             if (moved && ValueAt(frames[i].Record, element) != ValueAt(frames[i - 1].Record, element)) {
                 EXPECT_NE(std::find(ends.begin(), ends.end(), i), ends.end())
                     << OutputOf(output).Name << " changes at " << frames[i].Record.Time << " where no window ends";
+            }
+        }
+    }
+}
+
+// What a series shows at a place: its last change at or before it.
+std::optional<int32_t> ShownAt(const std::vector<ChartChange>& series, const ChartPlace& place)
+{
+    std::optional<int32_t> shown;
+    for (const ChartChange& change : series)
+        if (!Before(place, change.At))
+            shown = change.Value;
+    return shown;
+}
+
+std::string Svg(const ChartModel& chart)
+{
+    std::ostringstream out;
+    WriteSvgChart(chart, out);
+    return out.str();
+}
+
+TEST_P(ChartWindowTest, RecentChartShowsWhatTheWholeChartShowsThere)
+{
+    PlayedRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(GetParam(), run));
+    const ChartModel& whole = run.Chart;
+    EXPECT_EQ(Svg(whole.Recent(INT64_MAX)), Svg(whole)) << "a span longer than the run cuts nothing";
+
+    int64_t length = 0;
+    for (const ChartSegment& segment : whole.Segments())
+        length += int64_t{segment.Last} - segment.First;
+    for (const int64_t span : {int64_t{0}, length / 3, length / 2, length - 1}) {
+        const ChartModel recent = whole.Recent(span);
+        const ChartSegment& first = recent.Segments().front();
+        const ChartPlace start{whole.Segments().size() - recent.Segments().size(), first.First};
+        const auto moved = [&](const ChartPlace& place) {
+            return ChartPlace{place.Segment - start.Segment, place.Time};
+        };
+        for (const PlacedFrame& frame : run.Frames) {
+            if (Before(frame.Place, start))
+                continue;
+            for (const Output output : {Output::Power, Output::Brake, Output::Reverser})
+                EXPECT_EQ(ShownAt(recent.Handle(output), moved(frame.Place)),
+                          ShownAt(whole.Handle(output), frame.Place))
+                    << OutputOf(output).Name << " handle at " << frame.Record.Time << ", span " << span;
+            for (const ChartElement& element : whole.Elements())
+                EXPECT_EQ(ShownAt(recent.Element(element.Index)->Changes, moved(frame.Place)),
+                          ShownAt(element.Changes, frame.Place))
+                    << "panel[" << element.Index << "] at " << frame.Record.Time << ", span " << span;
+        }
+        for (const Output output : {Output::Power, Output::Brake}) {
+            std::vector<SettleWindow> kept;
+            for (const SettleWindow& window : whole.Windows(output))
+                if (!Before(window.To, start))
+                    kept.push_back(window);
+            const std::vector<SettleWindow> cut = recent.Windows(output);
+            ASSERT_EQ(cut.size(), kept.size()) << OutputOf(output).Name << " windows, span " << span;
+            for (size_t i = 0; i < cut.size(); ++i) {
+                EXPECT_TRUE(Same(cut[i].To, moved(kept[i].To)));
+                EXPECT_EQ(cut[i].Open, kept[i].Open);
+                EXPECT_EQ(cut[i].Cut, Before(kept[i].From, start));
             }
         }
     }

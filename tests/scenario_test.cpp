@@ -222,6 +222,20 @@ TEST(ScenarioPlay, TellsTheObserverEachEventWithItsHostTime)
                                                                             {ScenarioEvent::Kind::Power, 110}}));
 }
 
+TEST(ScenarioPlay, TellsHowMuchOfTheTimelineIsPlayedWhateverTheClockSays)
+{
+    constexpr uint64_t Every = ProgressFrames;
+    const std::string last = std::to_string(3 * Every - 1);
+    const ParsedScenario parsed = ParseScenario("frames 0 " + last + " step 1\nat 1000 time -5000\n");
+    ASSERT_TRUE(parsed.Errors.empty());
+    std::vector<double> told;
+    RunObserver observer;
+    observer.Progress = [&](double share) { told.push_back(share); };
+    PlayScenario(parsed.Script, RecordingApi(), observer);
+    const double length = 3.0 * Every - 1;
+    EXPECT_EQ(told, (std::vector<double>{(Every - 1) / length, (2 * Every - 1) / length, 1.0}));
+}
+
 TEST(ScenarioFile, ReadsEveryEncodingAndLineEnd)
 {
     const std::string plain = "frames 0 10 step 10\r\nat 0 power 1\rat 10 brake 2\n";

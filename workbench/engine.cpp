@@ -10,9 +10,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <emscripten/emscripten.h>
+
+#include "chart_model.h"
 #include "check_command.h"
 #include "command_line.h"
 #include "exit_status.h"
@@ -23,8 +27,15 @@
 #include "run_command.h"
 #include "settings_file.h"
 #include "settings_path.h"
+#include "svg_chart.h"
 
 extern "C" void veltrand_thread_attach();
+
+// Tells the page how far a replay has come, when it asked to be told.
+EM_JS(void, veltrand_tell_progress, (double share), {
+    if (Module['onProgress'])
+        Module['onProgress'](share);
+});
 
 namespace {
 
@@ -107,6 +118,7 @@ int veltrand_replay(int format, int unit)
             options.ModulePath = ModulePath;
             options.ScenarioPath = ScenarioPath;
             options.SvgPath = ChartPath;
+            options.Progress = veltrand_tell_progress;
             return RunScenario(options);
         },
         UnitFrom(unit));
@@ -184,7 +196,18 @@ struct LiveCab {
     PluginApi Api;
     IndicatorSettings Settings = SettingsInEffect(ModulePath);  // once the module above is loaded
     IndicatorState Copy;
-    std::array<int32_t, PanelElementCount> Panel{};
+    ChartModel Chart{Settings};  // begins again where the module reads its settings again
+    int32_t Panel[PanelElementCount];
+    FrameRecord Record;
+    std::string Svg;
+    LiveCab() { std::fill(std::begin(Panel), std::end(Panel), UntouchedElement); }
+
+    // A movement or call, for the session and the chart.
+    void Event(ScenarioEvent::Kind what, const char* word, int32_t value, bool numbered = true)
+    {
+        Session.Event(numbered ? std::string(word) + " " + std::to_string(value) : std::string(word));
+        Chart.Event({0, what, value, 0}, Record.Time);
+    }
 };
 
 std::unique_ptr<LiveCab> cab;
@@ -212,28 +235,28 @@ int veltrand_live_load()
 
 void veltrand_live_power(int32_t notch)
 {
-    cab->Session.Event("power " + std::to_string(notch));
+    cab->Event(ScenarioEvent::Kind::Power, "power", notch);
     cab->Api.SetPower(notch);
     cab->Copy.SetPower(notch, cab->Settings);
 }
 
 void veltrand_live_brake(int32_t notch)
 {
-    cab->Session.Event("brake " + std::to_string(notch));
+    cab->Event(ScenarioEvent::Kind::Brake, "brake", notch);
     cab->Api.SetBrake(notch);
     cab->Copy.SetBrake(notch, cab->Settings);
 }
 
 void veltrand_live_reverser(int32_t position)
 {
-    cab->Session.Event("reverser " + std::to_string(position));
+    cab->Event(ScenarioEvent::Kind::Reverser, "reverser", position);
     cab->Api.SetReverser(position);
     cab->Copy.SetReverser(position);
 }
 
 void veltrand_live_initialize()
 {
-    cab->Session.Event("initialize");
+    cab->Event(ScenarioEvent::Kind::Initialize, "initialize", 0, false);
     cab->Api.Initialize(0);
     cab->Copy.Initialize(0);
 }
@@ -251,16 +274,26 @@ void veltrand_live_thread_start()
 {
     veltrand_thread_attach();
     cab->Settings = SettingsInEffect(ModulePath);
+    cab->Chart = ChartModel(cab->Settings, cab->Copy);
+}
+
+// The chart of the last span time units, as the driver draws it. unit as for
+// veltrand_check.
+const char* veltrand_live_chart(int32_t span, int unit)
+{
+    std::ostringstream svg;
+    WriteSvgChart(cab->Chart.Recent(span), svg, UnitFrom(unit));
+    cab->Svg = svg.str();
+    return cab->Svg.c_str();
 }
 
 // One frame at the host time; answers where the page finds what it shows.
 const int32_t* veltrand_live_frame(int32_t time)
 {
     cab->Session.Frame(time);
-    std::fill(cab->Panel.begin(), cab->Panel.end(), UntouchedElement);
     VehicleState state{};
     state.Time = time;
-    const HandleSet handles = cab->Api.Elapse(state, cab->Panel.data(), nullptr);
+    const HandleSet handles = cab->Api.Elapse(state, cab->Panel, nullptr);
     const bool follows[] = {cab->Copy.PowerFollowsAt(time), cab->Copy.BrakeFollowsAt(time)};
     cab->Copy.Elapse(state, nullptr, nullptr, IndicatorSettings{});
     shown = {handles.Power, handles.Brake, handles.Reverser};
@@ -269,8 +302,12 @@ const int32_t* veltrand_live_frame(int32_t time)
         const int32_t element = PanelIndexOf(cab->Settings, output.Which);
         const bool on = OutputShownAt(cab->Settings, element) == output.Which;
         shown[at++] = on ? element : -1;
-        shown[at++] = on ? cab->Panel[static_cast<size_t>(element)] : 0;
+        shown[at++] = on ? cab->Panel[element] : 0;
     }
+    cab->Record.Time = time;
+    cab->Record.Handles = handles;
+    CollectWritten(cab->Panel, cab->Record.Written);
+    cab->Chart.Frame(cab->Record);
     shown[at++] = follows[0] ? 0 : WrappingAdd(cab->Copy.PowerDueTime, -time) + 1;
     shown[at++] = follows[1] ? 0 : WrappingAdd(cab->Copy.BrakeDueTime, -time) + 1;
     shown[at] = ReadSetting(cab->Settings.NotchLag);

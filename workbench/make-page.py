@@ -1,29 +1,32 @@
 #!/usr/bin/env python3
 """Makes the one-file workbench page: the template with the WebAssembly
-engine (its script, the compiled code inside) and the page's own script
-inlined, and a Content-Security-Policy that lets exactly those two scripts
-run.
+engine (its script, the compiled code inside), the script that starts an
+instance of it and the page's own script inlined, and a
+Content-Security-Policy that lets exactly those scripts run.
 
-    make-page.py TEMPLATE ENGINE.js PAGE.js OUTPUT.html
+    make-page.py TEMPLATE OUTPUT.html ENGINE.js INSTANCE.js PAGE.js
 """
 import base64
 import hashlib
+import re
 import sys
+
+PLACES = ("ENGINE_SCRIPT", "INSTANCE_SCRIPT", "PAGE_SCRIPT")
 
 
 def main():
-    template_path, engine_path, page_path, output = sys.argv[1:5]
+    template_path, output = sys.argv[1:3]
     with open(template_path, encoding="utf-8") as f:
         template = f.read()
-    scripts = []
-    for path in (engine_path, page_path):
+    scripts = {}
+    for place, path in zip(PLACES, sys.argv[3:6]):
         with open(path, encoding="utf-8") as f:
-            scripts.append(f.read().replace("</script", "<\\/script"))
-    hashes = " ".join("'sha256-" + base64.b64encode(hashlib.sha256(s.encode("utf-8")).digest()).decode() + "'"
-                      for s in scripts)
-    page = (template.replace("@SCRIPT_HASHES@", hashes)
-            .replace("@ENGINE_SCRIPT@", scripts[0])
-            .replace("@PAGE_SCRIPT@", scripts[1]))
+            scripts[place] = f.read().replace("</script", "<\\/script")
+    scripts["SCRIPT_HASHES"] = " ".join(
+        "'sha256-" + base64.b64encode(hashlib.sha256(scripts[p].encode("utf-8")).digest()).decode() + "'"
+        for p in PLACES)
+    # One pass, so that nothing inside an inlined script is taken for a place.
+    page = re.sub("@(" + "|".join(scripts) + ")@", lambda m: scripts[m.group(1)], template)
     with open(output, "w", encoding="utf-8", newline="\n") as f:
         f.write(page)
 

@@ -5,31 +5,12 @@
 
 (() => {
     const byId = (id) => document.getElementById(id);
-    const encoder = new TextEncoder();
     const fields = { ini: byId('settings'), ats: byId('ats'), scenario: byId('scenario') };
     const atsOn = byId('ats-on');
     // The settings file as opened, byte for byte, until the author edits it:
     // a byte-order mark or a UTF-16 file reads as it does on disk.
     let openedBytes = null;
     const unit = byId('unit');
-
-    // A fresh instance of the module for every run, as a simulator loads the
-    // plug-in afresh: the vehicle folder and the simulator's folder laid out
-    // in its own file system first, before the module starts.
-    async function withModule(files) {
-        const said = [];
-        const instance = await createVeltrand({
-            print: (line) => said.push(line),
-            printErr: (line) => said.push(line),
-            preRun: [(module) => {
-                module.FS.mkdir('/vehicle');
-                module.FS.mkdir('/simulator');
-                layOut(module.FS, files);
-                module.FS.chdir('/simulator');
-            }],
-        });
-        return { instance, said };
-    }
 
     function settingsFiles() {
         return {
@@ -60,16 +41,6 @@
     // The check loads no module, so one instance serves every check: the
     // files are laid out anew in its file system each time.
     let checker = null;
-    function layOut(fs, files) {
-        for (const [path, text] of Object.entries(files)) {
-            if (text instanceof Uint8Array)
-                fs.writeFile(path, text);
-            else if (text !== null)
-                fs.writeFile(path, encoder.encode(text));
-            else if (fs.analyzePath(path).exists)
-                fs.unlink(path);
-        }
-    }
 
     async function check() {
         try {
@@ -86,30 +57,91 @@
         }
     }
 
-    async function replay() {
-        const output = byId('run-output');
-        output.textContent = 'Playing the scenario...';
+    // A replay runs in a worker of its own, away from the page, which shows
+    // how far it has come and can stop it; where the browser gives no
+    // worker, it runs in the page.
+    const output = byId('run-output');
+    const progress = byId('replay-progress');
+    const stop = byId('stop-replay');
+    let player = null;
+
+    function showRun({ said, status, svg }) {
+        output.textContent = said.join('\n') + '\n';
+        const chart = byId('chart');
+        const save = byId('save-chart');
+        if (chart.src)
+            URL.revokeObjectURL(chart.src);
+        if (status === 0) {
+            chart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+            save.href = chart.src;
+        }
+        chart.hidden = status !== 0;
+        save.hidden = status !== 0;
+    }
+
+    function playing(on) {
+        progress.hidden = !on;
+        stop.hidden = !on;
+        progress.value = 0;
+        if (!on && player !== null) {
+            player.terminate();
+            player = null;
+        }
+    }
+
+    async function playHere(job) {
         try {
-            const files = settingsFiles();
-            files['/simulator/scenario.scn'] = fields.scenario.value;
-            const { instance, said } = await withModule(files);
-            const status = instance._veltrand_replay(0, Number(unit.value));
-            output.textContent = said.join('\n') + '\n';
-            const chart = byId('chart');
-            const save = byId('save-chart');
-            if (chart.src)
-                URL.revokeObjectURL(chart.src);
-            if (status === 0) {
-                const svg = instance.FS.readFile('/simulator/chart.svg');
-                chart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-                save.href = chart.src;
-            }
-            chart.hidden = status !== 0;
-            save.hidden = status !== 0;
+            const { instance, said } = await withModule(job.files);
+            const status = instance._veltrand_replay(job.format, job.unit);
+            showRun({ said, status, svg: status === 0 ? instance.FS.readFile('/simulator/chart.svg') : null });
         } catch (failure) {
             output.textContent = 'The run failed: ' + String(failure);
         }
     }
+
+    function replay() {
+        playing(false);
+        output.textContent = 'Playing the scenario...';
+        const files = settingsFiles();
+        files['/simulator/scenario.scn'] = fields.scenario.value;
+        const job = { files, format: 0, unit: Number(unit.value) };
+        let worker;
+        try {
+            const script = byId('engine-script').textContent + '\n' + byId('instance-script').textContent;
+            const url = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
+            worker = new Worker(url);
+            URL.revokeObjectURL(url);
+        } catch (unavailable) {
+            return playHere(job);
+        }
+        player = worker;
+        playing(true);
+        worker.onmessage = ({ data }) => {
+            if ('progress' in data) {
+                progress.value = data.progress;
+                progress.textContent = Math.floor(100 * data.progress) + ' %';
+                return;
+            }
+            playing(false);
+            if ('failed' in data)
+                output.textContent = 'The run failed: ' + data.failed;
+            else
+                showRun(data);
+        };
+        worker.onerror = (event) => {
+            event.preventDefault();
+            playing(false);
+            playHere(job);
+        };
+        worker.postMessage(job);
+    }
+
+    stop.addEventListener('click', () => {
+        const share = progress.value;
+        playing(false);
+        output.textContent = 'Stopped at ' + Math.floor(100 * share) + ' % of the scenario. Nothing is shown of a ' +
+            'stopped run; play a shorter stretch, or run veltrand-drive on the scenario.\n';
+    });
 
     // The setup travels in the link, so that a bookmark brings it back.
     function keepLink() {
@@ -182,7 +214,7 @@
 
     // The cab: the plug-in loaded once in an instance of its own and driven
     // frame by frame as the page's clock runs.
-    const cab = { instance: null, time: 0, due: 0, paused: false, last: null };
+    const cab = { instance: null, time: 0, due: 0, paused: false, last: null, chartDue: false, chartDrawn: 0 };
 
     async function loadCab() {
         const { instance } = await withModule(settingsFiles());
@@ -216,6 +248,26 @@
             return;
         cab.time = (cab.time + Number(byId('interval').value)) | 0;
         draw(cab.instance._veltrand_live_frame(cab.time));
+        cab.chartDue = true;
+    }
+
+    // The chart of the session's last stretch, drawn by the driver's own
+    // code, a few times a second while anything changes.
+    const liveChart = byId('live-chart');
+    const chartEvery = 250;  // milliseconds between two drawings
+    const longestSpan = 2147483647;
+    function drawLiveChart(now) {
+        if (!cab.chartDue || cab.instance === null || now - cab.chartDrawn < chartEvery)
+            return;
+        cab.chartDue = false;
+        cab.chartDrawn = now;
+        const span = Math.min(longestSpan, Number(byId('chart-span').value) * Number(byId('rate').value));
+        const svg = cab.instance.UTF8ToString(cab.instance._veltrand_live_chart(span, Number(unit.value)));
+        const drawn = liveChart.src;
+        liveChart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+        liveChart.dataset.time = String(cab.time);
+        if (drawn)
+            URL.revokeObjectURL(drawn);
     }
 
     function tick(now) {
@@ -228,6 +280,7 @@
             }
         }
         cab.last = now;
+        drawLiveChart(now);
         requestAnimationFrame(tick);
     }
 
@@ -236,8 +289,10 @@
             const input = byId(id);
             if (limitId)
                 input.max = byId(limitId).value;
-            if (cab.instance !== null)
+            if (cab.instance !== null) {
                 cab.instance[call](Number(input.value) | 0);
+                cab.chartDue = true;
+            }
         });
     }
     handle('power-handle', '_veltrand_live_power', 'power-notches');

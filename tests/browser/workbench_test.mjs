@@ -2,7 +2,8 @@
 // the network off: it requests nothing; the check shows the findings the
 // driver prints for every settings case, typed, or opened as a file in any
 // encoding; every scenario replays to the table the driver prints; typing
-// updates the check; a failing input leaves the page working; a link full of
+// updates the check; a huge scenario shows its progress and stops when asked;
+// a failing input leaves the page working; a link full of
 // markup and script shows as text and runs nothing. Screenshots go beside
 // the page for a person to look at.
 //
@@ -150,6 +151,12 @@ try {
     if (moved !== '0 0 2' || settled !== '0 0 2' || followed !== '1 0 2')
         fail(`the cab: after the keys ${moved}, five frames later ${settled}, one more ${followed}; ` +
              'expected 0 0 2, 0 0 2, 1 0 2');
+    // The live chart follows the session, drawn by the driver's own code.
+    await page.waitForFunction(() => {
+        const chart = document.getElementById('live-chart');
+        return chart.dataset.time === document.getElementById('clock').textContent && chart.complete &&
+               chart.naturalWidth > 0;
+    });
     await (await page.$('#cab')).screenshot({ path: path.join(screenshots, 'workbench-cab.png') });
 
     // The session as a scenario: the page replays it, and the native driver
@@ -198,10 +205,26 @@ try {
     await setText(page, 'scenario', 'frames 0 10\n');
     if (!(await runOutput(page)).includes('scenario.scn:1: expected'))
         fail('a bad scenario is not reported');
+    // A huge scenario shows how far it has come, leaves the page working
+    // while it plays, and stops when asked.
+    await setText(page, 'scenario', 'frames 0 2000000000 step 1\nat 5 power 1\n');
+    await page.click('#replay');
+    await page.waitForFunction(() => document.getElementById('replay-progress').value > 0, { timeout: 30000 });
+    before = await page.$eval('#check-output', (element) => element.textContent);
+    await setText(page, 'settings', '[DATA]\nPowerPanel=10\nNotchLag=-1\n');
+    const duringReplay = await checkOutput(page, before);
+    await page.click('#stop-replay');
+    const stopped = await page.$eval('#run-output', (element) => element.textContent);
+    const hidden = await page.$eval('#replay-progress', (element) => element.hidden);
+    if (!duringReplay.includes('NotchLag') || !stopped.startsWith('Stopped at ') || !hidden)
+        fail(`a huge scenario: the check while it played\n${duringReplay}\nthe page after a stop:\n${stopped}`);
+    await page.screenshot({ path: path.join(screenshots, 'workbench-stopped.png') });
+
     await setText(page, 'settings', '[DATA]\nPowerPanel=10\n');
     await setText(page, 'scenario', 'frames 0 100 step 50\nat 50 power 1\n');
     if (!(await runOutput(page)).includes('panel[10]'))
         fail('the page does not work after a bad scenario');
+    await page.evaluate(() => window.scrollTo(0, 0));
     await page.setViewport({ width: 1280, height: 720 });
     await page.screenshot({ path: path.join(screenshots, 'workbench-1280x720.png') });
     await page.setViewport({ width: 1920, height: 1080 });

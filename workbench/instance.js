@@ -1,0 +1,53 @@
+// A fresh instance of the module for every run, as a simulator loads the
+// plug-in afresh: the vehicle folder and the simulator's folder laid out in
+// its own file system first, before the module starts. The page runs this
+// script, and so does the worker that plays scenarios away from the page.
+'use strict';
+
+const encoder = new TextEncoder();
+
+// Writes each file (text or bytes); null removes it.
+function layOut(fs, files) {
+    for (const [path, text] of Object.entries(files)) {
+        if (text instanceof Uint8Array)
+            fs.writeFile(path, text);
+        else if (text !== null)
+            fs.writeFile(path, encoder.encode(text));
+        else if (fs.analyzePath(path).exists)
+            fs.unlink(path);
+    }
+}
+
+// The instance, and the lines it prints as it runs. extra: more settings
+// for the instance (onProgress).
+async function withModule(files, extra = {}) {
+    const said = [];
+    const instance = await createVeltrand(Object.assign({
+        print: (line) => said.push(line),
+        printErr: (line) => said.push(line),
+        preRun: [(module) => {
+            module.FS.mkdir('/vehicle');
+            module.FS.mkdir('/simulator');
+            layOut(module.FS, files);
+            module.FS.chdir('/simulator');
+        }],
+    }, extra));
+    return { instance, said };
+}
+
+// In the worker: one replay per message, with its progress as it goes and
+// what the driver printed, its exit status and its chart at the end.
+if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
+    self.onmessage = async ({ data }) => {
+        try {
+            const { instance, said } = await withModule(data.files, {
+                onProgress: (share) => self.postMessage({ progress: share }),
+            });
+            const status = instance._veltrand_replay(data.format, data.unit);
+            const svg = status === 0 ? instance.FS.readFile('/simulator/chart.svg') : null;
+            self.postMessage({ said, status, svg });
+        } catch (failure) {
+            self.postMessage({ failed: String(failure) });
+        }
+    };
+}
