@@ -5,7 +5,10 @@
 //   - a check of a typical settings file, as the page checks (target: 5 ms);
 //   - a day of frames, one every 16 time units (5.4 million), replayed with
 //     its table and chart, against veltrand-drive on the same files
-//     (target: within 3 times).
+//     (target: within 3 times);
+//   - the live cab with its chart: the page's animation frames over five
+//     seconds while the handles move, at the cab's usual clock and at a
+//     clock a hundred times as fast (target: 60 a second, none dropped).
 //
 //   node bench/workbench_bench.mjs WORKBENCH.html NATIVE_DRIVER NATIVE_MODULE
 // (with tests/browser's packages installed: npm ci --prefix tests/browser)
@@ -42,16 +45,7 @@ try {
 
     const inPage = await page.evaluate(async (ini, scenario, count) => {
         const encoder = new TextEncoder();
-        const fresh = (files) => createVeltrand({
-            print: () => {}, printErr: () => {},
-            preRun: [(m) => {
-                m.FS.mkdir('/vehicle');
-                m.FS.mkdir('/simulator');
-                for (const [file, text] of Object.entries(files))
-                    m.FS.writeFile(file, encoder.encode(text));
-                m.FS.chdir('/simulator');
-            }],
-        });
+        const fresh = async (files) => (await withModule(files)).instance;
         // As the page checks: one instance, the file written anew each time.
         const checker = await fresh({});
         const times = [];
@@ -67,6 +61,42 @@ try {
         const status = instance._veltrand_replay(0, 0);
         return { check: times[Math.floor(count / 2)], replay: performance.now() - start, status };
     }, settings, day, checks);
+
+    // The cab runs on the page's own clock while a handle moves twice a
+    // second; every animation frame's interval is kept.
+    const liveCab = async (rate) => page.evaluate(async (unitsPerSecond) => {
+        document.getElementById('rate').value = String(unitsPerSecond);
+        const intervals = [];
+        let last = null;
+        let moves = 0;
+        await new Promise((done) => {
+            const started = performance.now();
+            const watch = (now) => {
+                if (last !== null)
+                    intervals.push(now - last);
+                last = now;
+                if (now - started > moves * 500) {
+                    ++moves;
+                    const power = document.getElementById('power-handle');
+                    power.value = String(moves % 5);
+                    power.dispatchEvent(new Event('change'));
+                }
+                if (now - started < 5000)
+                    requestAnimationFrame(watch);
+                else
+                    done();
+            };
+            requestAnimationFrame(watch);
+        });
+        intervals.sort((a, b) => a - b);
+        const usual = intervals[Math.floor(intervals.length / 2)];
+        return { frames: intervals.length + 1, usual, worst: intervals[intervals.length - 1],
+                 dropped: intervals.filter((interval) => interval > 1.5 * usual).length };
+    }, rate);
+    const cabRates = [1000, 100000];
+    const cab = [];
+    for (const rate of cabRates)
+        cab.push(await liveCab(rate));
 
     fs.mkdirSync(path.join(folder, 'vehicle'));
     fs.copyFileSync(module, path.join(folder, 'vehicle', path.basename(module)));
@@ -84,6 +114,10 @@ try {
     console.log(`a day of frames         ${(inPage.replay / 1000).toFixed(2)} s in the page (exit ${inPage.status}), ` +
                 `${(nativeTime / 1000).toFixed(2)} s native (exit ${native.status}): ` +
                 `${(inPage.replay / nativeTime).toFixed(2)}x (target at most 3x)`);
+    cab.forEach((run, i) => console.log(
+        `live cab, ${String(cabRates[i]).padStart(6)} units/s ${(run.frames / 5).toFixed(1)} frames a second, ` +
+        `usually ${run.usual.toFixed(1)} ms apart, at worst ${run.worst.toFixed(1)} ms, ${run.dropped} dropped ` +
+        '(target 60 a second, none dropped)'));
 } finally {
     await browser.close();
     fs.rmSync(folder, { recursive: true, force: true });

@@ -1,4 +1,4 @@
-// The workbench page in Debian's Chromium, headless, opened from disk with
+// The workbench page in Debian's Chromium or Firefox, headless, opened from disk with
 // the network off: it requests nothing; the check shows the findings the
 // driver prints for every settings case, typed, or opened as a file in any
 // encoding; every scenario replays to the table the driver prints; typing
@@ -10,7 +10,7 @@
 // With the native driver and module named, a session recorded in the page's
 // cab, replayed by the native driver, gives the table the page shows.
 //
-//   node workbench_test.mjs WORKBENCH.html TESTS_FOLDER SCREENSHOT_FOLDER [DRIVER MODULE]
+//   node workbench_test.mjs chromium|firefox WORKBENCH.html TESTS_FOLDER SCREENSHOT_FOLDER [DRIVER MODULE]
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -18,7 +18,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const [pagePath, testsFolder, screenshots, nativeDriver, nativeModule] = process.argv.slice(2);
+const [browserName, pagePath, testsFolder, screenshots, nativeDriver, nativeModule] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 fs.mkdirSync(screenshots, { recursive: true });
 const failures = [];
@@ -33,7 +33,8 @@ function isPlainText(bytes) {
 
 async function openPage(browser, fragment = '') {
     const page = await browser.newPage();
-    await page.setOfflineMode(true);
+    if (browserName !== 'firefox')
+        await page.setOfflineMode(true);  // Firefox: its network leads nowhere, see below
     await page.setRequestInterception(true);
     page.on('request', (request) => {
         const url = request.url();
@@ -76,14 +77,49 @@ function findings(text, name) {
         .map((line) => line.split(name).join('FILE').replace(settingsPath, 'FILE').replace(/ +/g, ' '));
 }
 
-const browser = await puppeteer.launch({
+// The browsers the machine has; the test library downloads none.
+const profile = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || '/tmp'), 'veltrand-browser-'));
+const browser = await puppeteer.launch(browserName === 'firefox' ? {
+    browser: 'firefox',
+    executablePath: '/usr/bin/firefox-esr',
+    userDataDir: profile,
+    // Every connection through a proxy that is not there: the network off.
+    extraPrefsFirefox: {
+        'network.proxy.type': 1,
+        'network.proxy.http': '127.0.0.1',
+        'network.proxy.http_port': 9,
+        'network.proxy.share_proxy_settings': true,
+        'network.proxy.allow_hijacking_localhost': true,
+    },
+} : {
     executablePath: '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
-    userDataDir: fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || '/tmp'), 'veltrand-browser-')),
+    userDataDir: profile,
 });
 try {
     const page = await openPage(browser);
+
+    // Every control has a name a screen reader can say, and Tab reaches it.
+    const controls = await page.$$eval('input, select, textarea, button, a[href]', (found) => found
+        .filter((control) => control.getClientRects().length > 0)
+        .map((control) => ({
+            id: control.id,
+            name: (control.getAttribute('aria-label') || [...(control.labels || [])].map((l) => l.textContent).join(' ') ||
+                   (['BUTTON', 'A'].includes(control.tagName) ? control.textContent : '')).trim(),
+        })));
+    const reached = new Set();
+    await page.evaluate(() => document.activeElement.blur());
+    for (let i = 0; i < 3 * controls.length; ++i) {
+        await page.keyboard.press('Tab');
+        reached.add(await page.evaluate(() => document.activeElement.id));
+    }
+    for (const control of controls) {
+        if (control.name === '')
+            fail(`the control #${control.id} has no label`);
+        if (!reached.has(control.id))
+            fail(`Tab never reaches #${control.id}`);
+    }
 
     // Every settings case that can be typed: what the check finds.
     const checkFolder = path.join(testsFolder, 'check');
@@ -244,6 +280,7 @@ try {
     await hostile.screenshot({ path: path.join(screenshots, 'workbench-hostile-link.png') });
 } finally {
     await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log(failures.length === 0 ? 'the workbench behaves as expected' : `${failures.length} failures`);
 process.exit(failures.length === 0 ? 0 : 1);
