@@ -271,7 +271,10 @@ try {
     const markup = '<img src=x onerror="window.pwned=1"><script>window.pwned=2</script>';
     const hostile = await openPage(browser, '#ini=' + encodeURIComponent('[DATA]\n' + markup + '\n') +
                                             '&scenario=' + encodeURIComponent(markup));
-    await hostile.waitForFunction(() => document.getElementById('run-output').textContent !== '');
+    await hostile.waitForFunction(() => {
+        const text = document.getElementById('run-output').textContent;
+        return text !== '' && !text.startsWith('Playing');
+    });
     const pwned = await hostile.evaluate(() => window.pwned);
     const shownAsText = await hostile.$eval('#check-output', (element) => element.textContent.includes("'<img src'"));
     const elements = await hostile.$$eval('#check-output *, #run-output *', (found) => found.length);
