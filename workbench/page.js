@@ -1,20 +1,22 @@
 // The workbench page: it draws and forwards input; the module's own code,
 // compiled to WebAssembly, decides everything. Every text that comes from a
-// file, a link or the C++ is shown as text, never as markup.
+// file, a link or the C++ is shown as text, never as markup. withModule,
+// layOut and encoder come from instance.js, which the replay worker runs too.
 'use strict';
 
 (() => {
     const byId = (id) => document.getElementById(id);
     const fields = { ini: byId('settings'), ats: byId('ats'), scenario: byId('scenario') };
     const atsOn = byId('ats-on');
-    // The settings file as opened, byte for byte, until the author edits it:
-    // a byte-order mark or a UTF-16 file reads as it does on disk.
-    let openedBytes = null;
+    // The settings file and the scenario as opened, byte for byte, until the
+    // author edits them: a byte-order mark or a UTF-16 file reads as it does
+    // on disk.
+    const opened = { ini: null, scenario: null };
     const unit = byId('unit');
 
     function settingsFiles() {
         return {
-            '/vehicle/Veltrand.ini': openedBytes !== null ? openedBytes : fields.ini.value === '' ? null : fields.ini.value,
+            '/vehicle/Veltrand.ini': opened.ini !== null ? opened.ini : fields.ini.value === '' ? null : fields.ini.value,
             '/simulator/ATS.ini': atsOn.checked ? fields.ats.value : null,
         };
     }
@@ -103,7 +105,7 @@
         playing(false);
         output.textContent = 'Playing the scenario...';
         const files = settingsFiles();
-        files['/simulator/scenario.scn'] = fields.scenario.value;
+        files['/simulator/scenario.scn'] = opened.scenario !== null ? opened.scenario : fields.scenario.value;
         const job = { files, format: 0, unit: Number(unit.value) };
         let worker;
         try {
@@ -166,32 +168,41 @@
         return found;
     }
 
-    // The editor shows the text; the bytes stay what the module reads.
-    function showBytes(bytes, name) {
-        openedBytes = bytes;
+    // The editor shows the text; the bytes stay what the module reads. An
+    // opened scenario plays at once.
+    function showBytes(field, bytes, name) {
+        opened[field] = bytes;
         const utf16 = bytes[0] === 0xFF && bytes[1] === 0xFE;
-        fields.ini.value = new TextDecoder(utf16 ? 'utf-16le' : 'utf-8').decode(bytes);
-        byId('opened-as').textContent = 'Opened ' + name + ', read as the file stands (' + bytes.length +
-            ' bytes); an edit saves it as plain text.';
+        fields[field].value = new TextDecoder(utf16 ? 'utf-16le' : 'utf-8').decode(bytes);
+        byId(field + '-opened-as').textContent = 'Opened ' + name + ', read as the file stands (' + bytes.length +
+            ' bytes); an edit makes it plain text.';
         keepLink();
-        check();
+        if (field === 'ini')
+            check();
+        else
+            replay();
     }
 
-    async function openFile(file) {
-        if (file)
-            showBytes(new Uint8Array(await file.arrayBuffer()), file.name);
+    for (const [field, input] of [['ini', 'open-settings'], ['scenario', 'open-scenario']]) {
+        const openFile = async (file) => {
+            if (file)
+                showBytes(field, new Uint8Array(await file.arrayBuffer()), file.name);
+        };
+        const editor = fields[field];
+        byId(input).addEventListener('change', async (event) => {
+            await openFile(event.target.files[0]);
+            event.target.value = '';  // the editor names the file; the same file can be opened again
+        });
+        editor.addEventListener('dragover', (event) => { event.preventDefault(); editor.classList.add('dropping'); });
+        editor.addEventListener('dragleave', () => editor.classList.remove('dropping'));
+        editor.addEventListener('drop', (event) => {
+            event.preventDefault();
+            editor.classList.remove('dropping');
+            openFile(event.dataTransfer.files[0]);
+        });
     }
-
-    byId('open-settings').addEventListener('change', (event) => openFile(event.target.files[0]));
-    fields.ini.addEventListener('dragover', (event) => { event.preventDefault(); fields.ini.classList.add('dropping'); });
-    fields.ini.addEventListener('dragleave', () => fields.ini.classList.remove('dropping'));
-    fields.ini.addEventListener('drop', (event) => {
-        event.preventDefault();
-        fields.ini.classList.remove('dropping');
-        openFile(event.dataTransfer.files[0]);
-    });
     byId('save-settings').addEventListener('click', () => {
-        const bytes = openedBytes !== null ? openedBytes : encoder.encode(fields.ini.value.replace(/\r?\n/g, '\r\n'));
+        const bytes = opened.ini !== null ? opened.ini : encoder.encode(fields.ini.value.replace(/\r?\n/g, '\r\n'));
         const link = document.createElement('a');
         link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
         link.download = 'Veltrand.ini';
@@ -199,13 +210,19 @@
         setTimeout(() => URL.revokeObjectURL(link.href), 0);
     });
 
+    // The editor's text is the file from now on.
+    function forgetBytes(field) {
+        opened[field] = null;
+        byId(field + '-opened-as').textContent = '';
+    }
+
     let pending = 0;
     function edited(event) {
         if (byId('reload-on-edit').checked && event && event.target !== unit)
             setTimeout(threadStart, 0);
-        if (event && event.target === fields.ini && openedBytes !== null) {
-            openedBytes = null;
-            byId('opened-as').textContent = '';
+        for (const field of Object.keys(opened)) {
+            if (event && event.target === fields[field])
+                forgetBytes(field);
         }
         keepLink();
         clearTimeout(pending);
@@ -338,6 +355,7 @@
         if (cab.instance === null)
             return;
         fields.scenario.value = cab.instance.UTF8ToString(cab.instance._veltrand_live_session());
+        forgetBytes('scenario');
         keepLink();
     });
     byId('chart-session').addEventListener('click', () => {

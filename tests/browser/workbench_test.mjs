@@ -60,9 +60,10 @@ async function checkOutput(page, before) {
     return page.$eval('#check-output', (element) => element.textContent);
 }
 
-async function runOutput(page) {
+// What a replay prints: started by the Play button, or by start.
+async function runOutput(page, start = () => page.click('#replay')) {
     await page.$eval('#run-output', (element) => { element.textContent = ''; });
-    await page.click('#replay');
+    await start();
     await page.waitForFunction(() => {
         const text = document.getElementById('run-output').textContent;
         return text !== '' && !text.startsWith('Playing');
@@ -150,16 +151,30 @@ try {
             fail(`check of ${name}, opened as a file:\n${shown}\nexpected:\n${expected}`);
     }
 
-    // Every scenario in plain text: the driver's table.
+    // Every scenario: the driver's table. Files in plain text are typed;
+    // others are opened as files, read byte for byte, and an opened
+    // scenario plays at once.
     const scenarioFolder = path.join(testsFolder, 'scenarios');
     for (const name of fs.readdirSync(scenarioFolder).filter((n) => n.endsWith('.scn')).sort()) {
-        const text = fs.readFileSync(path.join(scenarioFolder, name));
-        if (!isPlainText(text) || text.toString().startsWith('# options:'))
+        const scenarioFile = path.join(scenarioFolder, name);
+        const text = fs.readFileSync(scenarioFile);
+        if (text.toString().startsWith('# options:'))
             continue;
         const settingsFile = path.join(scenarioFolder, name.replace(/\.scn$/, '.ini'));
-        await setText(page, 'settings', fs.existsSync(settingsFile) ? fs.readFileSync(settingsFile, 'utf8') : '');
-        await setText(page, 'scenario', text.toString());
-        const shown = (await runOutput(page)).replace(settingsPath, 'Veltrand.ini');
+        if (fs.existsSync(settingsFile) && !isPlainText(fs.readFileSync(settingsFile))) {
+            await (await page.$('#open-settings')).uploadFile(settingsFile);
+            await page.waitForFunction((file) => document.getElementById('ini-opened-as').textContent.includes(file),
+                                       {}, path.basename(settingsFile));
+        } else
+            await setText(page, 'settings', fs.existsSync(settingsFile) ? fs.readFileSync(settingsFile, 'utf8') : '');
+        let shown;
+        if (isPlainText(text)) {
+            await setText(page, 'scenario', text.toString());
+            shown = await runOutput(page);
+        } else {
+            shown = await runOutput(page, async () => (await page.$('#open-scenario')).uploadFile(scenarioFile));
+        }
+        shown = shown.replace(settingsPath, 'Veltrand.ini');
         const expected = fs.readFileSync(path.join(scenarioFolder, name.replace(/\.scn$/, '.out')), 'utf8');
         if (shown.replace(/\r/g, '') !== expected.replace(/\r/g, ''))
             fail(`replay of ${name}:\n${shown}\nexpected:\n${expected}`);
