@@ -141,8 +141,8 @@
     stop.addEventListener('click', () => {
         const share = progress.value;
         playing(false);
-        output.textContent = 'Stopped at ' + Math.floor(100 * share) + ' % of the scenario. Nothing is shown of a ' +
-            'stopped run; play a shorter stretch, or run veltrand-drive on the scenario.\n';
+        output.textContent = 'Stopped at ' + (100 * share).toFixed(1) + ' % of the scenario.\n' +
+            'A stopped run shows no table and no chart: play a shorter stretch, or run veltrand-drive on it.\n';
     });
 
     // The setup travels in the link, so that a bookmark brings it back.

@@ -33,6 +33,7 @@ function isPlainText(bytes) {
 
 async function openPage(browser, fragment = '') {
     const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 720 });
     if (browserName !== 'firefox')
         await page.setOfflineMode(true);  // Firefox: its network leads nowhere, see below
     await page.setRequestInterception(true);
@@ -228,6 +229,8 @@ try {
     const saveChart = await page.$eval('#save-chart', (element) => !element.hidden && element.href.startsWith('blob:'));
     if (!saveChart)
         fail('the chart of a replay cannot be saved');
+    await page.waitForFunction(() => document.getElementById('chart').complete);
+    await (await page.$('#scenario-area')).screenshot({ path: path.join(screenshots, 'workbench-scenario.png') });
     if (!pageTable.includes('after Initialize') || !pageTable.includes('clock set to'))
         fail('the recorded session lacks its Initialize or its clock change:\n' + session + '\n' + pageTable);
     if (nativeDriver && nativeModule) {
@@ -251,6 +254,7 @@ try {
     const marked = await page.$$eval('#settings-lines span.warned', (lines) => lines.map((line) => line.textContent));
     if (JSON.stringify(marked) !== '["2"]')
         fail('the editor marks lines ' + JSON.stringify(marked) + ', not line 2');
+    await (await page.$('#settings-area')).screenshot({ path: path.join(screenshots, 'workbench-settings.png') });
 
     // A scenario that fails says so, and the page goes on working.
     await setText(page, 'scenario', 'frames 0 10\n');
