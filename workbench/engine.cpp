@@ -167,6 +167,13 @@ public:
             events_.push_back("at " + std::to_string(ranges_.back().To) + " " + what);
     }
 
+    // What the session did that a scenario cannot say, as a comment.
+    void Note(const std::string& what)
+    {
+        if (framed_)
+            events_.push_back("# at " + std::to_string(ranges_.back().To) + " " + what);
+    }
+
     std::string Scenario() const
     {
         std::string text = "# A session in the workbench.\n";
@@ -272,6 +279,8 @@ const char* veltrand_live_session()
 // The simulator starts a thread: the module reads its settings file again.
 void veltrand_live_thread_start()
 {
+    cab->Session.Note("the simulator started a thread and the plug-in read its settings file again; a replay "
+                      "reads the settings file once, at the start");
     veltrand_thread_attach();
     cab->Settings = SettingsInEffect(ModulePath);
     cab->Chart = ChartModel(cab->Settings, cab->Copy);

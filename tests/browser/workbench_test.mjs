@@ -215,6 +215,7 @@ try {
     // replays it to the same table.
     await page.click('#clock-back');
     await page.click('#initialize');
+    await page.click('#thread');
     await page.keyboard.press('s');
     for (let i = 0; i < 3; ++i)
         await page.keyboard.press('o');
@@ -231,8 +232,10 @@ try {
         fail('the chart of a replay cannot be saved');
     await page.waitForFunction(() => document.getElementById('chart').complete);
     await (await page.$('#scenario-area')).screenshot({ path: path.join(screenshots, 'workbench-scenario.png') });
-    if (!pageTable.includes('after Initialize') || !pageTable.includes('clock set to'))
-        fail('the recorded session lacks its Initialize or its clock change:\n' + session + '\n' + pageTable);
+    if (!pageTable.includes('after Initialize') || !pageTable.includes('clock set to') ||
+        !/^# at \d+ the simulator started a thread/m.test(session))
+        fail('the recorded session lacks its Initialize, its clock change or its thread start:\n' + session + '\n' +
+             pageTable);
     if (nativeDriver && nativeModule) {
         const vehicle = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || '/tmp'), 'veltrand-session-'));
         fs.copyFileSync(nativeModule, path.join(vehicle, 'Veltrand.dll'));
@@ -285,6 +288,16 @@ try {
     await page.setViewport({ width: 1920, height: 1080 });
     await page.screenshot({ path: path.join(screenshots, 'workbench-1920x1080.png') });
     await page.close();
+
+    // Where the browser gives no worker, a scenario plays in the page.
+    const noWorkers = await browser.newPage();
+    await noWorkers.evaluateOnNewDocument(() => { delete window.Worker; });
+    await noWorkers.goto(pageUrl + '#scenario=' + encodeURIComponent('frames 0 100 step 50\nat 50 power 1\n'));
+    await noWorkers.waitForSelector('body[data-ready="yes"]', { timeout: 20000 });
+    const inPlace = await noWorkers.$eval('#run-output', (element) => element.textContent);
+    if (!inPlace.includes('panel[10]'))
+        fail('without workers the page plays no scenario:\n' + inPlace);
+    await noWorkers.close();
 
     // A link is input from anyone: markup and script in it stay text.
     const markup = '<img src=x onerror="window.pwned=1"><script>window.pwned=2</script>';
