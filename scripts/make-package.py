@@ -14,9 +14,11 @@ is made: entries in a fixed order, each dated by the commit, no build path.
 
 DATE is the time every entry carries, in seconds since 1970 (the commit's).
 """
+import base64
 import hashlib
 import html
 import os
+import re
 import sys
 import time
 import zipfile
@@ -33,9 +35,19 @@ def crlf(data):
     return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
 
+def inline_pictures(body, folder):
+    """Each picture the page shows from its folder, put inside it, so that
+    the page is one file."""
+    def inlined(match):
+        with open(os.path.join(folder, html.unescape(match.group(1))), "rb") as f:
+            return 'src="data:image/png;base64,' + base64.b64encode(f.read()).decode() + '"'
+    return re.sub(r'src="([^":/]+\.png)"', inlined, body)
+
+
 def guide_page(version):
-    with open(os.path.join(ROOT, "docs", "for-vehicle-authors.md"), encoding="utf-8") as f:
-        body = markdown.markdown(f.read(), extensions=["tables", "fenced_code"])
+    docs = os.path.join(ROOT, "docs")
+    with open(os.path.join(docs, "for-vehicle-authors.md"), encoding="utf-8") as f:
+        body = inline_pictures(markdown.markdown(f.read(), extensions=["tables", "fenced_code"]), docs)
     title = f"Veltrand {html.escape(version)} for vehicle authors"
     return crlf(f"""<!DOCTYPE html>
 <html lang="en">
@@ -51,6 +63,7 @@ pre {{ padding: 0.6em; overflow-x: auto; }}
 table {{ border-collapse: collapse; }}
 th, td {{ border: 1px solid #ccc; padding: 0.3em 0.6em; text-align: left; vertical-align: top; }}
 h1, h2, h3 {{ line-height: 1.2; }}
+img {{ max-width: 100%; border: 1px solid #ddd; }}
 </style>
 </head>
 <body>

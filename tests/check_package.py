@@ -8,6 +8,7 @@ example with Windows line ends; and checksums that match.
 """
 import hashlib
 import os
+import re
 import sys
 import zipfile
 
@@ -48,6 +49,8 @@ def check_texts(package, failures):
         failures.append("README.html is not the guide for vehicle authors")
     if "build/" in guide or "build\\" in guide:
         failures.append("README.html names a path of the build")
+    if re.search(r'<img src="(?!data:)', guide) or "<img" not in guide:
+        failures.append("README.html shows no picture, or one from a file beside it, which the package lacks")
     workbench = package.read("workbench.html").decode("utf-8")
     if "Content-Security-Policy" not in workbench or "createVeltrand" not in workbench or "/build/" in workbench:
         failures.append("workbench.html is not the one-file workbench, or names a path of the build")
