@@ -112,16 +112,21 @@ void ChartModel::Frame(const FrameRecord& frame)
 
 void ChartModel::Event(const ScenarioEvent& event, int32_t hostTime)
 {
+    // The copy of the indicator takes every call, as the module does, even
+    // one before the first frame of a chart that begins in mid-run.
+    switch (event.What) {
+    case ScenarioEvent::Kind::Power: indicator_.SetPower(event.Value, settings_); break;
+    case ScenarioEvent::Kind::Brake: indicator_.SetBrake(event.Value, settings_); break;
+    case ScenarioEvent::Kind::Reverser: indicator_.SetReverser(event.Value); break;
+    case ScenarioEvent::Kind::Initialize: indicator_.Initialize(0); break;
+    default: break;
+    }
     if (segments_.empty())
-        return;  // before the first frame: nothing on the axis yet
+        return;  // before the first frame: nothing on the axis to mark
     const ChartPlace here{segments_.size() - 1, std::max(hostTime, segments_.back().Last)};
     switch (event.What) {
     case ScenarioEvent::Kind::Power:
     case ScenarioEvent::Kind::Brake: {
-        if (event.What == ScenarioEvent::Kind::Power)
-            indicator_.SetPower(event.Value, settings_);
-        else
-            indicator_.SetBrake(event.Value, settings_);
         Notch& notch = notches_[NotchOf(event.What)];
         if (notch.Waiting)
             notch.Waiting->Restarts.push_back(here);
@@ -129,11 +134,7 @@ void ChartModel::Event(const ScenarioEvent& event, int32_t hostTime)
             notch.Waiting = SettleWindow{here, {}, here, false};
         break;
     }
-    case ScenarioEvent::Kind::Reverser: indicator_.SetReverser(event.Value); break;
-    case ScenarioEvent::Kind::Initialize:
-        indicator_.Initialize(0);
-        initializes_.push_back(here);
-        break;
+    case ScenarioEvent::Kind::Initialize: initializes_.push_back(here); break;
     case ScenarioEvent::Kind::Time:
         if (hostTime < segments_.back().Last)
             segments_.push_back({hostTime, hostTime});

@@ -72,6 +72,10 @@ public:
 
     const IndicatorSettings& Settings() const { return settings_; }
 
+    // The chart's copy of the indicator, as the module's stands after the
+    // same calls: when each settle wait ends.
+    const IndicatorState& Indicator() const { return indicator_; }
+
     // At least one segment; a new one wherever the host's clock went back.
     const std::vector<ChartSegment>& Segments() const { return segments_; }
 

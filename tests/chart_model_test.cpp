@@ -208,6 +208,21 @@ TEST_P(ChartWindowTest, RecentChartShowsWhatTheWholeChartShowsThere)
     }
 }
 
+TEST(ChartModel, ACallBeforeTheFirstFrameStillReachesItsIndicator)
+{
+    // As after a thread start: a chart begun in mid-run, a movement before
+    // its first frame.
+    IndicatorSettings settings;
+    StoreSetting(settings.NotchLag, 100);
+    IndicatorState now;
+    now.LastTime = 1000;
+    ChartModel chart(settings, now);
+    chart.Event({0, ScenarioEvent::Kind::Power, 2, 0}, 1000);
+    EXPECT_EQ(chart.Indicator().PowerNotch, 2);
+    EXPECT_FALSE(chart.Indicator().PowerFollowsAt(1100)) << "the wait runs to 1100";
+    EXPECT_TRUE(chart.Indicator().PowerFollowsAt(1101));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, ChartWindowTest, testing::ValuesIn(ScenarioNames()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
