@@ -29,6 +29,11 @@ const std::vector<EventWord> EventWords = {
     {"door-close", ScenarioEvent::Kind::DoorClose, "", "the doors close (ignored)"},
 };
 
+const EventWord& EventWordOf(ScenarioEvent::Kind kind)
+{
+    return *std::find_if(EventWords.begin(), EventWords.end(), [&](const EventWord& w) { return w.Kind == kind; });
+}
+
 namespace {
 
 constexpr std::string_view FramesForm = "expected 'frames FROM TO step STEP'";

@@ -66,6 +66,9 @@ struct EventWord {
 };
 extern const std::vector<EventWord> EventWords;
 
+// The word of an event of this kind.
+const EventWord& EventWordOf(ScenarioEvent::Kind kind);
+
 // What is wrong with a line of a scenario file (line 0: the file as a whole).
 struct ScenarioError {
     size_t Line;

@@ -127,8 +127,8 @@ int veltrand_replay(int format, int unit)
 }  // extern "C"
 
 // The live cab: the module loaded once, driven frame by frame as the page's
-// clock runs, with a copy of the indicator beside it that tells how much of
-// each settle wait is left.
+// clock runs, with its chart beside it, whose copy of the indicator tells how
+// much of each settle wait is left.
 namespace {
 
 // The session as a scenario: frames on a timeline of its own that runs on
@@ -154,17 +154,20 @@ public:
         // timeline runs on, and a clock event sets the host's clock.
         const int64_t next = range.To + (step > 0 ? step : range.Step > 0 ? range.Step : 1);
         if (next + offset_ != time) {
-            events_.push_back("at " + std::to_string(range.To) + " time " +
+            events_.push_back("at " + std::to_string(range.To) + " " +
+                              std::string(EventWordOf(ScenarioEvent::Kind::Time).Word) + " " +
                               std::to_string(int64_t{time} - (next - range.To)));
             offset_ = int64_t{time} - next;
         }
         ranges_.push_back({next, next, 0});
     }
 
-    void Event(const std::string& what)
+    void Event(ScenarioEvent::Kind what, int32_t value)
     {
+        const EventWord& word = EventWordOf(what);
         if (framed_)
-            events_.push_back("at " + std::to_string(ranges_.back().To) + " " + what);
+            events_.push_back("at " + std::to_string(ranges_.back().To) + " " + std::string(word.Word) +
+                              (word.Number.empty() ? "" : " " + std::to_string(value)));
     }
 
     // What the session did that a scenario cannot say, as a comment.
@@ -201,18 +204,18 @@ struct LiveCab {
     HostModule Module{ModulePath};
     SessionRecorder Session;
     PluginApi Api;
-    IndicatorSettings Settings = SettingsInEffect(ModulePath);  // once the module above is loaded
-    IndicatorState Copy;
-    ChartModel Chart{Settings};  // begins again where the module reads its settings again
+    // With the settings the module runs with (read once it is loaded, above);
+    // begins again where the module reads its settings again.
+    ChartModel Chart{SettingsInEffect(ModulePath)};
     int32_t Panel[PanelElementCount];
     FrameRecord Record;
     std::string Svg;
     LiveCab() { std::fill(std::begin(Panel), std::end(Panel), UntouchedElement); }
 
     // A movement or call, for the session and the chart.
-    void Event(ScenarioEvent::Kind what, const char* word, int32_t value, bool numbered = true)
+    void Event(ScenarioEvent::Kind what, int32_t value = 0)
     {
-        Session.Event(numbered ? std::string(word) + " " + std::to_string(value) : std::string(word));
+        Session.Event(what, value);
         Chart.Event({0, what, value, 0}, Record.Time);
     }
 };
@@ -242,30 +245,26 @@ int veltrand_live_load()
 
 void veltrand_live_power(int32_t notch)
 {
-    cab->Event(ScenarioEvent::Kind::Power, "power", notch);
+    cab->Event(ScenarioEvent::Kind::Power, notch);
     cab->Api.SetPower(notch);
-    cab->Copy.SetPower(notch, cab->Settings);
 }
 
 void veltrand_live_brake(int32_t notch)
 {
-    cab->Event(ScenarioEvent::Kind::Brake, "brake", notch);
+    cab->Event(ScenarioEvent::Kind::Brake, notch);
     cab->Api.SetBrake(notch);
-    cab->Copy.SetBrake(notch, cab->Settings);
 }
 
 void veltrand_live_reverser(int32_t position)
 {
-    cab->Event(ScenarioEvent::Kind::Reverser, "reverser", position);
+    cab->Event(ScenarioEvent::Kind::Reverser, position);
     cab->Api.SetReverser(position);
-    cab->Copy.SetReverser(position);
 }
 
 void veltrand_live_initialize()
 {
-    cab->Event(ScenarioEvent::Kind::Initialize, "initialize", 0, false);
+    cab->Event(ScenarioEvent::Kind::Initialize);
     cab->Api.Initialize(0);
-    cab->Copy.Initialize(0);
 }
 
 // The session so far as a scenario file's text.
@@ -282,8 +281,7 @@ void veltrand_live_thread_start()
     cab->Session.Note("the simulator started a thread and the plug-in read its settings file again; a replay "
                       "reads the settings file once, at the start");
     veltrand_thread_attach();
-    cab->Settings = SettingsInEffect(ModulePath);
-    cab->Chart = ChartModel(cab->Settings, cab->Copy);
+    cab->Chart = ChartModel(SettingsInEffect(ModulePath), cab->Chart.Indicator());
 }
 
 // The chart of the last span time units, as the driver draws it. unit as for
@@ -303,13 +301,12 @@ const int32_t* veltrand_live_frame(int32_t time)
     VehicleState state{};
     state.Time = time;
     const HandleSet handles = cab->Api.Elapse(state, cab->Panel, nullptr);
-    const bool follows[] = {cab->Copy.PowerFollowsAt(time), cab->Copy.BrakeFollowsAt(time)};
-    cab->Copy.Elapse(state, nullptr, nullptr, IndicatorSettings{});
+    const IndicatorSettings& settings = cab->Chart.Settings();
     shown = {handles.Power, handles.Brake, handles.Reverser};
     size_t at = 3;
     for (const PanelOutput& output : PanelOutputs) {
-        const int32_t element = PanelIndexOf(cab->Settings, output.Which);
-        const bool on = OutputShownAt(cab->Settings, element) == output.Which;
+        const int32_t element = PanelIndexOf(settings, output.Which);
+        const bool on = OutputShownAt(settings, element) == output.Which;
         shown[at++] = on ? element : -1;
         shown[at++] = on ? cab->Panel[element] : 0;
     }
@@ -317,9 +314,10 @@ const int32_t* veltrand_live_frame(int32_t time)
     cab->Record.Handles = handles;
     CollectWritten(cab->Panel, cab->Record.Written);
     cab->Chart.Frame(cab->Record);
-    shown[at++] = follows[0] ? 0 : WrappingAdd(cab->Copy.PowerDueTime, -time) + 1;
-    shown[at++] = follows[1] ? 0 : WrappingAdd(cab->Copy.BrakeDueTime, -time) + 1;
-    shown[at] = ReadSetting(cab->Settings.NotchLag);
+    const IndicatorState& indicator = cab->Chart.Indicator();
+    shown[at++] = indicator.PowerFollowsAt(time) ? 0 : WrappingAdd(indicator.PowerDueTime, -time) + 1;
+    shown[at++] = indicator.BrakeFollowsAt(time) ? 0 : WrappingAdd(indicator.BrakeDueTime, -time) + 1;
+    shown[at] = ReadSetting(settings.NotchLag);
     return shown.data();
 }
 
