@@ -35,19 +35,22 @@ async function withModule(files, extra = {}) {
     return { instance, said };
 }
 
-// In the worker: one replay per message, with its progress as it goes and
-// what the driver printed, its exit status and its chart at the end.
+// Plays a scenario in a fresh instance: job holds the files, the report's
+// format and the time unit. Answers what the driver printed, its exit status
+// and its chart (none when the run failed), or what failed.
+async function playScenario(job, extra = {}) {
+    try {
+        const { instance, said } = await withModule(job.files, extra);
+        const status = instance._veltrand_replay(job.format, job.unit);
+        return { said, status, svg: status === 0 ? instance.FS.readFile('/simulator/chart.svg') : null };
+    } catch (failure) {
+        return { failed: String(failure) };
+    }
+}
+
+// In the worker: one replay per message, with its progress as it goes.
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
     self.onmessage = async ({ data }) => {
-        try {
-            const { instance, said } = await withModule(data.files, {
-                onProgress: (share) => self.postMessage({ progress: share }),
-            });
-            const status = instance._veltrand_replay(data.format, data.unit);
-            const svg = status === 0 ? instance.FS.readFile('/simulator/chart.svg') : null;
-            self.postMessage({ said, status, svg });
-        } catch (failure) {
-            self.postMessage({ failed: String(failure) });
-        }
+        self.postMessage(await playScenario(data, { onProgress: (share) => self.postMessage({ progress: share }) }));
     };
 }

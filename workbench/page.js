@@ -1,7 +1,8 @@
 // The workbench page: it draws and forwards input; the module's own code,
 // compiled to WebAssembly, decides everything. Every text that comes from a
 // file, a link or the C++ is shown as text, never as markup. withModule,
-// layOut and encoder come from instance.js, which the replay worker runs too.
+// layOut, playScenario and encoder come from instance.js, which the replay
+// worker runs too.
 'use strict';
 
 (() => {
@@ -67,7 +68,11 @@
     const stop = byId('stop-replay');
     let player = null;
 
-    function showRun({ said, status, svg }) {
+    function showRun({ said, status, svg, failed }) {
+        if (failed !== undefined) {
+            output.textContent = 'The run failed: ' + failed;
+            return;
+        }
         output.textContent = said.join('\n') + '\n';
         const chart = byId('chart');
         const save = byId('save-chart');
@@ -92,13 +97,7 @@
     }
 
     async function playHere(job) {
-        try {
-            const { instance, said } = await withModule(job.files);
-            const status = instance._veltrand_replay(job.format, job.unit);
-            showRun({ said, status, svg: status === 0 ? instance.FS.readFile('/simulator/chart.svg') : null });
-        } catch (failure) {
-            output.textContent = 'The run failed: ' + String(failure);
-        }
+        showRun(await playScenario(job));
     }
 
     function replay() {
@@ -125,10 +124,7 @@
                 return;
             }
             playing(false);
-            if ('failed' in data)
-                output.textContent = 'The run failed: ' + data.failed;
-            else
-                showRun(data);
+            showRun(data);
         };
         worker.onerror = (event) => {
             event.preventDefault();
