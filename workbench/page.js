@@ -321,12 +321,16 @@
         }
     }
 
+    function putReverser(position) {
+        const input = byId('reverser-handle');
+        input.value = position;
+        input.dispatchEvent(new Event('change'));
+    }
+
     const keys = {
         a: () => move('power-handle', 1), z: () => move('power-handle', -1),
         s: () => move('brake-handle', 1), x: () => move('brake-handle', -1),
-        f: () => { byId('reverser-handle').value = '1'; byId('reverser-handle').dispatchEvent(new Event('change')); },
-        n: () => { byId('reverser-handle').value = '0'; byId('reverser-handle').dispatchEvent(new Event('change')); },
-        b: () => { byId('reverser-handle').value = '-1'; byId('reverser-handle').dispatchEvent(new Event('change')); },
+        f: () => putReverser('1'), n: () => putReverser('0'), b: () => putReverser('-1'),
         p: () => byId('pause').click(),
         o: () => byId('step').click(),
     };
