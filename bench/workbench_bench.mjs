@@ -15,13 +15,11 @@
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const require = createRequire(new URL('../tests/browser/package.json', import.meta.url));
-const puppeteer = require('puppeteer-core');
+import { launchBrowser } from '../tests/browser/browsers.mjs';
 
 const [pagePath, driver, module] = process.argv.slice(2).map((argument) => path.resolve(argument));
 const settings = '[DATA]\r\nPowerPanel=10\r\nBrakePanel=11\r\nReverserPanel=12\r\nHoldingSpeedNotchCount=1\r\nNotchLag=100\r\n';
@@ -30,12 +28,7 @@ const day = 'frames 0 86400000 step 16\nat 1000 power 2\nat 1500 power 4\nat 900
 const checks = 20;
 
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'veltrand-workbench-bench-'));
-const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-    userDataDir: path.join(folder, 'profile'),
-});
+const { browser, close } = await launchBrowser();
 try {
     const page = await browser.newPage();
     const opened = performance.now();
@@ -119,6 +112,6 @@ try {
         `usually ${run.usual.toFixed(1)} ms apart, at worst ${run.worst.toFixed(1)} ms, ${run.dropped} dropped ` +
         '(target 60 a second, none dropped)'));
 } finally {
-    await browser.close();
+    await close();
     fs.rmSync(folder, { recursive: true, force: true });
 }

@@ -5,24 +5,14 @@
 //   node scripts/workbench-picture.mjs build/wasm/workbench.html docs/workbench.png
 // (with tests/browser's packages installed: npm ci --prefix tests/browser)
 
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const require = createRequire(new URL('../tests/browser/package.json', import.meta.url));
-const puppeteer = require('puppeteer-core');
+import { launchBrowser } from '../tests/browser/browsers.mjs';
 
 const [pagePath, picture] = process.argv.slice(2);
 const settings = '[DATA]\nPowerPanel=10\nBrakePanel=11\nReverserPanel=12\nHoldingSpeedNotchCount=1\nNotchLag=500\n';
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'veltrand-picture-'));
-const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-    userDataDir: profile,
-});
+const { browser, close } = await launchBrowser();
 try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 720 });
@@ -46,6 +36,5 @@ try {
     await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: picture });
 } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await close();
 }

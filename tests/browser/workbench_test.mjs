@@ -16,7 +16,8 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+
+import { launchBrowser } from './browsers.mjs';
 
 const [browserName, pagePath, testsFolder, screenshots, nativeDriver, nativeModule] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
@@ -35,7 +36,7 @@ async function openPage(browser, fragment = '') {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 720 });
     if (browserName !== 'firefox')
-        await page.setOfflineMode(true);  // Firefox: its network leads nowhere, see below
+        await page.setOfflineMode(true);  // Firefox: its network leads nowhere (browsers.mjs)
     await page.setRequestInterception(true);
     page.on('request', (request) => {
         const url = request.url();
@@ -79,26 +80,7 @@ function findings(text, name) {
         .map((line) => line.split(name).join('FILE').replace(settingsPath, 'FILE').replace(/ +/g, ' '));
 }
 
-// The browsers the machine has; the test library downloads none.
-const profile = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || '/tmp'), 'veltrand-browser-'));
-const browser = await puppeteer.launch(browserName === 'firefox' ? {
-    browser: 'firefox',
-    executablePath: '/usr/bin/firefox-esr',
-    userDataDir: profile,
-    // Every connection through a proxy that is not there: the network off.
-    extraPrefsFirefox: {
-        'network.proxy.type': 1,
-        'network.proxy.http': '127.0.0.1',
-        'network.proxy.http_port': 9,
-        'network.proxy.share_proxy_settings': true,
-        'network.proxy.allow_hijacking_localhost': true,
-    },
-} : {
-    executablePath: '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-    userDataDir: profile,
-});
+const { browser, close } = await launchBrowser(browserName);
 try {
     const page = await openPage(browser);
 
@@ -314,8 +296,7 @@ try {
         fail(`a link's markup ran or became markup (pwned ${pwned}, shown as text ${shownAsText}, elements ${elements})`);
     await hostile.screenshot({ path: path.join(screenshots, 'workbench-hostile-link.png') });
 } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await close();
 }
 console.log(failures.length === 0 ? 'the workbench behaves as expected' : `${failures.length} failures`);
 process.exit(failures.length === 0 ? 0 : 1);
