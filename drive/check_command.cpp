@@ -1,7 +1,6 @@
 #include "check_command.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +8,7 @@
 #include "exit_status.h"
 #include "input_file.h"
 #include "module_file.h"
+#include "names.h"
 #include "profile.h"
 #include "settings_check.h"
 #include "settings_file.h"
@@ -23,16 +23,11 @@ constexpr size_t SourceColumn = 20;   // how far after it its meaning starts
 
 std::string Padding(size_t used, size_t column) { return std::string(used < column ? column - used : 1, ' '); }
 
-std::string Lower(std::string text)
+// Whether a name ends in the tail, in any letter case, as Windows compares
+// file names.
+bool EndsWith(std::string_view name, std::string_view tail)
 {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool EndsWith(const std::string& text, std::string_view tail)
-{
-    return Lower(text).ends_with(Lower(std::string(tail)));
+    return name.size() >= tail.size() && profile::SameName(name.substr(name.size() - tail.size()), tail);
 }
 
 // A settings file as the check meets it: read when it is a regular file;
@@ -97,16 +92,18 @@ void LookAlikes(const fs::path& module, const std::string& settingsPath, std::ve
         if (entry.is_regular_file(error))
             names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    const std::string wanted = Lower(expected.string());
-    for (const fs::path& name : names) {
-        const std::string lower = Lower(name.string());
-        const std::string shown = module.has_parent_path() ? (folder / name).string() : name.string();
-        if (lower == wanted + ".txt" || lower == wanted + ".ini")
+    const std::string wanted = expected.string();
+    const std::string workingDirectoryFile = fs::path(WorkingDirectorySettings).filename().string();
+    for (const fs::path& path : names) {
+        const std::string name = path.string();
+        const std::string shown = module.has_parent_path() ? (folder / path).string() : name;
+        if (profile::SameName(name, wanted + ".txt") || profile::SameName(name, wanted + ".ini"))
             findings.push_back({shown, 0,
                                 "this looks like the settings file, but the plug-in reads only " + expected.string() +
                                     ": rename it " + expected.string() +
                                     " (in Explorer, turn on View > File name extensions to see whole names)"});
-        else if (lower.ends_with(".ini") && lower != "ats.ini" && lower != wanted)
+        else if (EndsWith(name, SettingsExtension) && !profile::SameName(name, workingDirectoryFile) &&
+                 !profile::SameName(name, wanted))
             findings.push_back({shown, 0,
                                 "this settings file stands beside the plug-in, but the plug-in is named " +
                                     module.filename().string() + " and reads " + expected.string() +
