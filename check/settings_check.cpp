@@ -56,13 +56,6 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    const size_t last = text.find_last_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-}
-
 // A number written with thousands separators ("1,000", "1.000.000") as the
 // plain digits they stand for; empty when what follows the number is no run
 // of three-digit groups.
@@ -133,7 +126,7 @@ private:
     {
         if (!line.Name.starts_with('['))
             return false;
-        const std::string name = Trimmed(line.Name.substr(1));
+        const std::string name(profile::TrimmedName(std::string_view(line.Name).substr(1)));
         const std::string meant =
             profile::IsNear(name, SettingsSection) ? "[" + std::string(SettingsSection) + "]" : "[" + name + "]";
         Warn(line.Number, Quoted(line.Name) +
@@ -297,8 +290,8 @@ private:
         const std::string fix = blankThenDigit   ? "write one number"
                                 : !meant.empty() ? "write " + meant
                                                  : "write a whole number";
-        Warn(line.Number,
-             KeyName(key) + " reads as " + std::to_string(reading.Value) + ", not " + Trimmed(line.Value) + ": " + fix);
+        Warn(line.Number, KeyName(key) + " reads as " + std::to_string(reading.Value) + ", not " +
+                              std::string(profile::TrimmedName(line.Value)) + ": " + fix);
     }
 
     const CheckedFile& file_;

@@ -13,15 +13,6 @@ bool IsBreak(char32_t c) { return c == '\r' || c == '\n'; }
 
 char32_t FoldCase(char32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
-std::string_view TrimmedName(std::string_view name)
-{
-    while (!name.empty() && IsBlank(static_cast<unsigned char>(name.front())))
-        name.remove_prefix(1);
-    while (!name.empty() && IsBlank(static_cast<unsigned char>(name.back())))
-        name.remove_suffix(1);
-    return name;
-}
-
 // One line of the file: its characters run from Begin to End, its line
 // break (if any) from End to Next.
 struct Line {
@@ -281,6 +272,15 @@ std::basic_string<Char> Updated(std::basic_string_view<Char> units, std::string_
 }
 
 }  // namespace
+
+std::string_view TrimmedName(std::string_view name)
+{
+    while (!name.empty() && IsBlank(static_cast<unsigned char>(name.front())))
+        name.remove_prefix(1);
+    while (!name.empty() && IsBlank(static_cast<unsigned char>(name.back())))
+        name.remove_suffix(1);
+    return name;
+}
 
 namespace {
 

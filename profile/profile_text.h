@@ -21,6 +21,10 @@
 // file.
 namespace profile {
 
+// A name or value without the blanks and tabs around it, as the reader takes
+// it.
+std::string_view TrimmedName(std::string_view name);
+
 // How many characters of a value an integer is read from; later ones are
 // ignored, as the Windows profile functions read into a buffer of this size.
 constexpr size_t IntegerValueLimit = 29;
