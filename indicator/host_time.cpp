@@ -8,10 +8,7 @@ constexpr int64_t MillisecondsPerSecond = 1000;
 constexpr int64_t SecondsPerMinute = 60;
 constexpr int64_t SecondsPerHour = 3600;
 
-int64_t MillisecondsOf(int64_t time, TimeUnit unit)
-{
-    return unit == TimeUnit::Seconds ? time * MillisecondsPerSecond : time;
-}
+int64_t MillisecondsOf(int64_t time, TimeUnit unit) { return time * MillisecondsPerUnit(unit); }
 
 // Milliseconds as seconds with no more decimals than they need: "0.1", "2".
 std::string Seconds(int64_t milliseconds)
@@ -30,6 +27,8 @@ std::string Seconds(int64_t milliseconds)
 }
 
 }  // namespace
+
+int64_t MillisecondsPerUnit(TimeUnit unit) { return unit == TimeUnit::Seconds ? MillisecondsPerSecond : 1; }
 
 std::optional<TimeUnit> TimeUnitNamed(std::string_view name)
 {

@@ -13,6 +13,9 @@ enum class TimeUnit { Unnamed, Milliseconds, Seconds };
 // The unit an author names: "ms" or "s". Nothing for any other name.
 std::optional<TimeUnit> TimeUnitNamed(std::string_view name);
 
+// How many milliseconds one unit of host time is: 1000 for seconds, else 1.
+int64_t MillisecondsPerUnit(TimeUnit unit);
+
 // A span of host time: "100 time units", or "0.1 s".
 std::string DurationText(int64_t span, TimeUnit unit);
 

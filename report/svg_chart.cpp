@@ -105,7 +105,7 @@ int64_t NiceStep(double span, int count)
 // span into at most about count pieces.
 int64_t NiceClockStep(double span, int count, TimeUnit unit)
 {
-    constexpr int64_t Second = 1000;
+    constexpr int64_t Second = 1000;  // the steps below are in milliseconds
     constexpr int64_t Minute = 60 * Second;
     constexpr int64_t Hour = 60 * Minute;
     constexpr int64_t Day = 24 * Hour;
@@ -113,7 +113,7 @@ int64_t NiceClockStep(double span, int count, TimeUnit unit)
                                  200,         500,      Second,     2 * Second, 5 * Second,  10 * Second, 15 * Second,
                                  30 * Second, Minute,   2 * Minute, 5 * Minute, 10 * Minute, 15 * Minute, 30 * Minute,
                                  Hour,        2 * Hour, 3 * Hour,   6 * Hour,   12 * Hour,   Day};
-    const int64_t perUnit = unit == TimeUnit::Seconds ? Second : 1;
+    const int64_t perUnit = MillisecondsPerUnit(unit);
     const double rough = std::max(span / std::max(count, 1), 1.0) * static_cast<double>(perUnit);
     for (const int64_t step : Steps)
         if (step % perUnit == 0 && static_cast<double>(step) >= rough)
