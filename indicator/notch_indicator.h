@@ -4,6 +4,7 @@
 
 #include "host_records.h"
 #include "indicator_settings.h"
+#include "panel_outputs.h"
 
 // The notch indicator: remembers the handle positions the host reports and,
 // on every frame, writes three numbers into the host's panel array at the
@@ -22,7 +23,9 @@
 //
 // The settings are read afresh at every call, so a reload takes effect at the
 // next call. All sums wrap in two's complement; comparisons are signed. No
-// operation allocates, touches a file or calls the platform.
+// operation allocates, touches a file or calls the platform. The operations
+// are defined here, inline, so that an entry point compiles to the rule itself
+// rather than to a call into another library.
 struct IndicatorState {
     int32_t LastTime = 0;          // Time of the latest Elapse
     int32_t PowerNotch = 0;        // latest power notch
@@ -56,3 +59,44 @@ struct IndicatorState {
     // panel array is touched only when an output is enabled.
     HandleSet Elapse(const VehicleState& state, PanelArray panel, SoundArray sound, const IndicatorSettings& settings);
 };
+
+inline void IndicatorState::SetPower(int32_t notch, const IndicatorSettings& settings)
+{
+    PowerNotch = notch;
+    PowerDueTime = WrappingAdd(LastTime, ReadSetting(settings.NotchLag));
+}
+
+inline void IndicatorState::SetBrake(int32_t notch, const IndicatorSettings& settings)
+{
+    BrakeNotch = notch;
+    BrakeDueTime = WrappingAdd(LastTime, ReadSetting(settings.NotchLag));
+}
+
+inline void IndicatorState::SetReverser(int32_t position) { ReverserPosition = position; }
+
+inline void IndicatorState::Initialize(int32_t)
+{
+    PowerDueTime = 0;
+    BrakeDueTime = 0;
+}
+
+inline HandleSet IndicatorState::Elapse(const VehicleState& state, PanelArray panel, SoundArray,
+                                        const IndicatorSettings& settings)
+{
+    LastTime = state.Time;
+    const HandleSet handles{BrakeNotch, PowerNotch, ReverserPosition, 0};
+
+    if (PowerFollowsAt(LastTime))
+        ShownPower = WrappingAdd(PowerNotch, PanelOffsetOf(settings, Output::Power));
+    if (BrakeFollowsAt(LastTime))
+        ShownBrake = BrakeNotch;
+
+    // Each index is read once, so a reload on another thread cannot make an
+    // index check and its write disagree.
+    const int32_t shown[OutputCount] = {ShownPower, ShownBrake,
+                                        WrappingAdd(ReverserPosition, PanelOffsetOf(settings, Output::Reverser))};
+    for (const PanelOutput& output : PanelOutputs)
+        if (const int32_t index = PanelIndexOf(settings, output.Which); IsPanelIndex(index))
+            panel[index] = shown[static_cast<size_t>(output.Which)];
+    return handles;
+}

@@ -19,25 +19,10 @@ bool Resolve(const HostModule& module, const char* name, Function& slot)
 
 std::string ResolvePluginApi(const HostModule& module, PluginApi& api)
 {
-#define VELTRAND_RESOLVE(name)                                                                                         \
+#define VELTRAND_RESOLVE(result, name, parameters)                                                                     \
     if (!Resolve(module, #name, api.name))                                                                             \
         return #name;
-    VELTRAND_RESOLVE(GetPluginVersion)
-    VELTRAND_RESOLVE(SetVehicleSpec)
-    VELTRAND_RESOLVE(Initialize)
-    VELTRAND_RESOLVE(Elapse)
-    VELTRAND_RESOLVE(SetPower)
-    VELTRAND_RESOLVE(SetBrake)
-    VELTRAND_RESOLVE(SetReverser)
-    VELTRAND_RESOLVE(KeyDown)
-    VELTRAND_RESOLVE(KeyUp)
-    VELTRAND_RESOLVE(HornBlow)
-    VELTRAND_RESOLVE(SetSignal)
-    VELTRAND_RESOLVE(SetBeaconData)
-    VELTRAND_RESOLVE(DoorOpen)
-    VELTRAND_RESOLVE(DoorClose)
-    VELTRAND_RESOLVE(Load)
-    VELTRAND_RESOLVE(Dispose)
+    VELTRAND_ENTRY_POINTS(VELTRAND_RESOLVE)
 #undef VELTRAND_RESOLVE
     return {};
 }

@@ -13,24 +13,10 @@
 
 namespace {
 
-const std::array<std::pair<const char*, void*>, 16> LinkedEntryPoints = {{
-    {"GetPluginVersion", reinterpret_cast<void*>(&GetPluginVersion)},
-    {"SetVehicleSpec", reinterpret_cast<void*>(&SetVehicleSpec)},
-    {"Initialize", reinterpret_cast<void*>(&Initialize)},
-    {"Elapse", reinterpret_cast<void*>(&Elapse)},
-    {"SetPower", reinterpret_cast<void*>(&SetPower)},
-    {"SetBrake", reinterpret_cast<void*>(&SetBrake)},
-    {"SetReverser", reinterpret_cast<void*>(&SetReverser)},
-    {"KeyDown", reinterpret_cast<void*>(&KeyDown)},
-    {"KeyUp", reinterpret_cast<void*>(&KeyUp)},
-    {"HornBlow", reinterpret_cast<void*>(&HornBlow)},
-    {"SetSignal", reinterpret_cast<void*>(&SetSignal)},
-    {"SetBeaconData", reinterpret_cast<void*>(&SetBeaconData)},
-    {"DoorOpen", reinterpret_cast<void*>(&DoorOpen)},
-    {"DoorClose", reinterpret_cast<void*>(&DoorClose)},
-    {"Load", reinterpret_cast<void*>(&Load)},
-    {"Dispose", reinterpret_cast<void*>(&Dispose)},
-}};
+#define VELTRAND_LINKED_ENTRY_POINT(result, name, parameters) {#name, reinterpret_cast<void*>(&name)},
+const std::array<std::pair<const char*, void*>, EntryPointCount> LinkedEntryPoints = {
+    {VELTRAND_ENTRY_POINTS(VELTRAND_LINKED_ENTRY_POINT)}};
+#undef VELTRAND_LINKED_ENTRY_POINT
 
 int linkedModule = 0;  // what a loaded HostModule holds: the one linked module
 

@@ -105,10 +105,11 @@ int64_t NiceStep(double span, int count)
 // span into at most about count pieces.
 int64_t NiceClockStep(double span, int count, TimeUnit unit)
 {
-    constexpr int64_t Second = 1000;  // the steps below are in milliseconds
-    constexpr int64_t Minute = 60 * Second;
-    constexpr int64_t Hour = 60 * Minute;
-    constexpr int64_t Day = 24 * Hour;
+    // The steps below are in milliseconds.
+    constexpr int64_t Second = MillisecondsPerSecond;
+    constexpr int64_t Minute = MillisecondsPerMinute;
+    constexpr int64_t Hour = MillisecondsPerHour;
+    constexpr int64_t Day = MillisecondsPerDay;
     constexpr int64_t Steps[] = {1,           2,        5,          10,         20,          50,          100,
                                  200,         500,      Second,     2 * Second, 5 * Second,  10 * Second, 15 * Second,
                                  30 * Second, Minute,   2 * Minute, 5 * Minute, 10 * Minute, 15 * Minute, 30 * Minute,

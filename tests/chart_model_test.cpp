@@ -21,19 +21,12 @@
 #include "scenario_player.h"
 #include "settings_file.h"
 #include "svg_chart.h"
+#include "test_support.h"
 #include "test_vehicle.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::string> ScenarioNames()
 {
@@ -79,7 +72,7 @@ void Play(const std::string& name, PlayedRun& run)
 {
     const fs::path folder = VELTRAND_SCENARIO_DIR;
     const fs::path settingsFile = folder / (name + ".ini");
-    const std::string settingsText = fs::exists(settingsFile) ? Read(settingsFile) : std::string();
+    const std::string settingsText = fs::exists(settingsFile) ? ReadFile(settingsFile) : std::string();
     const TestVehicle vehicle(CurrentTestName(), fs::exists(settingsFile) ? settingsText.c_str() : nullptr);
     HostModule module(vehicle.Module());
     ASSERT_TRUE(module.IsLoaded()) << module.Error();
@@ -87,7 +80,7 @@ void Play(const std::string& name, PlayedRun& run)
     ASSERT_EQ(ResolvePluginApi(module, api), "");
     run.Settings = SettingsInEffect(vehicle.Module().string());
 
-    const ParsedScenario parsed = ParseScenario(Read(folder / (name + ".scn")));
+    const ParsedScenario parsed = ParseScenario(ReadFile(folder / (name + ".scn")));
     ASSERT_TRUE(parsed.Errors.empty());
     run.Chart = ChartModel(run.Settings);
     RunObserver observer;

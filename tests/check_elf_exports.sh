@@ -1,8 +1,9 @@
 #!/bin/sh
-# The Linux module exports exactly the entry points listed in the .def file.
-#   check_elf_exports.sh Veltrand.so Veltrand.def
+# The Linux module exports exactly the entry points of the list, one name a
+# line, as the build reads them from entry_point_list.h.
+#   check_elf_exports.sh Veltrand.so entry_points.txt
 set -eu
-expected=$(awk '/^EXPORTS/ { on = 1; next } on && NF { print $1 }' "$2" | sort)
+expected=$(sort "$2")
 actual=$(nm -D --defined-only "$1" | awk '{ print $3 }' | sort)
 if [ "$expected" != "$actual" ]; then
     echo "exports differ from $2:"

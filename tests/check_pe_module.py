@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """Checks a built Windows module file without running it.
 
-  check_pe_module.py FILE x86|x64 [--exports Veltrand.def] [--message-box]
+  check_pe_module.py FILE x86|x64 [--exports entry_points.txt --definition Veltrand.def]
+                     [--message-box]
 
 The file must be for the given machine and import only from Windows system
 DLLs, so that a user can copy the one file and it loads. With --exports it
-must export exactly the names listed in the .def file, undecorated. It
-imports MessageBoxW exactly when --message-box is given.
+must export exactly the entry points of the list (one name a line, as the
+build reads them from entry_point_list.h), undecorated, and the .def file
+the linker took must list exactly those names. It imports MessageBoxW
+exactly when --message-box is given.
 """
 import argparse
 import sys
@@ -35,6 +38,7 @@ def main():
     parser.add_argument("path")
     parser.add_argument("architecture", choices=MACHINES)
     parser.add_argument("--exports")
+    parser.add_argument("--definition")
     parser.add_argument("--message-box", action="store_true")
     options = parser.parse_args()
     path, architecture = options.path, options.architecture
@@ -53,7 +57,10 @@ def main():
         failures.append("imports MessageBoxW" if not options.message_box else "does not import MessageBoxW")
 
     if options.exports:
-        expected = sorted(definition_names(options.exports))
+        expected = sorted(open(options.exports).read().split())
+        defined = sorted(definition_names(options.definition))
+        if defined != expected:
+            failures.append(f"{options.definition} lists {defined}, the entry point list {expected}")
         exports = getattr(image, "DIRECTORY_ENTRY_EXPORT", None)
         exported = sorted(symbol.name.decode() for symbol in exports.symbols if symbol.name) if exports else []
         if exported != expected:

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "test_folder.h"
+#include "test_support.h"
 
 namespace {
 
@@ -69,14 +69,6 @@ const CommandCase CommandCases[] = {
 
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.Name; }
 
-std::string Read(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 // Runs the driver in the folder; answers its exit status (-1: it did not
 // exit normally) and leaves its output in stdout.txt and stderr.txt.
 int RunDriver(const fs::path& folder, const std::vector<std::string>& arguments)
@@ -122,10 +114,10 @@ TEST_P(CommandLineTest, EndsWithAMessageAndItsStatus)
     for (std::string& argument : arguments)
         argument = argument == "MODULE" ? "Veltrand.so" : argument == "NOT_A_PLUGIN" ? "other.so" : argument;
     EXPECT_EQ(RunDriver(folder, arguments), GetParam().Status);
-    const std::string said = Read(folder / "stderr.txt") + Read(folder / "stdout.txt");
+    const std::string said = ReadFile(folder / "stderr.txt") + ReadFile(folder / "stdout.txt");
     EXPECT_NE(said.find(GetParam().Message), std::string::npos) << said;
 
-    const std::string chart = Read(folder / "chart.svg");
+    const std::string chart = ReadFile(folder / "chart.svg");
     if (GetParam().ChartReplaced) {
         EXPECT_TRUE(chart.starts_with("<svg xmlns=")) << "the chart is drawn in place of the old one";
     } else {
@@ -136,7 +128,6 @@ TEST_P(CommandLineTest, EndsWithAMessageAndItsStatus)
             << "no temporary file is left: " << entry.path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, testing::ValuesIn(CommandCases),
-                         [](const testing::TestParamInfo<CommandCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, testing::ValuesIn(CommandCases), NamedByCase{});
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame_collector.h"
+#include "test_support.h"
 
 namespace {
 
@@ -64,7 +65,6 @@ TEST_P(FrameCollectorTest, ReportsEveryWriteAndResetsTheArray)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, FrameCollectorTest, testing::ValuesIn(CollectorCases),
-                         [](const testing::TestParamInfo<CollectorCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Frames, FrameCollectorTest, testing::ValuesIn(CollectorCases), NamedByCase{});
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "indicator_settings.h"
 #include "notch_indicator.h"
+#include "test_support.h"
 
 namespace {
 
@@ -169,8 +170,7 @@ TEST_P(IndicatorTest, PanelAndHandlesFollowTheCalls)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, IndicatorTest, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Sequences, IndicatorTest, testing::ValuesIn(Cases), NamedByCase{});
 
 TEST(IndicatorWithOutputsOff, AcceptsANullPanelArray)
 {

@@ -10,7 +10,7 @@
 #include "profile.h"
 #include "profile_cases.h"
 #include "profile_text.h"
-#include "test_folder.h"
+#include "test_support.h"
 
 // Cases show by name in test output.
 void PrintTo(const ProfileCase& c, std::ostream* out) { *out << c.Name; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame_report.h"
+#include "test_support.h"
 
 namespace {
 
@@ -74,7 +75,6 @@ TEST_P(FrameReportTest, WritesTheFramesOfItsFormat)
     EXPECT_EQ(out.str(), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FrameReportTest, testing::ValuesIn(ReportCases),
-                         [](const testing::TestParamInfo<ReportCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Formats, FrameReportTest, testing::ValuesIn(ReportCases), NamedByCase{});
 
 }  // namespace

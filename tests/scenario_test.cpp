@@ -9,6 +9,7 @@
 
 #include "scenario.h"
 #include "scenario_player.h"
+#include "test_support.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ TEST_P(ScenarioErrorTest, SaysWhatIsWrongOnWhichLine)
     EXPECT_EQ(errors, GetParam().Errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ScenarioErrorTest, testing::ValuesIn(ErrorCases),
-                         [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Lines, ScenarioErrorTest, testing::ValuesIn(ErrorCases), NamedByCase{});
 
 TEST(ScenarioErrorMessage, NamesTheFileAndTheLine)
 {
@@ -207,8 +207,7 @@ TEST_P(ScenarioPlayTest, CallsTheEntryPointsInTimeOrder)
     EXPECT_FALSE(run.SoundTouched);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ScenarioPlayTest, testing::ValuesIn(PlayCases),
-                         [](const testing::TestParamInfo<PlayCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Scripts, ScenarioPlayTest, testing::ValuesIn(PlayCases), NamedByCase{});
 
 TEST(ScenarioPlay, TellsTheObserverEachEventWithItsHostTime)
 {

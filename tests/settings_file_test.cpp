@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "settings_file.h"
-#include "test_folder.h"
+#include "test_support.h"
 
 namespace {
 
@@ -24,14 +24,6 @@ Values ValuesOf(const IndicatorSettings& settings)
 {
     return {settings.PowerPanel, settings.BrakePanel, settings.ReverserPanel, settings.HoldingSpeedNotchCount,
             settings.NotchLag};
-}
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 class SettingsFileTest : public testing::Test {
@@ -86,8 +78,7 @@ TEST_P(LoadFromTest, KeysPresentReplaceTheirFieldsOnly)
     EXPECT_EQ(settings.CurrentPath, path.string());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadFromTest, testing::ValuesIn(LoadCases),
-                         [](const testing::TestParamInfo<LoadCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Files, LoadFromTest, testing::ValuesIn(LoadCases), NamedByCase{});
 
 TEST_F(SettingsFileTest, EmptyPathLoadsTheDefaultPath)
 {
@@ -106,7 +97,7 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenInKeyOrder)
 {
     IndicatorSettings settings;
     EXPECT_TRUE(settings.SaveTo((folder / "new.ini").string()));
-    EXPECT_EQ(Read(folder / "new.ini"),
+    EXPECT_EQ(ReadFile(folder / "new.ini"),
               "[DATA]\r\nPowerPanel=-1\r\nBrakePanel=-1\r\nReverserPanel=-1\r\nHoldingSpeedNotchCount=0\r\n"
               "NotchLag=100\r\n");
 }

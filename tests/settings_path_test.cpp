@@ -8,6 +8,7 @@
 
 #include "indicator_settings.h"
 #include "settings_path.h"
+#include "test_support.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ TEST_P(SettingsPathTest, DerivedFromTheModuleFileName)
     EXPECT_EQ(SettingsPathFor(GetParam().ModulePath), GetParam().SettingsPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SettingsPathTest, testing::ValuesIn(PathCases),
-                         [](const testing::TestParamInfo<PathCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Paths, SettingsPathTest, testing::ValuesIn(PathCases), NamedByCase{});
 
 void PrintTo(const PathCase& c, std::ostream* out) { *out << c.ModulePath; }
 

@@ -11,7 +11,7 @@
 
 #include "indicator_settings.h"
 #include "notch_indicator.h"
-#include "test_folder.h"
+#include "test_support.h"
 
 TEST(SettingsReload, RacesWithNoFrame)
 {

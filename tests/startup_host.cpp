@@ -24,6 +24,7 @@
 
 #include "host_module.h"
 #include "plugin_api.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -37,14 +38,6 @@ void Check(bool ok, const std::string& what)
         ++failures;
         std::printf("FAIL: %s\n", what.c_str());
     }
-}
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -151,11 +144,11 @@ void NeitherFileCreatesTheDefaults()
     if (!loaded.Ok())
         return;
     Check(Frame(loaded.Api()).empty(), "neither file: the defaults write nothing");
-    Check(Keys(Read(vehicle.Settings)) == DefaultKeys(),
+    Check(Keys(ReadFile(vehicle.Settings)) == DefaultKeys(),
           "neither file: the new settings file holds the defaults in key order");
-    const std::string created = Read(vehicle.Settings);
+    const std::string created = ReadFile(vehicle.Settings);
     loaded.Unload();
-    Check(Read(vehicle.Settings) == created, "neither file: unloading writes nothing");
+    Check(ReadFile(vehicle.Settings) == created, "neither file: unloading writes nothing");
 }
 
 void WorkingDirectoryFileSeedsTheNewFile()
@@ -167,8 +160,9 @@ void WorkingDirectoryFileSeedsTheNewFile()
     if (!loaded.Ok())
         return;
     Check(Frame(loaded.Api()) == std::map<int32_t, int32_t>{{10, 0}}, "ATS.ini only: PowerPanel 10 in memory");
-    Check(Keys(Read(vehicle.Settings)) == DefaultKeys("10"), "ATS.ini only: the new file holds 10 and the defaults");
-    Check(Read(vehicle.WorkingDirectory / "ATS.ini") == ats, "ATS.ini only: ATS.ini is untouched");
+    Check(Keys(ReadFile(vehicle.Settings)) == DefaultKeys("10"),
+          "ATS.ini only: the new file holds 10 and the defaults");
+    Check(ReadFile(vehicle.WorkingDirectory / "ATS.ini") == ats, "ATS.ini only: ATS.ini is untouched");
 }
 
 void ModuleFileKeysWinAndNothingIsWritten()
@@ -182,9 +176,9 @@ void ModuleFileKeysWinAndNothingIsWritten()
         return;
     Check(Frame(loaded.Api()) == std::map<int32_t, int32_t>{{20, 0}, {11, 0}},
           "both files: the module file's key wins, a missing one keeps the ATS.ini value");
-    Check(Read(vehicle.Settings) == own, "both files: the module file is not written or extended");
+    Check(ReadFile(vehicle.Settings) == own, "both files: the module file is not written or extended");
     loaded.Unload();
-    Check(Read(vehicle.Settings) == own, "both files: unloading writes nothing");
+    Check(ReadFile(vehicle.Settings) == own, "both files: unloading writes nothing");
 }
 
 // Unloading sends one more notification, while the settings still live: a
@@ -198,7 +192,7 @@ void UnloadingNotifiesWhileTheSettingsLive()
         return;
     fs::remove(vehicle.Settings);
     loaded.Unload();
-    Check(Keys(Read(vehicle.Settings)) == DefaultKeys("20"),
+    Check(Keys(ReadFile(vehicle.Settings)) == DefaultKeys("20"),
           "unloading: the last notification recreates the file from memory");
 }
 
@@ -232,7 +226,7 @@ void SettingsAreFoundInAFolderOfAnyName()
 
         const Vehicle missing = MakeVehicle("non-ansi-create", folder);
         Loaded creating(missing);
-        Check(Keys(Read(missing.Settings)) == DefaultKeys(),
+        Check(Keys(ReadFile(missing.Settings)) == DefaultKeys(),
               "a folder with non-ANSI characters: the missing settings file is created there");
     }
 }

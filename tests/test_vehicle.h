@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "test_folder.h"
+#include "test_support.h"
 
 // A vehicle folder of the test's own with a copy of the built module and,
 // unless settings is null, its settings file, so that tests never load, or

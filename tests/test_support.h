@@ -1,16 +1,38 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+// What the test programs share: reading a file whole, naming a table's cases,
+// and a folder of a test's own.
+
+// The bytes of a file, as they stand; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Names each case of a parameterised test by its Name field:
+// INSTANTIATE_TEST_SUITE_P(..., testing::ValuesIn(cases), NamedByCase{}).
+struct NamedByCase {
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return info.param.Name;
+    }
+};
+
+// The rest needs GoogleTest, which the Windows test programs go without.
+#if __has_include(<gtest/gtest.h>)
+#include <gtest/gtest.h>
 #include <system_error>
 #include <unistd.h>
 
-// A folder of a test's own, in the temporary directory: named for the test
-// and this process, so that tests run in parallel, and two runs on
-// one machine, never share a file. Made empty when created, removed when
-// the object goes.
 // The running test's name, "Suite.Test" (with "/" for the parameter's).
 inline std::string CurrentTestName()
 {
@@ -18,6 +40,10 @@ inline std::string CurrentTestName()
     return test ? std::string(test->test_suite_name()) + "." + test->name() : "test";
 }
 
+// A folder of a test's own, in the temporary directory: named for the test
+// and this process, so that tests run in parallel, and two runs on
+// one machine, never share a file. Made empty when created, removed when
+// the object goes.
 class TestFolder {
 public:
     explicit TestFolder(const std::string& test)
@@ -43,3 +69,4 @@ public:
 private:
     std::filesystem::path path_;
 };
+#endif

@@ -10,6 +10,12 @@
 // and clock times; unnamed, they speak in "time units".
 enum class TimeUnit { Unnamed, Milliseconds, Seconds };
 
+// The clock's divisions, in milliseconds.
+constexpr int64_t MillisecondsPerSecond = 1000;
+constexpr int64_t MillisecondsPerMinute = 60 * MillisecondsPerSecond;
+constexpr int64_t MillisecondsPerHour = 60 * MillisecondsPerMinute;
+constexpr int64_t MillisecondsPerDay = 24 * MillisecondsPerHour;
+
 // The unit an author names: "ms" or "s". Nothing for any other name.
 std::optional<TimeUnit> TimeUnitNamed(std::string_view name);
 

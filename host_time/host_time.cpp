@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr int64_t MillisecondsPerSecond = 1000;
-constexpr int64_t SecondsPerMinute = 60;
-constexpr int64_t SecondsPerHour = 3600;
-
 int64_t MillisecondsOf(int64_t time, TimeUnit unit) { return time * MillisecondsPerUnit(unit); }
 
 // Milliseconds as seconds with no more decimals than they need: "0.1", "2".
@@ -52,12 +48,11 @@ std::string ClockText(int64_t time, TimeUnit unit)
     if (unit == TimeUnit::Unnamed)
         return std::to_string(time);
     const int64_t milliseconds = MillisecondsOf(time < 0 ? -time : time, unit);
-    const int64_t seconds = milliseconds / MillisecondsPerSecond;
     char text[48];
     std::snprintf(text, sizeof text, "%s%lld:%02lld:", time < 0 ? "-" : "",
-                  static_cast<long long>(seconds / SecondsPerHour),
-                  static_cast<long long>(seconds % SecondsPerHour / SecondsPerMinute));
-    const int64_t withinMinute = milliseconds % (SecondsPerMinute * MillisecondsPerSecond);
+                  static_cast<long long>(milliseconds / MillisecondsPerHour),
+                  static_cast<long long>(milliseconds % MillisecondsPerHour / MillisecondsPerMinute));
+    const int64_t withinMinute = milliseconds % MillisecondsPerMinute;
     std::string clock = text;
     if (withinMinute < 10 * MillisecondsPerSecond)
         clock += "0";

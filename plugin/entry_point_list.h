@@ -1,0 +1,32 @@
+#pragma once
+
+// The sixteen entry points of the host's plug-in convention, the one list of
+// them: each as X(result, name, parameters), in the order the
+// host's convention lists them. The declarations, the host's lookup, the
+// record of them a host holds and the WebAssembly build's table of linked
+// entry points are all made from it; the build takes the Linux export list
+// from it, and a test holds Veltrand.def and every built module's export
+// table against it. Keep one entry to a line: the build reads the names from
+// the lines that begin with "X(".
+#define VELTRAND_ENTRY_POINTS(X)                                                                                       \
+    X(int32_t, GetPluginVersion, ())                                                                                   \
+    X(void, SetVehicleSpec, (VehicleSpec spec))                                                                        \
+    X(void, Initialize, (int32_t value))                                                                               \
+    X(HandleSet, Elapse, (VehicleState state, PanelArray panel, SoundArray sound))                                     \
+    X(void, SetPower, (int32_t notch))                                                                                 \
+    X(void, SetBrake, (int32_t notch))                                                                                 \
+    X(void, SetReverser, (int32_t position))                                                                           \
+    X(void, KeyDown, (int32_t key))                                                                                    \
+    X(void, KeyUp, (int32_t key))                                                                                      \
+    X(void, HornBlow, (int32_t horn))                                                                                  \
+    X(void, SetSignal, (int32_t signal))                                                                               \
+    X(void, SetBeaconData, (BeaconData beacon))                                                                        \
+    X(void, DoorOpen, ())                                                                                              \
+    X(void, DoorClose, ())                                                                                             \
+    X(void, Load, ())                                                                                                  \
+    X(void, Dispose, ())
+
+// How many entry points the list holds.
+#define VELTRAND_COUNT_ENTRY_POINT(result, name, parameters) +1
+constexpr int EntryPointCount = 0 VELTRAND_ENTRY_POINTS(VELTRAND_COUNT_ENTRY_POINT);
+#undef VELTRAND_COUNT_ENTRY_POINT
