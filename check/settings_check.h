@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "host_time.h"
 #include "settings_file.h"
 
 // The settings check: how the module will read a vehicle author's settings
@@ -55,16 +54,3 @@ struct SettingsCheck {
 // file line by line and the values that result. A file named
 // WorkingDirectorySettings is taken for that one.
 SettingsCheck CheckSettings(const std::vector<CheckedFile>& files);
-
-// Whether the author has something to fix: a finding, or nothing to see.
-bool HasProblems(const SettingsCheck& check);
-
-// What a value means where it matters ("output off", the element an output
-// writes to and what wins there, the settle delay in the given unit); empty
-// where there is nothing to say.
-std::string ValueMeaning(const SettingsCheck& check, size_t key, TimeUnit unit);
-
-// The last line of a check, in words: no problems and what the panel will
-// show where; or how many problems there are; or that the plug-in will show
-// nothing, and why.
-std::string Verdict(const SettingsCheck& check);

@@ -11,6 +11,7 @@
 #include "names.h"
 #include "profile.h"
 #include "settings_check.h"
+#include "verdict.h"
 #include "settings_file.h"
 #include "settings_path.h"
 

@@ -6,9 +6,6 @@
 
 #include "settings_path.h"
 
-// Which way a transfer between the settings record and its file goes.
-enum class Direction { Write = 0, Read = 1 };
-
 // The plug-in's five tuning values and the settings-file paths that go with
 // them. The field names are also the key names in the settings file, whose
 // section "DATA" holds one signed decimal integer per key.
@@ -41,10 +38,6 @@ public:
     // empty), creating it when it is missing. CurrentPath does not change.
     // Returns false when any of the writes failed; every key is attempted.
     bool SaveTo(const std::string& path);
-
-    // Reads or writes all five keys, in their fixed order. Reading always
-    // succeeds; writing returns false when any write failed.
-    bool Transfer(const std::string& path, Direction direction);
 };
 
 // The five values are rewritten in place when the settings file is re-read,

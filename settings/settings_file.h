@@ -55,14 +55,3 @@ static_assert(KeyTableIsConsistent());
 // The values a module loaded from modulePath runs with, as the files stand
 // now: the defaults, then every file of SettingsReadOrder that exists.
 IndicatorSettings SettingsInEffect(std::string_view modulePath);
-
-// Reads or writes one key: ReadIntKey or WriteIntKey with the field.
-bool TransferKey(Direction direction, const std::string& path, const char* section, const char* key, int32_t& field);
-
-// Sets the field to the key's integer value, the field's current value
-// standing in for an absent key. Always true.
-bool ReadIntKey(const std::string& path, const char* section, const char* key, int32_t& field);
-
-// Writes the value as decimal text, as "%d" renders it. False when the file
-// could not be written.
-bool WriteIntKey(const std::string& path, const char* section, const char* key, int32_t value);

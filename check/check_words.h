@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_records.h"
+#include "panel_outputs.h"
+#include "settings_check.h"
+#include "settings_file.h"
+
+// The words and lookups the check's parts share: the key table's names, a
+// list in words, the panel outputs by key, and the settings a check found.
+namespace check_words {
+
+inline std::string KeyName(size_t key) { return std::string(SettingsKeys[key].Name); }
+inline std::string KeyName(SettingKey key) { return std::string(KeyOf(key).Name); }
+
+// "a", "a and b", "a, b and c".
+inline std::string Listed(const std::vector<std::string>& items)
+{
+    std::string list;
+    for (size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return list;
+}
+
+inline size_t KeyIndex(SettingKey key) { return static_cast<size_t>(key); }
+
+// The output a panel key places, if it is one.
+inline std::optional<Output> OutputPlacedBy(size_t key)
+{
+    for (const PanelOutput& output : PanelOutputs)
+        if (KeyIndex(output.PanelKey) == key)
+            return output.Which;
+    return std::nullopt;
+}
+
+inline std::string PanelRange() { return std::to_string(FirstPanelIndex) + " to " + std::to_string(LastPanelIndex); }
+
+// The settings as the check found them, for the indicator's own rules.
+inline IndicatorSettings SettingsOf(const SettingsCheck& check)
+{
+    IndicatorSettings settings;
+    for (size_t key = 0; key < SettingsKeyCount; ++key)
+        settings.*SettingsKeys[key].Field = check.Values[key].Value;
+    return settings;
+}
+
+}  // namespace check_words

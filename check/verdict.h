@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "host_time.h"
+#include "settings_check.h"
+
+// What a check means, in an author's words.
+
+// Whether the author has something to fix: a finding, or nothing to see.
+bool HasProblems(const SettingsCheck& check);
+
+// What a value means where it matters ("output off", the element an output
+// writes to and what wins there, the settle delay in the given unit); empty
+// where there is nothing to say.
+std::string ValueMeaning(const SettingsCheck& check, size_t key, TimeUnit unit);
+
+// The last line of a check, in words: no problems and what the panel will
+// show where; or how many problems there are; or that the plug-in will show
+// nothing, and why.
+std::string Verdict(const SettingsCheck& check);
