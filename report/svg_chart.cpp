@@ -1,5 +1,7 @@
 #include "svg_chart.h"
 
+#include "chart_axes.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -86,114 +88,6 @@ std::string Number(double value)
     return s;
 }
 
-// A round step (1, 2 or 5 times a power of ten) that cuts span into at most
-// about count pieces.
-int64_t NiceStep(double span, int count)
-{
-    const double rough = std::max(span / std::max(count, 1), 1.0);
-    int64_t power = 1;
-    while (static_cast<double>(power * 10) <= rough)
-        power *= 10;
-    for (const int64_t factor : {1, 2, 5, 10})
-        if (static_cast<double>(power * factor) >= rough)
-            return power * factor;
-    return power * 10;
-}
-
-// A step of host time that reads round as a clock time (1, 2, 5, 10, 15 or
-// 30 seconds or minutes, 1, 2, 3, 6 or 12 hours, or whole days) and cuts
-// span into at most about count pieces.
-int64_t NiceClockStep(double span, int count, TimeUnit unit)
-{
-    // The steps below are in milliseconds.
-    constexpr int64_t Second = MillisecondsPerSecond;
-    constexpr int64_t Minute = MillisecondsPerMinute;
-    constexpr int64_t Hour = MillisecondsPerHour;
-    constexpr int64_t Day = MillisecondsPerDay;
-    constexpr int64_t Steps[] = {1,           2,        5,          10,         20,          50,          100,
-                                 200,         500,      Second,     2 * Second, 5 * Second,  10 * Second, 15 * Second,
-                                 30 * Second, Minute,   2 * Minute, 5 * Minute, 10 * Minute, 15 * Minute, 30 * Minute,
-                                 Hour,        2 * Hour, 3 * Hour,   6 * Hour,   12 * Hour,   Day};
-    const int64_t perUnit = MillisecondsPerUnit(unit);
-    const double rough = std::max(span / std::max(count, 1), 1.0) * static_cast<double>(perUnit);
-    for (const int64_t step : Steps)
-        if (step % perUnit == 0 && static_cast<double>(step) >= rough)
-            return step / perUnit;
-    return Day / perUnit * NiceStep(rough / static_cast<double>(Day), 1);
-}
-
-int64_t FloorTo(int64_t value, int64_t step)
-{
-    return value >= 0 ? value / step * step : -((-value + step - 1) / step) * step;
-}
-
-// Where a segment of the time axis lies on the page.
-struct AxisSegment {
-    double Left;
-    double Width;
-    int32_t First;
-    int32_t Last;
-
-    double X(int32_t time) const
-    {
-        const double span = static_cast<double>(Last) - First;
-        return Left + (span > 0 ? Width * (static_cast<double>(time) - First) / span : 0.0);
-    }
-    double End() const { return Left + Width; }
-};
-
-// The segments side by side, each as wide as its share of the time, but
-// never narrower than a small share of the whole.
-std::vector<AxisSegment> LayOutAxis(const std::vector<ChartSegment>& segments)
-{
-    const std::vector<ChartSegment> laid = segments.empty() ? std::vector<ChartSegment>{{0, 0}} : segments;
-    double total = 0;
-    for (const ChartSegment& s : laid)
-        total += static_cast<double>(s.Last) - s.First;
-    const double least = total > 0 ? total * LeastSegmentShare : 1.0;
-    double weights = 0;
-    for (const ChartSegment& s : laid)
-        weights += std::max(static_cast<double>(s.Last) - s.First, least);
-    const double usable = PlotWidth - SegmentGap * static_cast<double>(laid.size() - 1);
-    std::vector<AxisSegment> axis;
-    double left = PlotLeft;
-    for (const ChartSegment& s : laid) {
-        const double width = usable * std::max(static_cast<double>(s.Last) - s.First, least) / weights;
-        axis.push_back({left, width, s.First, s.Last});
-        left += width + SegmentGap;
-    }
-    return axis;
-}
-
-double X(const std::vector<AxisSegment>& axis, const ChartPlace& place) { return axis[place.Segment].X(place.Time); }
-
-// A lane's value scale: round numbers from Low to High over its height.
-struct Scale {
-    int64_t Low;
-    int64_t High;
-    double Top;
-
-    double Y(int64_t value) const
-    {
-        return Top + LaneHeight - LaneHeight * static_cast<double>(value - Low) / static_cast<double>(High - Low);
-    }
-    int64_t Step() const { return NiceStep(static_cast<double>(High - Low), MaxValueTicks - 1); }
-};
-
-Scale LaneScale(const std::vector<const std::vector<ChartChange>*>& series, double top)
-{
-    int64_t low = 0;
-    int64_t high = 1;
-    for (const auto* changes : series)
-        for (const ChartChange& change : *changes)
-            if (change.Value) {
-                low = std::min<int64_t>(low, *change.Value);
-                high = std::max<int64_t>(high, *change.Value);
-            }
-    const int64_t step = NiceStep(static_cast<double>(high - low), MaxValueTicks - 1);
-    return {FloorTo(low, step), -FloorTo(-high, step), top};
-}
-
 // A step line through the changes of one series, broken at every clock
 // restart and wherever the series has no value.
 std::string StepPath(const std::vector<ChartChange>& series, const std::vector<AxisSegment>& axis, const Scale& scale)
@@ -229,7 +123,8 @@ std::string StepPath(const std::vector<ChartChange>& series, const std::vector<A
 class SvgWriter {
 public:
     SvgWriter(const ChartModel& chart, std::ostream& out, TimeUnit unit)
-        : chart_(chart), out_(out), axis_(LayOutAxis(chart.Segments())), unit_(unit)
+        : chart_(chart), out_(out),
+          axis_(LayOutAxis(chart.Segments(), {PlotLeft, PlotWidth, SegmentGap, LeastSegmentShare})), unit_(unit)
     {
         for (const ChartElement& element : chart.Elements())
             if (!std::any_of(std::begin(PanelOutputs), std::end(PanelOutputs), [&](const PanelOutput& output) {
@@ -296,7 +191,7 @@ private:
             series.push_back(&chart_.Handle(output));
         if (element)
             series.push_back(&element->Changes);
-        const Scale scale = LaneScale(series, top);
+        const Scale scale = LaneScale(series, top, LaneHeight, MaxValueTicks);
 
         out_ << "<g>\n";
         for (const AxisSegment& segment : axis_)
