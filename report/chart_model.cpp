@@ -6,12 +6,26 @@
 #include <utility>
 #include <vector>
 
+#include "apply_event.h"
+
 bool Before(const ChartPlace& a, const ChartPlace& b)
 {
     return std::tie(a.Segment, a.Time) < std::tie(b.Segment, b.Time);
 }
 
 namespace {
+
+// The chart's copy of the indicator, called as the module's entry points call
+// the module's own.
+struct IndicatorCalls {
+    IndicatorState& Indicator;
+    const IndicatorSettings& Settings;
+
+    void SetPower(int32_t notch) const { Indicator.SetPower(notch, Settings); }
+    void SetBrake(int32_t notch) const { Indicator.SetBrake(notch, Settings); }
+    void SetReverser(int32_t position) const { Indicator.SetReverser(position); }
+    void Initialize(int32_t value) const { Indicator.Initialize(value); }
+};
 
 // The place moved to a chart whose axis starts at start.
 ChartPlace Moved(ChartPlace place, const ChartPlace& start)
@@ -114,13 +128,8 @@ void ChartModel::Event(const ScenarioEvent& event, int32_t hostTime)
 {
     // The copy of the indicator takes every call, as the module does, even
     // one before the first frame of a chart that begins in mid-run.
-    switch (event.What) {
-    case ScenarioEvent::Kind::Power: indicator_.SetPower(event.Value, settings_); break;
-    case ScenarioEvent::Kind::Brake: indicator_.SetBrake(event.Value, settings_); break;
-    case ScenarioEvent::Kind::Reverser: indicator_.SetReverser(event.Value); break;
-    case ScenarioEvent::Kind::Initialize: indicator_.Initialize(0); break;
-    default: break;
-    }
+    IndicatorCalls calls{indicator_, settings_};
+    ApplyEvent(event, calls);
     if (segments_.empty())
         return;  // before the first frame: nothing on the axis to mark
     const ChartPlace here{segments_.size() - 1, std::max(hostTime, segments_.back().Last)};

@@ -5,32 +5,10 @@
 #include <iterator>
 #include <optional>
 
+#include "apply_event.h"
 #include "frame_collector.h"
 
 namespace {
-
-// What the player hands to the entry points whose records the module does
-// not read.
-constexpr VehicleSpec PlayedVehicleSpec{{5, 1, 5, 0, 6}};
-constexpr BeaconData PlayedBeacon{{1, 2, 3, 4}};
-
-void Apply(const ScenarioEvent& event, const PluginApi& api, int64_t& clockOffset)
-{
-    switch (event.What) {
-    case ScenarioEvent::Kind::Power: api.SetPower(event.Value); break;
-    case ScenarioEvent::Kind::Brake: api.SetBrake(event.Value); break;
-    case ScenarioEvent::Kind::Reverser: api.SetReverser(event.Value); break;
-    case ScenarioEvent::Kind::Initialize: api.Initialize(0); break;
-    case ScenarioEvent::Kind::Time: clockOffset = int64_t{event.Value} - event.At; break;
-    case ScenarioEvent::Kind::KeyDown: api.KeyDown(event.Value); break;
-    case ScenarioEvent::Kind::KeyUp: api.KeyUp(event.Value); break;
-    case ScenarioEvent::Kind::Horn: api.HornBlow(event.Value); break;
-    case ScenarioEvent::Kind::Signal: api.SetSignal(event.Value); break;
-    case ScenarioEvent::Kind::Beacon: api.SetBeaconData(PlayedBeacon); break;
-    case ScenarioEvent::Kind::DoorOpen: api.DoorOpen(); break;
-    case ScenarioEvent::Kind::DoorClose: api.DoorClose(); break;
-    }
-}
 
 // The frame times of all ranges merged in ascending order, each time once,
 // without holding them all.
@@ -85,7 +63,9 @@ RunSummary PlayScenario(const Scenario& scenario, const PluginApi& api, const Ru
     auto nextEvent = events.begin();
     auto applyEventsBefore = [&](int64_t time) {
         for (; nextEvent != events.end() && nextEvent->At < time; ++nextEvent) {
-            Apply(*nextEvent, api, clockOffset);
+            if (nextEvent->What == ScenarioEvent::Kind::Time)
+                clockOffset = int64_t{nextEvent->Value} - nextEvent->At;
+            ApplyEvent(*nextEvent, api);
             if (observer.Event)
                 observer.Event(*nextEvent, WrappingAdd(nextEvent->At, static_cast<int32_t>(clockOffset)));
         }

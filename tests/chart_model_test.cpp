@@ -216,6 +216,35 @@ TEST(ChartModel, ACallBeforeTheFirstFrameStillReachesItsIndicator)
     EXPECT_TRUE(chart.Indicator().PowerFollowsAt(1101));
 }
 
+TEST(ChartModel, AClockSetBackStartsTheNewStretchAtTheEventWithTheMovementsAfterIt)
+{
+    // The clock set back between two frames: the axis breaks at the event,
+    // so the new stretch begins at the time the clock was set to, and a
+    // movement made after the event is marked there, not at the end of the
+    // stretch before.
+    IndicatorSettings settings;
+    StoreSetting(settings.NotchLag, 100);
+    StoreSetting(settings.PowerPanel, 10);
+    ChartModel chart(settings);
+    FrameRecord frame;
+    for (const int32_t time : {0, 10, 20}) {
+        frame.Time = time;
+        chart.Frame(frame);
+    }
+    chart.Event({20, ScenarioEvent::Kind::Time, -100, 0}, -100);
+    chart.Event({20, ScenarioEvent::Kind::Power, 3, 0}, -100);
+    frame.Time = -90;
+    chart.Frame(frame);
+
+    const std::vector<ChartSegment>& segments = chart.Segments();
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(std::make_pair(segments[0].First, segments[0].Last), std::make_pair(0, 20));
+    EXPECT_EQ(std::make_pair(segments[1].First, segments[1].Last), std::make_pair(-100, -90));
+    const std::vector<SettleWindow> windows = chart.Windows(Output::Power);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(std::make_pair(windows[0].From.Segment, windows[0].From.Time), std::make_pair(size_t{1}, -100));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, ChartWindowTest, testing::ValuesIn(ScenarioNames()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;

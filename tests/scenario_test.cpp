@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "scenario.h"
 #include "scenario_player.h"
+#include "scenario_writer.h"
 #include "test_support.h"
 
 namespace {
@@ -66,6 +68,10 @@ const ErrorCase ErrorCases[] = {
      {"2: the event at 999 comes after the last frame of its range, at 990, so it would never happen; move it to 990 "
       "or "
       "earlier"}},
+    {"EventAtTheEndOfARangeWhoseLastFrameFallsShort",
+     "frames 0 1000 step 33\nat 1000 power 1\n",
+     {"2: the event at 1000 comes after the last frame of its range, at 990, so it would never happen; move it to 990 "
+      "or earlier"}},
     {"MisspeltEvent", "frames 0 10 step 1\nat 5 powr 1\n", {"2: unknown event 'powr'; did you mean 'power'?"}},
     {"EveryErrorInFileOrder",
      "frames 0 10 step 1\nat 50 power 1\nat 5 throttle\nbogus\n",
@@ -248,6 +254,106 @@ TEST(ScenarioFile, ReadsEveryEncodingAndLineEnd)
         EXPECT_EQ(parsed.Script.Events[1].Line, 3u);
         EXPECT_EQ(parsed.Script.Events[1].Value, 2);
     }
+}
+
+// The calls a scenario makes on the stand-in plug-in.
+std::vector<std::string> CallsOf(const Scenario& scenario)
+{
+    calls.clear();
+    lastTime = INT32_MIN;
+    power = 0;
+    PlayScenario(scenario, RecordingApi(), {});
+    return calls;
+}
+
+TEST(ScenarioWriter, APlayedScenarioWrittenOutPlaysTheSame)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(VELTRAND_SCENARIO_DIR)) {
+        if (entry.path().extension() != ".scn")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const ParsedScenario read = ParseScenario(ReadFile(entry.path()));
+        ASSERT_TRUE(read.Errors.empty());
+        const ParsedScenario written = ParseScenario(WriteScenario(read.Script, "written out"));
+        ASSERT_TRUE(written.Errors.empty()) << written.Errors.front().Text;
+        EXPECT_EQ(CallsOf(written.Script), CallsOf(read.Script));
+    }
+}
+
+// What a host does in a session: a frame at a host time, or a call after it.
+struct SessionStep {
+    bool Frame;
+    int32_t Value;  // the frame's time, or the call's number
+    ScenarioEvent::Kind What = ScenarioEvent::Kind::Power;
+};
+
+TEST(ScenarioWriter, ARecordedSessionReplaysAsTheHostPlayedIt)
+{
+    using Kind = ScenarioEvent::Kind;
+    // Steady frames, a step that changes, a clock set back twice (once to the
+    // very next time the timeline would give), and calls of every kind between.
+    const std::vector<SessionStep> session = {
+        {true, 100},
+        {false, 3, Kind::Power},
+        {true, 110},
+        {true, 120},
+        {false, 2, Kind::Brake},
+        {true, 135},
+        {true, 150},
+        {false, -1, Kind::Reverser},
+        {true, 40},
+        {false, 0, Kind::Initialize},
+        {true, 50},
+        {false, 7, Kind::KeyDown},
+        {false, 0, Kind::DoorOpen},
+        {true, 60},
+        {true, 70},
+        {true, 80},
+        {true, 5},
+        {false, 1, Kind::Power},
+        {true, 6},
+    };
+    ScenarioRecorder recorder;
+    std::vector<std::string> played;
+    for (const SessionStep& step : session) {
+        if (step.Frame) {
+            recorder.Frame(step.Value);
+            played.push_back("frame " + std::to_string(step.Value));
+        } else {
+            recorder.Event(step.What, step.Value);
+        }
+    }
+    recorder.Note("a note that is no call");
+    const std::string text = recorder.Text("A recorded session.");
+    const ParsedScenario parsed = ParseScenario(text);
+    ASSERT_TRUE(parsed.Errors.empty()) << parsed.Errors.front().Text << "\n" << text;
+
+    std::vector<std::string> replayed;
+    for (const std::string& call : CallsOf(parsed.Script))
+        if (call.starts_with("frame "))
+            replayed.push_back(call);
+    EXPECT_EQ(replayed, played) << text;
+
+    // Each call right after the frame it followed, with its number.
+    std::vector<std::string> expected;
+    int32_t time = 0;
+    const std::vector<std::string> names = {"SetPower",  "SetBrake",      "SetReverser", "Initialize",
+                                            "",          "KeyDown",       "KeyUp",       "HornBlow",
+                                            "SetSignal", "SetBeaconData", "DoorOpen",    "DoorClose"};
+    for (const SessionStep& step : session) {
+        if (step.Frame) {
+            time = step.Value;
+            continue;
+        }
+        const std::string& name = names[static_cast<size_t>(step.What)];
+        const bool numbered = !EventWordOf(step.What).Number.empty();
+        expected.push_back(std::to_string(time) + ":" + name + (numbered ? " " + std::to_string(step.Value) : ""));
+    }
+    std::vector<std::string> made;
+    for (const std::string& call : CallsOf(parsed.Script))
+        if (!call.starts_with("frame ") && !call.starts_with("-:") && !call.ends_with(":Dispose"))
+            made.push_back(call);
+    EXPECT_EQ(made, expected) << text;
 }
 
 }  // namespace

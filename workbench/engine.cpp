@@ -16,6 +16,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "apply_event.h"
 #include "chart_model.h"
 #include "check_command.h"
 #include "command_line.h"
@@ -25,6 +26,7 @@
 #include "notch_indicator.h"
 #include "panel_outputs.h"
 #include "run_command.h"
+#include "scenario_writer.h"
 #include "settings_file.h"
 #include "settings_path.h"
 #include "svg_chart.h"
@@ -131,78 +133,9 @@ int veltrand_replay(int format, int unit)
 // much of each settle wait is left.
 namespace {
 
-// The session as a scenario: frames on a timeline of its own that runs on
-// by each frame's step, with a clock event wherever the host's clock went
-// back, and every movement just after the frame it followed.
-class SessionRecorder {
-public:
-    void Frame(int32_t time)
-    {
-        if (!framed_) {
-            ranges_.push_back({time, time, 0});
-            framed_ = true;
-            return;
-        }
-        Range& range = ranges_.back();
-        const int64_t step = int64_t{time} - (range.To + offset_);
-        if (step > 0 && (range.Step == 0 || range.Step == step)) {
-            range.Step = step;
-            range.To += step;
-            return;
-        }
-        // The step changed: a range of its own. The clock went back: the
-        // timeline runs on, and a clock event sets the host's clock.
-        const int64_t next = range.To + (step > 0 ? step : range.Step > 0 ? range.Step : 1);
-        if (next + offset_ != time) {
-            events_.push_back("at " + std::to_string(range.To) + " " +
-                              std::string(EventWordOf(ScenarioEvent::Kind::Time).Word) + " " +
-                              std::to_string(int64_t{time} - (next - range.To)));
-            offset_ = int64_t{time} - next;
-        }
-        ranges_.push_back({next, next, 0});
-    }
-
-    void Event(ScenarioEvent::Kind what, int32_t value)
-    {
-        const EventWord& word = EventWordOf(what);
-        if (framed_)
-            events_.push_back("at " + std::to_string(ranges_.back().To) + " " + std::string(word.Word) +
-                              (word.Number.empty() ? "" : " " + std::to_string(value)));
-    }
-
-    // What the session did that a scenario cannot say, as a comment.
-    void Note(const std::string& what)
-    {
-        if (framed_)
-            events_.push_back("# at " + std::to_string(ranges_.back().To) + " " + what);
-    }
-
-    std::string Scenario() const
-    {
-        std::string text = "# A session in the workbench.\n";
-        for (const Range& range : ranges_)
-            text += "frames " + std::to_string(range.From) + " " + std::to_string(range.To) + " step " +
-                    std::to_string(range.Step > 0 ? range.Step : 1) + "\n";
-        for (const std::string& event : events_)
-            text += event + "\n";
-        return text;
-    }
-
-private:
-    struct Range {
-        int64_t From;
-        int64_t To;
-        int64_t Step;
-    };
-    bool framed_ = false;
-    int64_t offset_ = 0;  // the host's time less the timeline's
-    std::vector<Range> ranges_;
-    std::vector<std::string> events_;
-};
-
 struct LiveCab {
     HostModule Module{ModulePath};
-    SessionRecorder Session;
+    ScenarioRecorder Session;
     PluginApi Api;
     // With the settings the module runs with (read once it is loaded, above);
     // begins again where the module reads its settings again.
@@ -212,11 +145,13 @@ struct LiveCab {
     std::string Svg;
     LiveCab() { std::fill(std::begin(Panel), std::end(Panel), UntouchedElement); }
 
-    // A movement or call, for the session and the chart.
+    // A movement or call: for the session, the module and the chart.
     void Event(ScenarioEvent::Kind what, int32_t value = 0)
     {
         Session.Event(what, value);
-        Chart.Event({0, what, value, 0}, Record.Time);
+        const ScenarioEvent event{0, what, value, 0};
+        ApplyEvent(event, Api);
+        Chart.Event(event, Record.Time);
     }
 };
 
@@ -243,35 +178,19 @@ int veltrand_live_load()
     return ExitDone;
 }
 
-void veltrand_live_power(int32_t notch)
-{
-    cab->Event(ScenarioEvent::Kind::Power, notch);
-    cab->Api.SetPower(notch);
-}
+void veltrand_live_power(int32_t notch) { cab->Event(ScenarioEvent::Kind::Power, notch); }
 
-void veltrand_live_brake(int32_t notch)
-{
-    cab->Event(ScenarioEvent::Kind::Brake, notch);
-    cab->Api.SetBrake(notch);
-}
+void veltrand_live_brake(int32_t notch) { cab->Event(ScenarioEvent::Kind::Brake, notch); }
 
-void veltrand_live_reverser(int32_t position)
-{
-    cab->Event(ScenarioEvent::Kind::Reverser, position);
-    cab->Api.SetReverser(position);
-}
+void veltrand_live_reverser(int32_t position) { cab->Event(ScenarioEvent::Kind::Reverser, position); }
 
-void veltrand_live_initialize()
-{
-    cab->Event(ScenarioEvent::Kind::Initialize);
-    cab->Api.Initialize(0);
-}
+void veltrand_live_initialize() { cab->Event(ScenarioEvent::Kind::Initialize); }
 
 // The session so far as a scenario file's text.
 const char* veltrand_live_session()
 {
     static std::string text;
-    text = cab ? cab->Session.Scenario() : std::string();
+    text = cab ? cab->Session.Text("A session in the workbench.") : std::string();
     return text.c_str();
 }
 
