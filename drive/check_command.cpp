@@ -11,13 +11,16 @@
 #include "names.h"
 #include "profile.h"
 #include "settings_check.h"
-#include "verdict.h"
 #include "settings_file.h"
 #include "settings_path.h"
+#include "verdict.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// What a check is given: the plug-in or its settings file.
+constexpr const char* CheckedFileName = "the plug-in (Veltrand.dll) or its settings file (Veltrand.ini)";
 
 constexpr size_t SettingColumn = 28;  // where the source of a value starts
 constexpr size_t SourceColumn = 20;   // how far after it its meaning starts
@@ -169,14 +172,13 @@ std::optional<std::vector<CheckedFile>> CheckedFiles(const std::string& path, st
     switch (kind.What) {
     case FileKind::Missing: return fail("no such file");
     case FileKind::Folder:
-        return fail("it is a folder; name the plug-in (Veltrand.dll) or its settings file (Veltrand.ini) in it");
-    case FileKind::NotARegularFile: return fail("it is no plain file");
+    case FileKind::NotARegularFile: return fail(ModuleProblem(kind, CheckedFileName));
     case FileKind::Module:
     case FileKind::OtherSystemsModule: return ModuleFiles(path, findings);
     case FileKind::NotAModule: break;
     }
     if (EndsWith(path, ".dll") || EndsWith(path, ".so"))
-        return fail("it is no " + ModuleWord() + ", whatever its name: name the plug-in's own Veltrand.dll");
+        return fail(ModuleProblem(kind, PluginModuleName()));
     std::vector<CheckedFile> files{ReadSettingsFile(path, findings)};
     std::cout << "# " << path << ": checked alone, over the defaults\n";
     NameOfASettingsFile(path, findings);

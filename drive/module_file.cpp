@@ -90,3 +90,24 @@ std::string ModuleWord()
     return "shared object";
 #endif
 }
+
+std::string PluginModuleName() { return "the plug-in's " + ModuleWord() + " (Veltrand.dll)"; }
+
+std::string ModuleProblem(const FileKind& kind, std::string_view instead)
+{
+    const std::string name(instead);
+    switch (kind.What) {
+    case FileKind::Missing: return {};
+    case FileKind::Folder: return "it is a folder, not the plug-in: name " + name + " in it";
+    case FileKind::NotARegularFile: return "it is no plain file: name " + name;
+    case FileKind::OtherSystemsModule: return "it is a plug-in for another system than this one";
+    case FileKind::NotAModule: return "it is no " + ModuleWord() + ", whatever its name: name " + name;
+    case FileKind::Module: break;
+    }
+    if (kind.Bits == ProgramBits)
+        return {};
+    return "it is a " + std::to_string(kind.Bits) + "-bit " + ModuleWord() + ", and this veltrand-drive is " +
+           std::to_string(ProgramBits) + "-bit: use the " + std::to_string(kind.Bits) +
+           "-bit veltrand-drive, which stands beside the " + std::to_string(kind.Bits) + "-bit Veltrand.dll" +
+           (kind.Bits == 64 ? " in x64" : "");
+}

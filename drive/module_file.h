@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // What a file named on the command line is, told by its first bytes, not by
 // its name: a plug-in module for this system (a Windows DLL, or a Linux
@@ -19,3 +20,14 @@ constexpr int ProgramBits = static_cast<int>(sizeof(void*) * 8);
 
 // What a module file is called on this system: "DLL" or "shared object".
 std::string ModuleWord();
+
+// What the plug-in's module file is called where it is named: "the plug-in's
+// DLL (Veltrand.dll)".
+std::string PluginModuleName();
+
+// Why a file is no module this program can load, in words that say what to
+// name instead of it (such as PluginModuleName()): a folder, no plain file,
+// no module whatever its name, a module for another system, or one of the
+// other width, with the program to use. Empty for a module of this program's
+// width, and for a missing file, which the caller words.
+std::string ModuleProblem(const FileKind& kind, std::string_view instead);

@@ -116,32 +116,6 @@ int Fail(const std::string& message, int status)
     return status;
 }
 
-// What is wrong with the module file before the system is asked to load it,
-// in words that say what to do; empty when it is a module of this program's
-// width, or missing, which the loader says in the system's own words.
-std::string ModuleProblem(const fs::path& path)
-{
-    const FileKind kind = KindOf(path);
-    switch (kind.What) {
-    case FileKind::Missing: return {};
-    case FileKind::Folder:
-        return "it is a folder, not the plug-in: name the plug-in's " + ModuleWord() + " in it (Veltrand.dll)";
-    case FileKind::NotARegularFile:
-        return "it is no plain file: name the plug-in's " + ModuleWord() + " (Veltrand.dll)";
-    case FileKind::OtherSystemsModule: return "it is a plug-in for another system than this one";
-    case FileKind::NotAModule:
-        return "it is no " + ModuleWord() + ", whatever its name: name the plug-in's own " + ModuleWord() +
-               " (Veltrand.dll)";
-    case FileKind::Module: break;
-    }
-    if (kind.Bits == ProgramBits)
-        return {};
-    return "it is a " + std::to_string(kind.Bits) + "-bit " + ModuleWord() + ", and this veltrand-drive is " +
-           std::to_string(ProgramBits) + "-bit: use the " + std::to_string(kind.Bits) +
-           "-bit veltrand-drive, which stands beside the " + std::to_string(kind.Bits) + "-bit Veltrand.dll" +
-           (kind.Bits == 64 ? " in x64" : "");
-}
-
 }  // namespace
 
 int RunScenario(const Options& options)
@@ -169,7 +143,7 @@ int RunScenario(const Options& options)
     const fs::path modulePath = fs::absolute(fs::path(options.ModulePath), error);
     if (error)
         return Fail("cannot load " + options.ModulePath + ": " + error.message(), ExitProblems);
-    if (const std::string problem = ModuleProblem(modulePath); !problem.empty())
+    if (const std::string problem = ModuleProblem(KindOf(modulePath), PluginModuleName()); !problem.empty())
         return Fail("cannot load " + options.ModulePath + ": " + problem, ExitProblems);
     const SettingsFiles files = FindSettingsFiles(options.ModulePath, modulePath);
     HostModule module(modulePath);

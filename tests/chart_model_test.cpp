@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -68,12 +69,24 @@ struct PlayedRun {
     std::vector<PlacedFrame> Frames;
 };
 
+// The settings file a scenario plays with, as the build lists it; nothing
+// for a scenario played without one.
+std::optional<fs::path> ScenarioSettings(const std::string& name)
+{
+    std::istringstream lines(ReadFile(VELTRAND_SCENARIO_SETTINGS));
+    for (std::string scenario, path; lines >> scenario >> path;)
+        if (scenario == name)
+            return path == "none" ? std::nullopt : std::optional<fs::path>(path);
+    ADD_FAILURE() << name << " is not in " << VELTRAND_SCENARIO_SETTINGS;
+    return std::nullopt;
+}
+
 void Play(const std::string& name, PlayedRun& run)
 {
     const fs::path folder = VELTRAND_SCENARIO_DIR;
-    const fs::path settingsFile = folder / (name + ".ini");
-    const std::string settingsText = fs::exists(settingsFile) ? ReadFile(settingsFile) : std::string();
-    const TestVehicle vehicle(CurrentTestName(), fs::exists(settingsFile) ? settingsText.c_str() : nullptr);
+    const std::optional<fs::path> settingsFile = ScenarioSettings(name);
+    const std::string settingsText = settingsFile ? ReadFile(*settingsFile) : std::string();
+    const TestVehicle vehicle(CurrentTestName(), settingsFile ? settingsText.c_str() : nullptr);
     HostModule module(vehicle.Module());
     ASSERT_TRUE(module.IsLoaded()) << module.Error();
     PluginApi api;

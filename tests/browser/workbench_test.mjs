@@ -19,7 +19,11 @@ import { pathToFileURL } from 'node:url';
 
 import { launchBrowser } from './browsers.mjs';
 
-const [browserName, pagePath, testsFolder, screenshots, nativeDriver, nativeModule] = process.argv.slice(2);
+const [browserName, pagePath, testsFolder, scenarioSettingsList, screenshots, nativeDriver, nativeModule] =
+    process.argv.slice(2);
+// The settings file each scenario plays with, as the build lists it: a path, or 'none'.
+const scenarioSettings = new Map(fs.readFileSync(scenarioSettingsList, 'utf8').trim().split('\n')
+    .map((line) => line.split(' ')));
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 fs.mkdirSync(screenshots, { recursive: true });
 const failures = [];
@@ -143,13 +147,14 @@ try {
         const text = fs.readFileSync(scenarioFile);
         if (text.toString().startsWith('# options:'))
             continue;
-        const settingsFile = path.join(scenarioFolder, name.replace(/\.scn$/, '.ini'));
-        if (fs.existsSync(settingsFile) && !isPlainText(fs.readFileSync(settingsFile))) {
+        const listed = scenarioSettings.get(name.replace(/\.scn$/, ''));
+        const settingsFile = listed === 'none' ? null : listed;
+        if (settingsFile && !isPlainText(fs.readFileSync(settingsFile))) {
             await (await page.$('#open-settings')).uploadFile(settingsFile);
             await page.waitForFunction((file) => document.getElementById('ini-opened-as').textContent.includes(file),
                                        {}, path.basename(settingsFile));
         } else
-            await setText(page, 'settings', fs.existsSync(settingsFile) ? fs.readFileSync(settingsFile, 'utf8') : '');
+            await setText(page, 'settings', settingsFile ? fs.readFileSync(settingsFile, 'utf8') : '');
         let shown;
         if (isPlainText(text)) {
             await setText(page, 'scenario', text.toString());
