@@ -44,14 +44,15 @@ try {
         const times = [];
         for (let i = 0; i < count; ++i) {
             const start = performance.now();
-            checker.FS.writeFile('/vehicle/Veltrand.ini', encoder.encode(ini));
-            checker._veltrand_check(0);
+            checker.FS.writeFile(PageInterface.paths.settings, encoder.encode(ini));
+            checker._veltrand_check(PageInterface.units['']);
             times.push(performance.now() - start);
         }
         times.sort((a, b) => a - b);
         const start = performance.now();
-        const instance = await fresh({ '/vehicle/Veltrand.ini': ini, '/simulator/scenario.scn': scenario });
-        const status = instance._veltrand_replay(0, 0);
+        const { paths, formats, units } = PageInterface;
+        const instance = await fresh({ [paths.settings]: ini, [paths.scenario]: scenario });
+        const status = instance._veltrand_replay(formats.changedFrames, units['']);
         return { check: times[Math.floor(count / 2)], replay: performance.now() - start, status };
     }, settings, day, checks);
 

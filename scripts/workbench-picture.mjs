@@ -18,7 +18,7 @@ try {
     await page.setViewport({ width: 1280, height: 720 });
     await page.goto(pathToFileURL(path.resolve(pagePath)).href + '#ini=' + encodeURIComponent(settings));
     await page.waitForSelector('body[data-ready="yes"]');
-    await page.select('#unit', '1');
+    await page.select('#unit', 'ms');
     await page.$eval('#unit', (element) => element.dispatchEvent(new Event('input')));
     await page.click('#pause');
     await page.focus('#replay');

@@ -24,6 +24,7 @@
 #include "frame_collector.h"
 #include "host_module.h"
 #include "notch_indicator.h"
+#include "page_interface.h"
 #include "panel_outputs.h"
 #include "run_command.h"
 #include "scenario_writer.h"
@@ -41,10 +42,9 @@ EM_JS(void, veltrand_tell_progress, (double share), {
 
 namespace {
 
-// Where the page puts the module, its settings and the run's chart.
-constexpr const char* ModulePath = "/vehicle/Veltrand.dll";
-constexpr const char* ScenarioPath = "/simulator/scenario.scn";
-constexpr const char* ChartPath = "/simulator/chart.svg";
+using page::ChartPath;
+using page::ModulePath;
+using page::ScenarioPath;
 
 // The module is linked in; a file that starts as a Windows DLL does stands
 // for it in the vehicle folder, where the loader looks for it.
@@ -61,11 +61,12 @@ void PlaceTheModule()
 
 std::vector<Finding> checkFindings;  // of the last check
 
-int Guarded(int (*command)(TimeUnit), TimeUnit unit)
+template <typename Command>
+int Guarded(const Command& command)
 {
     PlaceTheModule();
     try {
-        const int status = command(unit);
+        const int status = command();
         std::cout.flush();
         return status;
     } catch (const std::exception& failure) {
@@ -76,23 +77,38 @@ int Guarded(int (*command)(TimeUnit), TimeUnit unit)
 
 TimeUnit UnitFrom(int unit)
 {
-    return unit == 1 ? TimeUnit::Milliseconds : unit == 2 ? TimeUnit::Seconds : TimeUnit::Unnamed;
+    switch (static_cast<page::UnitCode>(unit)) {
+    case page::UnitCode::Milliseconds: return TimeUnit::Milliseconds;
+    case page::UnitCode::Seconds: return TimeUnit::Seconds;
+    case page::UnitCode::Unnamed: break;
+    }
+    return TimeUnit::Unnamed;
+}
+
+FrameReport::Format FormatFrom(int format)
+{
+    switch (static_cast<page::FormatCode>(format)) {
+    case page::FormatCode::AllFrames: return FrameReport::Format::AllFrames;
+    case page::FormatCode::Csv: return FrameReport::Format::Csv;
+    case page::FormatCode::ChangedFrames: break;
+    }
+    return FrameReport::Format::ChangedFrames;
 }
 
 }  // namespace
 
 extern "C" {
 
-// veltrand-drive --check /vehicle/Veltrand.dll, from /simulator. unit: 0
-// unnamed, 1 milliseconds, 2 seconds.
-int veltrand_check(int unit)
+// veltrand-drive --check on the module, from the simulator's folder. unit: a
+// page::UnitCode.
+EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit)
 {
-    return Guarded([](TimeUnit u) { return RunSettingsCheck(ModulePath, u, &checkFindings); }, UnitFrom(unit));
+    return Guarded([&] { return RunSettingsCheck(ModulePath, UnitFrom(unit), &checkFindings); });
 }
 
 // The lines of the settings file beside the module that the last check
 // warned of, as "3,7": for the page to mark them in its editor.
-const char* veltrand_check_lines()
+EMSCRIPTEN_KEEPALIVE const char* veltrand_check_lines()
 {
     static std::string lines;
     lines.clear();
@@ -103,27 +119,20 @@ const char* veltrand_check_lines()
     return lines.c_str();
 }
 
-// veltrand-drive --svg /simulator/chart.svg /vehicle/Veltrand.dll
-// /simulator/scenario.scn, from /simulator; format: 0 changed frames, 1
-// every frame, 2 CSV.
-int veltrand_replay(int format, int unit)
+// veltrand-drive --svg on the module and the scenario, from the simulator's
+// folder. format: a page::FormatCode; unit: a page::UnitCode.
+EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit)
 {
-    static int chosenFormat = 0;
-    chosenFormat = format;
-    return Guarded(
-        [](TimeUnit u) {
-            Options options;
-            options.Format = chosenFormat == 1   ? FrameReport::Format::AllFrames
-                             : chosenFormat == 2 ? FrameReport::Format::Csv
-                                                 : FrameReport::Format::ChangedFrames;
-            options.Unit = u;
-            options.ModulePath = ModulePath;
-            options.ScenarioPath = ScenarioPath;
-            options.SvgPath = ChartPath;
-            options.Progress = veltrand_tell_progress;
-            return RunScenario(options);
-        },
-        UnitFrom(unit));
+    return Guarded([&] {
+        Options options;
+        options.Format = FormatFrom(format);
+        options.Unit = UnitFrom(unit);
+        options.ModulePath = ModulePath;
+        options.ScenarioPath = ScenarioPath;
+        options.SvgPath = ChartPath;
+        options.Progress = veltrand_tell_progress;
+        return RunScenario(options);
+    });
 }
 
 }  // extern "C"
@@ -157,17 +166,20 @@ struct LiveCab {
 
 std::unique_ptr<LiveCab> cab;
 
-// What a frame shows, for the page to draw: the three handles, then for each
-// output its element (-1: off) and what the element shows, then the time
-// left of the power and brake waits (0: following), and the settle delay.
-std::array<int32_t, 12> shown{};
+// What a frame shows, for the page to draw, at the places page::Shown names.
+std::array<int32_t, static_cast<size_t>(page::Shown::Count)> shown{};
+
+int32_t& Shown(page::Shown what) { return shown[static_cast<size_t>(what)]; }
+static_assert(static_cast<size_t>(page::Shown::PowerElement) + 2 * OutputCount ==
+                  static_cast<size_t>(page::Shown::PowerWait),
+              "each output has its element and value, in panel order");
 
 }  // namespace
 
 extern "C" {
 
 // Loads the module as the simulator does; 0 when it is ready.
-int veltrand_live_load()
+EMSCRIPTEN_KEEPALIVE int veltrand_live_load()
 {
     PlaceTheModule();
     cab = std::make_unique<LiveCab>();
@@ -178,16 +190,16 @@ int veltrand_live_load()
     return ExitDone;
 }
 
-void veltrand_live_power(int32_t notch) { cab->Event(ScenarioEvent::Kind::Power, notch); }
+EMSCRIPTEN_KEEPALIVE void veltrand_live_power(int32_t notch) { cab->Event(ScenarioEvent::Kind::Power, notch); }
 
-void veltrand_live_brake(int32_t notch) { cab->Event(ScenarioEvent::Kind::Brake, notch); }
+EMSCRIPTEN_KEEPALIVE void veltrand_live_brake(int32_t notch) { cab->Event(ScenarioEvent::Kind::Brake, notch); }
 
-void veltrand_live_reverser(int32_t position) { cab->Event(ScenarioEvent::Kind::Reverser, position); }
+EMSCRIPTEN_KEEPALIVE void veltrand_live_reverser(int32_t position) { cab->Event(ScenarioEvent::Kind::Reverser, position); }
 
-void veltrand_live_initialize() { cab->Event(ScenarioEvent::Kind::Initialize); }
+EMSCRIPTEN_KEEPALIVE void veltrand_live_initialize() { cab->Event(ScenarioEvent::Kind::Initialize); }
 
 // The session so far as a scenario file's text.
-const char* veltrand_live_session()
+EMSCRIPTEN_KEEPALIVE const char* veltrand_live_session()
 {
     static std::string text;
     text = cab ? cab->Session.Text("A session in the workbench.") : std::string();
@@ -195,7 +207,7 @@ const char* veltrand_live_session()
 }
 
 // The simulator starts a thread: the module reads its settings file again.
-void veltrand_live_thread_start()
+EMSCRIPTEN_KEEPALIVE void veltrand_live_thread_start()
 {
     cab->Session.Note("the simulator started a thread and the plug-in read its settings file again; a replay "
                       "reads the settings file once, at the start");
@@ -205,7 +217,7 @@ void veltrand_live_thread_start()
 
 // The chart of the last span time units, as the driver draws it. unit as for
 // veltrand_check.
-const char* veltrand_live_chart(int32_t span, int unit)
+EMSCRIPTEN_KEEPALIVE const char* veltrand_live_chart(int32_t span, int unit)
 {
     std::ostringstream svg;
     WriteSvgChart(cab->Chart.Recent(span), svg, UnitFrom(unit));
@@ -214,29 +226,32 @@ const char* veltrand_live_chart(int32_t span, int unit)
 }
 
 // One frame at the host time; answers where the page finds what it shows.
-const int32_t* veltrand_live_frame(int32_t time)
+EMSCRIPTEN_KEEPALIVE const int32_t* veltrand_live_frame(int32_t time)
 {
     cab->Session.Frame(time);
     VehicleState state{};
     state.Time = time;
     const HandleSet handles = cab->Api.Elapse(state, cab->Panel, nullptr);
     const IndicatorSettings& settings = cab->Chart.Settings();
-    shown = {handles.Power, handles.Brake, handles.Reverser};
-    size_t at = 3;
+    Shown(page::Shown::PowerHandle) = handles.Power;
+    Shown(page::Shown::BrakeHandle) = handles.Brake;
+    Shown(page::Shown::ReverserHandle) = handles.Reverser;
     for (const PanelOutput& output : PanelOutputs) {
+        // Each output's element and value stand side by side, in panel order.
+        const size_t at = static_cast<size_t>(page::Shown::PowerElement) + 2 * static_cast<size_t>(output.Which);
         const int32_t element = PanelIndexOf(settings, output.Which);
         const bool on = OutputShownAt(settings, element) == output.Which;
-        shown[at++] = on ? element : -1;
-        shown[at++] = on ? cab->Panel[element] : 0;
+        shown[at] = on ? element : -1;
+        shown[at + 1] = on ? cab->Panel[element] : 0;
     }
     cab->Record.Time = time;
     cab->Record.Handles = handles;
     CollectWritten(cab->Panel, cab->Record.Written);
     cab->Chart.Frame(cab->Record);
     const IndicatorState& indicator = cab->Chart.Indicator();
-    shown[at++] = indicator.PowerFollowsAt(time) ? 0 : WrappingAdd(indicator.PowerDueTime, -time) + 1;
-    shown[at++] = indicator.BrakeFollowsAt(time) ? 0 : WrappingAdd(indicator.BrakeDueTime, -time) + 1;
-    shown[at] = ReadSetting(settings.NotchLag);
+    Shown(page::Shown::PowerWait) = indicator.PowerFollowsAt(time) ? 0 : WrappingAdd(indicator.PowerDueTime, -time) + 1;
+    Shown(page::Shown::BrakeWait) = indicator.BrakeFollowsAt(time) ? 0 : WrappingAdd(indicator.BrakeDueTime, -time) + 1;
+    Shown(page::Shown::NotchLag) = ReadSetting(settings.NotchLag);
     return shown.data();
 }
 

@@ -1,7 +1,9 @@
 // A fresh instance of the module for every run, as a simulator loads the
 // plug-in afresh: the vehicle folder and the simulator's folder laid out in
 // its own file system first, before the module starts. The page runs this
-// script, and so does the worker that plays scenarios away from the page.
+// script, after the page's interface, and so does the worker that plays
+// scenarios away from the page.
+/* global createVeltrand, PageInterface */
 'use strict';
 
 const encoder = new TextEncoder();
@@ -26,10 +28,10 @@ async function withModule(files, extra = {}) {
         print: (line) => said.push(line),
         printErr: (line) => said.push(line),
         preRun: [(module) => {
-            module.FS.mkdir('/vehicle');
-            module.FS.mkdir('/simulator');
+            module.FS.mkdir(PageInterface.paths.vehicle);
+            module.FS.mkdir(PageInterface.paths.simulator);
             layOut(module.FS, files);
-            module.FS.chdir('/simulator');
+            module.FS.chdir(PageInterface.paths.simulator);
         }],
     }, extra));
     return { instance, said };
@@ -42,7 +44,7 @@ async function playScenario(job, extra = {}) {
     try {
         const { instance, said } = await withModule(job.files, extra);
         const status = instance._veltrand_replay(job.format, job.unit);
-        return { said, status, svg: status === 0 ? instance.FS.readFile('/simulator/chart.svg') : null };
+        return { said, status, svg: status === 0 ? instance.FS.readFile(PageInterface.paths.chart) : null };
     } catch (failure) {
         return { failed: String(failure) };
     }

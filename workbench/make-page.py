@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Makes the one-file workbench page: the template with the WebAssembly
 engine (its script, the compiled code inside), the script that starts an
-instance of it and the page's own script inlined, and a
+instance of it (after the page's interface, which the build writes) and the
+page's own script, its files joined in one function, inlined, and a
 Content-Security-Policy that lets exactly those scripts run.
 
-    make-page.py TEMPLATE OUTPUT.html ENGINE.js INSTANCE.js PAGE.js
+    make-page.py TEMPLATE OUTPUT.html ENGINE.js INTERFACE.js INSTANCE.js PAGE.js...
 """
 import base64
 import hashlib
@@ -14,14 +15,21 @@ import sys
 PLACES = ("ENGINE_SCRIPT", "INSTANCE_SCRIPT", "PAGE_SCRIPT")
 
 
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 def main():
     template_path, output = sys.argv[1:3]
-    with open(template_path, encoding="utf-8") as f:
-        template = f.read()
-    scripts = {}
-    for place, path in zip(PLACES, sys.argv[3:6]):
-        with open(path, encoding="utf-8") as f:
-            scripts[place] = f.read().replace("</script", "<\\/script")
+    template = read(template_path)
+    engine, interface, instance, *page_files = (read(path) for path in sys.argv[3:])
+    scripts = {
+        "ENGINE_SCRIPT": engine,
+        "INSTANCE_SCRIPT": interface + "\n" + instance,
+        "PAGE_SCRIPT": "'use strict';\n\n(() => {\n" + "\n".join(page_files) + "})();\n",
+    }
+    scripts = {place: text.replace("</script", "<\\/script") for place, text in scripts.items()}
     scripts["SCRIPT_HASHES"] = " ".join(
         "'sha256-" + base64.b64encode(hashlib.sha256(scripts[p].encode("utf-8")).digest()).decode() + "'"
         for p in PLACES)

@@ -1,0 +1,152 @@
+// The cab: handles moved by keys and controls, the panel following, and a
+// chart of the last seconds.
+/* global byId, fields, settingsFiles, unitCode, withModule, layOut, keepLink, forgetBytes, replay, PageInterface */
+'use strict';
+
+// The cab: the plug-in loaded once in an instance of its own and driven
+// frame by frame as the page's clock runs.
+const cab = { instance: null, time: 0, due: 0, paused: false, last: null, chartDue: false, chartDrawn: 0 };
+
+async function loadCab() {
+    const { instance } = await withModule(settingsFiles());
+    if (instance._veltrand_live_load() !== 0)
+        return;
+    cab.instance = instance;
+    cab.time = 0;
+    frame();
+    for (const id of ['power-handle', 'brake-handle', 'reverser-handle'])
+        byId(id).dispatchEvent(new Event('change'));
+}
+
+function draw(at) {
+    const shown = PageInterface.shown;
+    const values = cab.instance.HEAP32.subarray(at / 4, at / 4 + shown.count);
+    const lag = Math.max(1, values[shown.notchLag] + 1);
+    for (const [name, { element: elementAt, value }] of Object.entries(PageInterface.outputs)) {
+        const element = values[elementAt];
+        byId(name + '-shown').textContent = element < 0 ? 'off' : String(values[value]);
+        byId(name + '-element').textContent = element < 0 ? 'output off' : 'element ' + element;
+    }
+    for (const [index, name] of [[shown.powerWait, 'power'], [shown.brakeWait, 'brake']]) {
+        const left = values[index];
+        byId(name + '-wait').style.width = left > 0 ? Math.min(100, 100 * left / lag) + '%' : '0';
+        byId(name + '-wait').title = left > 0 ? left + ' time units left' : 'following';
+    }
+    byId('clock').textContent = String(cab.time);
+}
+
+function frame() {
+    if (cab.instance === null)
+        return;
+    cab.time = (cab.time + Number(byId('interval').value)) | 0;
+    draw(cab.instance._veltrand_live_frame(cab.time));
+    cab.chartDue = true;
+}
+
+// The chart of the session's last stretch, drawn by the driver's own
+// code, a few times a second while anything changes.
+const liveChart = byId('live-chart');
+const chartEvery = 250;  // milliseconds between two drawings
+const longestSpan = 2147483647;
+function drawLiveChart(now) {
+    if (!cab.chartDue || cab.instance === null || now - cab.chartDrawn < chartEvery)
+        return;
+    cab.chartDue = false;
+    cab.chartDrawn = now;
+    const span = Math.min(longestSpan, Number(byId('chart-span').value) * Number(byId('rate').value));
+    const svg = cab.instance.UTF8ToString(cab.instance._veltrand_live_chart(span, unitCode()));
+    const drawn = liveChart.src;
+    liveChart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+    liveChart.dataset.time = String(cab.time);
+    if (drawn)
+        URL.revokeObjectURL(drawn);
+}
+
+function tick(now) {
+    if (cab.last !== null && !cab.paused && cab.instance !== null) {
+        cab.due += (now - cab.last) * Number(byId('rate').value) / 1000;
+        const interval = Math.max(1, Number(byId('interval').value));
+        for (let frames = 0; cab.due >= interval && frames < 1000; ++frames) {
+            cab.due -= interval;
+            frame();
+        }
+    }
+    cab.last = now;
+    drawLiveChart(now);
+    requestAnimationFrame(tick);
+}
+
+function handle(id, call, limitId) {
+    byId(id).addEventListener('change', () => {
+        const input = byId(id);
+        if (limitId)
+            input.max = byId(limitId).value;
+        if (cab.instance !== null) {
+            call(cab.instance, Number(input.value) | 0);
+            cab.chartDue = true;
+        }
+    });
+}
+handle('power-handle', (engine, notch) => engine._veltrand_live_power(notch), 'power-notches');
+handle('brake-handle', (engine, notch) => engine._veltrand_live_brake(notch), 'brake-notches');
+handle('reverser-handle', (engine, position) => engine._veltrand_live_reverser(position), null);
+
+function move(id, by) {
+    const input = byId(id);
+    const next = Math.min(Number(input.max), Math.max(Number(input.min), Number(input.value) + by));
+    if (next !== Number(input.value)) {
+        input.value = String(next);
+        input.dispatchEvent(new Event('change'));
+    }
+}
+
+function putReverser(position) {
+    const input = byId('reverser-handle');
+    input.value = position;
+    input.dispatchEvent(new Event('change'));
+}
+
+const keys = {
+    a: () => move('power-handle', 1), z: () => move('power-handle', -1),
+    s: () => move('brake-handle', 1), x: () => move('brake-handle', -1),
+    f: () => putReverser('1'), n: () => putReverser('0'), b: () => putReverser('-1'),
+    p: () => byId('pause').click(),
+    o: () => byId('step').click(),
+};
+document.addEventListener('keydown', (event) => {
+    const typing = ['TEXTAREA', 'INPUT', 'SELECT'].includes(document.activeElement.tagName);
+    const key = event.key.toLowerCase();
+    if (!typing && !event.ctrlKey && !event.altKey && !event.metaKey && key in keys) {
+        event.preventDefault();
+        keys[key]();
+    }
+});
+byId('pause').addEventListener('click', () => {
+    cab.paused = !cab.paused;
+    byId('pause').textContent = cab.paused ? 'Run' : 'Pause';
+});
+byId('step').addEventListener('click', frame);
+byId('initialize').addEventListener('click', () => { if (cab.instance) cab.instance._veltrand_live_initialize(); });
+byId('clock-back').addEventListener('click', () => { cab.time = -Number(byId('interval').value); frame(); });
+byId('thread').addEventListener('click', threadStart);
+byId('load').addEventListener('click', loadCab);
+byId('record').addEventListener('click', () => {
+    if (cab.instance === null)
+        return;
+    fields.scenario.value = cab.instance.UTF8ToString(cab.instance._veltrand_live_session());
+    forgetBytes('scenario');
+    keepLink();
+});
+byId('chart-session').addEventListener('click', () => {
+    byId('record').click();
+    replay();
+});
+
+// A thread start makes the plug-in read its settings file again: the
+// file is written as it stands in the editor first.
+function threadStart() {
+    if (cab.instance === null)
+        return;
+    layOut(cab.instance.FS, settingsFiles());
+    cab.instance._veltrand_live_thread_start();
+}

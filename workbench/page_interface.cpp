@@ -1,0 +1,75 @@
+// Writes what the page and the engine share (page_interface.h) as the
+// script that defines the page's constant PageInterface. The build runs it
+// and puts its output into the page.
+
+#include <cstddef>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "page_interface.h"
+#include "panel_outputs.h"
+#include "settings_path.h"
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// "{ a: 1, b: 2 }"
+std::string Object(const std::vector<std::pair<std::string, std::string>>& members)
+{
+    std::string text = "{ ";
+    for (size_t i = 0; i < members.size(); ++i)
+        text += (i == 0 ? "" : ", ") + members[i].first + ": " + members[i].second;
+    return text + " }";
+}
+
+std::string Code(page::UnitCode code) { return std::to_string(static_cast<int>(code)); }
+std::string Code(page::FormatCode code) { return std::to_string(static_cast<int>(code)); }
+
+}  // namespace
+
+int main()
+{
+    using page::Shown;
+    const std::string atsPath =
+        std::string(page::SimulatorFolder) + "/" + std::string(WorkingDirectorySettings.substr(2));  // after "./"
+    std::vector<std::pair<std::string, std::string>> shown;
+    const char* const names[] = {"powerHandle",  "brakeHandle",     "reverserHandle", "powerElement",
+                                 "powerValue",   "brakeElement",    "brakeValue",     "reverserElement",
+                                 "reverserValue", "powerWait",      "brakeWait",      "notchLag"};
+    static_assert(std::size(names) == static_cast<size_t>(Shown::Count));
+    for (size_t i = 0; i < std::size(names); ++i)
+        shown.emplace_back(names[i], std::to_string(i));
+    shown.emplace_back("count", std::to_string(static_cast<size_t>(Shown::Count)));
+    // Each output's element and value, by the output's name, in panel order.
+    std::vector<std::pair<std::string, std::string>> outputs;
+    for (const PanelOutput& output : PanelOutputs) {
+        const size_t element = static_cast<size_t>(Shown::PowerElement) + 2 * static_cast<size_t>(output.Which);
+        outputs.emplace_back(
+            std::string(output.Name),
+            Object({{"element", std::to_string(element)}, {"value", std::to_string(element + 1)}}));
+    }
+
+    std::cout << "// Made by the build from page_interface.h: what the page and the engine share.\n"
+              << "const PageInterface = Object.freeze(" << "{\n"
+              << "    paths: "
+              << Object({{"vehicle", Quoted(page::VehicleFolder)},
+                         {"simulator", Quoted(page::SimulatorFolder)},
+                         {"settings", Quoted(SettingsPathFor(page::ModulePath).value_or(""))},
+                         {"ats", Quoted(atsPath)},
+                         {"scenario", Quoted(page::ScenarioPath)},
+                         {"chart", Quoted(page::ChartPath)}})
+              << ",\n    units: "
+              << Object({{"''", Code(page::UnitCode::Unnamed)},
+                         {"ms", Code(page::UnitCode::Milliseconds)},
+                         {"s", Code(page::UnitCode::Seconds)}})
+              << ",\n    formats: "
+              << Object({{"changedFrames", Code(page::FormatCode::ChangedFrames)},
+                         {"allFrames", Code(page::FormatCode::AllFrames)},
+                         {"csv", Code(page::FormatCode::Csv)}})
+              << ",\n    shown: " << Object(shown) << ",\n    outputs: " << Object(outputs) << ",\n});\n";
+    return 0;
+}

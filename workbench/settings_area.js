@@ -1,0 +1,103 @@
+// The settings and the check: the editor with its line numbers, files
+// opened or dropped and saved, and the check as the author types.
+/* global byId, fields, opened, unit, settingsFiles, unitCode, withModule, layOut, encoder, keepLink, replay, threadStart */
+'use strict';
+
+// Line numbers beside the settings, the lines the check warns of marked.
+const gutter = byId('settings-lines');
+function drawLines(warned) {
+    const count = fields.ini.value.split('\n').length;
+    gutter.replaceChildren();
+    for (let line = 1; line <= count; ++line) {
+        const number = document.createElement('span');
+        number.textContent = String(line);
+        if (warned.has(line)) {
+            number.className = 'warned';
+            number.title = 'the check warns of this line';
+        }
+        gutter.appendChild(number);
+    }
+    gutter.style.height = fields.ini.clientHeight + 'px';
+    gutter.scrollTop = fields.ini.scrollTop;
+}
+fields.ini.addEventListener('scroll', () => { gutter.scrollTop = fields.ini.scrollTop; });
+
+// The check loads no module, so one instance serves every check: the
+// files are laid out anew in its file system each time.
+let checker = null;
+
+async function check() {
+    try {
+        if (checker === null)
+            checker = await withModule({});
+        checker.said.length = 0;
+        layOut(checker.instance.FS, settingsFiles());
+        checker.instance._veltrand_check(unitCode());
+        byId('check-output').textContent = checker.said.join('\n') + '\n';
+        const warned = checker.instance.UTF8ToString(checker.instance._veltrand_check_lines());
+        drawLines(new Set(warned === '' ? [] : warned.split(',').map(Number)));
+    } catch (failure) {
+        byId('check-output').textContent = 'The check failed: ' + String(failure);
+    }
+}
+
+// The editor shows the text; the bytes stay what the module reads. An
+// opened scenario plays at once.
+function showBytes(field, bytes, name) {
+    opened[field] = bytes;
+    const utf16 = bytes[0] === 0xFF && bytes[1] === 0xFE;
+    fields[field].value = new TextDecoder(utf16 ? 'utf-16le' : 'utf-8').decode(bytes);
+    byId(field + '-opened-as').textContent = 'Opened ' + name + ', read as the file stands (' + bytes.length +
+        ' bytes); an edit makes it plain text.';
+    keepLink();
+    if (field === 'ini')
+        check();
+    else
+        replay();
+}
+
+for (const [field, input] of [['ini', 'open-settings'], ['scenario', 'open-scenario']]) {
+    const openFile = async (file) => {
+        if (file)
+            showBytes(field, new Uint8Array(await file.arrayBuffer()), file.name);
+    };
+    const editor = fields[field];
+    byId(input).addEventListener('change', async (event) => {
+        await openFile(event.target.files[0]);
+        event.target.value = '';  // the editor names the file; the same file can be opened again
+    });
+    editor.addEventListener('dragover', (event) => { event.preventDefault(); editor.classList.add('dropping'); });
+    editor.addEventListener('dragleave', () => editor.classList.remove('dropping'));
+    editor.addEventListener('drop', (event) => {
+        event.preventDefault();
+        editor.classList.remove('dropping');
+        openFile(event.dataTransfer.files[0]);
+    });
+}
+byId('save-settings').addEventListener('click', () => {
+    const bytes = opened.ini !== null ? opened.ini : encoder.encode(fields.ini.value.replace(/\r?\n/g, '\r\n'));
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = 'Veltrand.ini';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+});
+
+// The editor's text is the file from now on.
+function forgetBytes(field) {
+    opened[field] = null;
+    byId(field + '-opened-as').textContent = '';
+}
+
+let pending = 0;
+function edited(event) {
+    if (byId('reload-on-edit').checked && event && event.target !== unit)
+        setTimeout(threadStart, 0);
+    for (const field of Object.keys(opened)) {
+        if (event && event.target === fields[field])
+            forgetBytes(field);
+    }
+    keepLink();
+    clearTimeout(pending);
+    pending = setTimeout(check, 150);
+}
