@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,10 +17,6 @@ struct Options {
     std::optional<std::string> SvgPath;  // Run: where to draw the chart
     std::string ModulePath;              // Run
     std::string ScenarioPath;            // Run
-
-    // Run: told how far a long run has come, from 0 to 1; the workbench
-    // page's progress bar. The command line sets none.
-    std::function<void(double share)> Progress;
 };
 
 // The options, or what is wrong with the command line.

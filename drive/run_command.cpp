@@ -118,7 +118,7 @@ int Fail(const std::string& message, int status)
 
 }  // namespace
 
-int RunScenario(const Options& options)
+int RunScenario(const Options& options, const std::function<void(double share)>& progress)
 {
     const InputFile file = ReadInputFile(fs::path(options.ScenarioPath));
     if (!file.Bytes)
@@ -170,7 +170,7 @@ int RunScenario(const Options& options)
         if (svg)
             chart.Event(event, hostTime);
     };
-    observer.Progress = options.Progress;
+    observer.Progress = progress;
     const RunSummary run = PlayScenario(parsed.Script, api, observer);
     module.Unload();
     std::cout.flush();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "command_line.h"
 
 // veltrand-drive MODULE SCENARIO: loads the module the way the host does,
@@ -9,6 +11,9 @@
 // it under another name and put in its place only when the run succeeded,
 // so that a failed run leaves no chart, not even an empty one.
 //
+// With progress given, it is told how far a long run has come, from 0 to 1
+// (the workbench page's progress bar).
+//
 // Returns the exit status (exit_status.h); every failure is also a message
 // on the standard error.
-int RunScenario(const Options& options);
+int RunScenario(const Options& options, const std::function<void(double share)>& progress = {});

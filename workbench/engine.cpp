@@ -130,8 +130,7 @@ EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit)
         options.ModulePath = ModulePath;
         options.ScenarioPath = ScenarioPath;
         options.SvgPath = ChartPath;
-        options.Progress = veltrand_tell_progress;
-        return RunScenario(options);
+        return RunScenario(options, veltrand_tell_progress);
     });
 }
 
