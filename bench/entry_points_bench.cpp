@@ -106,7 +106,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        PrintRatio("BM_Elapse", "BM_EmptyCall", 2.0);
+        PrintRatio("BM_Elapse", "BM_EmptyCall", 1.4);
         PrintRatio("BM_SetPower", "BM_EmptyCall", 2.0);
         PrintRatio("BM_LoadFrom", "BM_FiveBareReads", 3.0);
         PrintRatio("BM_DriverFrame", "BM_Elapse", 10.0, DriverFramesPerIteration);
@@ -119,7 +119,7 @@ private:
         if (!nanoseconds_.contains(name) || !nanoseconds_.contains(baseline))
             return;
         const double each = nanoseconds_[name] / calls;
-        std::printf("%-12s %9.1f ns/call  %5.2fx %s (target %.0fx)\n", name.c_str() + 3, each,
+        std::printf("%-12s %9.1f ns/call  %5.2fx %s (target %gx)\n", name.c_str() + 3, each,
                     each / nanoseconds_[baseline], baseline.c_str() + 3, target);
     }
     std::map<std::string, double> nanoseconds_;

@@ -13,6 +13,7 @@
 //   node bench/workbench_bench.mjs WORKBENCH.html NATIVE_DRIVER NATIVE_MODULE
 // (with tests/browser's packages installed: npm ci --prefix tests/browser)
 
+/* global withModule, PageInterface -- the page's own, in the functions run there */
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';

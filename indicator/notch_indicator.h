@@ -97,6 +97,7 @@ inline HandleSet IndicatorState::Elapse(const VehicleState& state, PanelArray pa
                                         WrappingAdd(ReverserPosition, PanelOffsetOf(settings, Output::Reverser))};
     for (const PanelOutput& output : PanelOutputs)
         if (const int32_t index = PanelIndexOf(settings, output.Which); IsPanelIndex(index))
-            panel[index] = shown[static_cast<size_t>(output.Which)];
+            // The host supplies a panel array wherever an output is on.
+            panel[index] = shown[static_cast<size_t>(output.Which)];  // NOLINT(clang-analyzer-core.NullDereference)
     return handles;
 }

@@ -26,7 +26,8 @@
     X(void, Load, ())                                                                                                  \
     X(void, Dispose, ())
 
-// How many entry points the list holds.
-#define VELTRAND_COUNT_ENTRY_POINT(result, name, parameters) +1
-constexpr int EntryPointCount = 0 VELTRAND_ENTRY_POINTS(VELTRAND_COUNT_ENTRY_POINT);
-#undef VELTRAND_COUNT_ENTRY_POINT
+// The entry points' names, in the list's order, and how many there are.
+#define VELTRAND_ENTRY_POINT_NAME(result, name, parameters) #name,
+constexpr const char* EntryPointNames[] = {VELTRAND_ENTRY_POINTS(VELTRAND_ENTRY_POINT_NAME)};
+#undef VELTRAND_ENTRY_POINT_NAME
+constexpr int EntryPointCount = static_cast<int>(sizeof EntryPointNames / sizeof EntryPointNames[0]);

@@ -18,6 +18,23 @@ concept TakesEveryCall = requires(Calls& calls)
     calls.KeyDown(0);
 };
 
+// The calls that do nothing in the module, on a target that takes them.
+template <typename Calls>
+void ApplyInertEvent(const ScenarioEvent& event, Calls& calls)
+{
+    using Kind = ScenarioEvent::Kind;
+    switch (event.What) {
+    case Kind::KeyDown: calls.KeyDown(event.Value); return;
+    case Kind::KeyUp: calls.KeyUp(event.Value); return;
+    case Kind::Horn: calls.HornBlow(event.Value); return;
+    case Kind::Signal: calls.SetSignal(event.Value); return;
+    case Kind::Beacon: calls.SetBeaconData(PlayedBeacon); return;
+    case Kind::DoorOpen: calls.DoorOpen(); return;
+    case Kind::DoorClose: calls.DoorClose(); return;
+    default: return;  // the indicator's calls and the clock, which ApplyEvent makes
+    }
+}
+
 // Makes the call a scenario event stands for on a target that is called as
 // the entry points are: the plug-in's own (a PluginApi), or a copy of the
 // indicator that answers SetPower, SetBrake, SetReverser and Initialize. A
@@ -27,40 +44,14 @@ template <typename Calls>
 void ApplyEvent(const ScenarioEvent& event, Calls& calls)
 {
     using Kind = ScenarioEvent::Kind;
-    constexpr bool every = TakesEveryCall<Calls>;
     switch (event.What) {
     case Kind::Power: calls.SetPower(event.Value); return;
     case Kind::Brake: calls.SetBrake(event.Value); return;
     case Kind::Reverser: calls.SetReverser(event.Value); return;
     case Kind::Initialize: calls.Initialize(0); return;
     case Kind::Time: return;
-    case Kind::KeyDown:
-        if constexpr (every)
-            calls.KeyDown(event.Value);
-        return;
-    case Kind::KeyUp:
-        if constexpr (every)
-            calls.KeyUp(event.Value);
-        return;
-    case Kind::Horn:
-        if constexpr (every)
-            calls.HornBlow(event.Value);
-        return;
-    case Kind::Signal:
-        if constexpr (every)
-            calls.SetSignal(event.Value);
-        return;
-    case Kind::Beacon:
-        if constexpr (every)
-            calls.SetBeaconData(PlayedBeacon);
-        return;
-    case Kind::DoorOpen:
-        if constexpr (every)
-            calls.DoorOpen();
-        return;
-    case Kind::DoorClose:
-        if constexpr (every)
-            calls.DoorClose();
-        return;
+    default: break;
     }
+    if constexpr (TakesEveryCall<Calls>)
+        ApplyInertEvent(event, calls);
 }

@@ -19,8 +19,8 @@ PROGRAMS = {
     "Veltrand.dll": 0x14C, "veltrand-drive.exe": 0x14C,
     "x64/Veltrand.dll": 0x8664, "x64/veltrand-drive.exe": 0x8664,
 }
-OTHERS = ["README.html", "workbench.html", "LICENSE", "SHA256SUMS.txt"] + ["examples/" + name for name in
-                                                        os.listdir(os.path.join(ROOT, "examples"))]
+OTHERS = ["README.html", "workbench.html", "LICENSE", "SHA256SUMS.txt"] + [
+    "examples/" + name for name in os.listdir(os.path.join(ROOT, "examples"))]
 
 
 def version_strings(data):

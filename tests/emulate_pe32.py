@@ -178,7 +178,8 @@ class Windows:
     def VirtualQuery(self):
         address, info = self.arg(0), self.arg(1)
         # MEMORY_BASIC_INFORMATION: one committed read-write region.
-        self.emu.mem_write(info, struct.pack("<7I", address & ~0xFFF, address & ~0xFFF, 4, address & ~0xFFF, 0x1000, 0x1000, 4))
+        page = address & ~0xFFF
+        self.emu.mem_write(info, struct.pack("<7I", page, page, 4, page, 0x1000, 0x1000, 4))
         return 28
 
     def VirtualProtect(self):
@@ -300,7 +301,8 @@ class Module:
             if section.Characteristics & 0x80000000:  # IMAGE_SCN_MEM_WRITE
                 start = self.base + section.VirtualAddress
                 self.writable.append((start, start + max(section.Misc_VirtualSize, section.SizeOfRawData)))
-        for base, size in ((STACK_BASE, STACK_SIZE), (HEAP_BASE, HEAP_SIZE), (STUB_BASE, STUB_SIZE), (HOST_BASE, HOST_SIZE)):
+        for base, size in ((STACK_BASE, STACK_SIZE), (HEAP_BASE, HEAP_SIZE), (STUB_BASE, STUB_SIZE),
+                           (HOST_BASE, HOST_SIZE)):
             emu.mem_map(base, size)
         emu.mem_write(RETURN_ADDRESS, b"\xF4")  # never executed: emulation stops here
         emu.mem_map(TEB, 0x1000)
@@ -309,6 +311,7 @@ class Module:
         emu.mem_write(TEB + 0x18, struct.pack("<I", TEB))
         # A GDT with a flat 4 GiB data segment for DS, ES and SS, and a data
         # segment based at the TEB for FS, as on Windows.
+
         def descriptor(base, limit, flags):
             return (limit & 0xFFFF | (base & 0xFFFFFF) << 16 | 0x92 << 40 | (limit >> 16) << 48 | flags << 52
                     | (base >> 24) << 56)
@@ -387,7 +390,8 @@ class Module:
     def on_write(self, emu, access, address, size, value, data):
         if not self.watching:
             return
-        allowed = [(STACK_BASE, STACK_BASE + STACK_SIZE), (PANEL, PANEL + 4 * 256), (RESULT, RESULT + 16)] + self.writable
+        allowed = [(STACK_BASE, STACK_BASE + STACK_SIZE), (PANEL, PANEL + 4 * 256),
+                   (RESULT, RESULT + 16)] + self.writable
         if not any(start <= address and address + size <= end for start, end in allowed):
             self.stray_writes.append(address)
 
@@ -481,7 +485,8 @@ class Checks:
         return module.read_ints(RESULT, 4), written
 
 
-KEY_TEXTS = ["PowerPanel       ", "BrakePanel       ", "ReverserPanel    ", "HoldingSpeedNotchCount", "NotchLag         "]
+KEY_TEXTS = ["PowerPanel       ", "BrakePanel       ", "ReverserPanel    ", "HoldingSpeedNotchCount",
+             "NotchLag         "]
 CONFIGURED = {("data", "powerpanel"): "10", ("data", "brakepanel"): "11", ("data", "reverserpanel"): "12",
               ("data", "holdingspeednotchcount"): "1", ("data", "notchlag"): "100"}
 
@@ -548,7 +553,8 @@ def main():
     parser.add_argument("path")
     parser.add_argument("--message-box", action="store_true")
     options = parser.parse_args()
-    runs = [(check, alignment) for alignment in ALIGNMENTS for check in (check_entry_points, check_settings_file_created)]
+    runs = [(check, alignment) for alignment in ALIGNMENTS
+            for check in (check_entry_points, check_settings_file_created)]
     if options.message_box:
         runs.append((check_message_boxes, 0))
 

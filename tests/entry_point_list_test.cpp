@@ -14,12 +14,7 @@
 
 namespace {
 
-std::vector<std::string> CompiledNames()
-{
-#define VELTRAND_NAME_OF(result, name, parameters) #name,
-    return {VELTRAND_ENTRY_POINTS(VELTRAND_NAME_OF)};
-#undef VELTRAND_NAME_OF
-}
+std::vector<std::string> CompiledNames() { return {std::begin(EntryPointNames), std::end(EntryPointNames)}; }
 
 // The names a .def file exports: the indented lines after EXPORTS.
 std::vector<std::string> DefinitionNames(const std::string& text)

@@ -28,7 +28,7 @@ struct NamedByCase {
 };
 
 // The rest needs GoogleTest, which the Windows test programs go without.
-#if __has_include(<gtest/gtest.h>)
+#if !defined(_WIN32)
 #include <gtest/gtest.h>
 #include <system_error>
 #include <unistd.h>

@@ -193,7 +193,10 @@ EMSCRIPTEN_KEEPALIVE void veltrand_live_power(int32_t notch) { cab->Event(Scenar
 
 EMSCRIPTEN_KEEPALIVE void veltrand_live_brake(int32_t notch) { cab->Event(ScenarioEvent::Kind::Brake, notch); }
 
-EMSCRIPTEN_KEEPALIVE void veltrand_live_reverser(int32_t position) { cab->Event(ScenarioEvent::Kind::Reverser, position); }
+EMSCRIPTEN_KEEPALIVE void veltrand_live_reverser(int32_t position)
+{
+    cab->Event(ScenarioEvent::Kind::Reverser, position);
+}
 
 EMSCRIPTEN_KEEPALIVE void veltrand_live_initialize() { cab->Event(ScenarioEvent::Kind::Initialize); }
 

@@ -16,7 +16,7 @@ function readLink() {
         if (equals > 0) {
             try {
                 found[part.slice(0, equals)] = decodeURIComponent(part.slice(equals + 1));
-            } catch (ignored) {
+            } catch {
                 // a broken escape: that part of the link is left out
             }
         }

@@ -37,9 +37,9 @@ int main()
     const std::string atsPath =
         std::string(page::SimulatorFolder) + "/" + std::string(WorkingDirectorySettings.substr(2));  // after "./"
     std::vector<std::pair<std::string, std::string>> shown;
-    const char* const names[] = {"powerHandle",  "brakeHandle",     "reverserHandle", "powerElement",
-                                 "powerValue",   "brakeElement",    "brakeValue",     "reverserElement",
-                                 "reverserValue", "powerWait",      "brakeWait",      "notchLag"};
+    const char* const names[] = {"powerHandle",   "brakeHandle",  "reverserHandle", "powerElement",
+                                 "powerValue",    "brakeElement", "brakeValue",     "reverserElement",
+                                 "reverserValue", "powerWait",    "brakeWait",      "notchLag"};
     static_assert(std::size(names) == static_cast<size_t>(Shown::Count));
     for (size_t i = 0; i < std::size(names); ++i)
         shown.emplace_back(names[i], std::to_string(i));
@@ -48,13 +48,13 @@ int main()
     std::vector<std::pair<std::string, std::string>> outputs;
     for (const PanelOutput& output : PanelOutputs) {
         const size_t element = static_cast<size_t>(Shown::PowerElement) + 2 * static_cast<size_t>(output.Which);
-        outputs.emplace_back(
-            std::string(output.Name),
-            Object({{"element", std::to_string(element)}, {"value", std::to_string(element + 1)}}));
+        outputs.emplace_back(std::string(output.Name),
+                             Object({{"element", std::to_string(element)}, {"value", std::to_string(element + 1)}}));
     }
 
     std::cout << "// Made by the build from page_interface.h: what the page and the engine share.\n"
-              << "const PageInterface = Object.freeze(" << "{\n"
+              << "const PageInterface = Object.freeze("
+              << "{\n"
               << "    paths: "
               << Object({{"vehicle", Quoted(page::VehicleFolder)},
                          {"simulator", Quoted(page::SimulatorFolder)},

@@ -7,7 +7,7 @@
 // worker, it runs in the page.
 const output = byId('run-output');
 const progress = byId('replay-progress');
-const stop = byId('stop-replay');
+const stopButton = byId('stop-replay');
 let player = null;
 
 function showRun({ said, status, svg, failed }) {
@@ -30,7 +30,7 @@ function showRun({ said, status, svg, failed }) {
 
 function playing(on) {
     progress.hidden = !on;
-    stop.hidden = !on;
+    stopButton.hidden = !on;
     progress.value = 0;
     if (!on && player !== null) {
         player.terminate();
@@ -54,7 +54,7 @@ function replay() {
         const url = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
         worker = new Worker(url);
         URL.revokeObjectURL(url);
-    } catch (unavailable) {
+    } catch {
         return playHere(job);
     }
     player = worker;
@@ -76,7 +76,7 @@ function replay() {
     worker.postMessage(job);
 }
 
-stop.addEventListener('click', () => {
+stopButton.addEventListener('click', () => {
     const share = progress.value;
     playing(false);
     output.textContent = 'Stopped at ' + (100 * share).toFixed(1) + ' % of the scenario.\n' +
