@@ -160,8 +160,8 @@ std::vector<std::string> ExportedNames(Reader& reader, uint32_t address, uint32_
     const uint64_t table = reader.At(address, "the export table");
     // The table and, in every DLL a linker makes, the names after it: read
     // as one block, each name outside it on its own.
-    const std::string block = reader.Some(table, std::clamp<size_t>(size, ExportTableSize, MostExportBlock),
-                                          "the export table");
+    const std::string block =
+        reader.Some(table, std::clamp<size_t>(size, ExportTableSize, MostExportBlock), "the export table");
     if (block.size() < ExportTableSize)
         throw Stop{PeImage::Kind::Damaged, "the export table is cut short"};
     const uint32_t count = Field(block, ExportNameCountField, 4);
@@ -188,14 +188,13 @@ std::vector<std::string> ExportedNames(Reader& reader, uint32_t address, uint32_
 
 // The first entry of a resource directory with this id (any, without one):
 // the offset it points to, within the resource section.
-std::optional<uint32_t> ResourceEntry(Reader& reader, uint64_t section, uint32_t directory,
-                                      std::optional<uint32_t> id)
+std::optional<uint32_t> ResourceEntry(Reader& reader, uint64_t section, uint32_t directory, std::optional<uint32_t> id)
 {
     const std::string head = reader.Bytes(section + directory, ResourceTableSize, "a resource table");
     const size_t entries = Field(head, ResourceNamedCountField, 2) + size_t{Field(head, ResourceIdCountField, 2)};
     const std::string table =
-        reader.Bytes(section + directory + ResourceTableSize, std::min(entries, MostResourceEntries) * ResourceEntrySize,
-                     "a resource table");
+        reader.Bytes(section + directory + ResourceTableSize,
+                     std::min(entries, MostResourceEntries) * ResourceEntrySize, "a resource table");
     for (size_t i = 0; i * ResourceEntrySize < table.size(); ++i) {
         const uint32_t name = Field(table, i * ResourceEntrySize, 4);
         if (!id || name == *id)
@@ -345,7 +344,8 @@ void Read(Reader& reader, std::vector<Section>& sections, PeImage& image)
         throw Stop{PeImage::Kind::Damaged, "its headers claim " + std::to_string(sectionCount) + " sections and " +
                                                std::to_string(optionalSize) + " bytes of optional header"};
     const uint64_t optionalAt = uint64_t{pe} + SignatureSize + FileHeaderSize;
-    const std::string optional = reader.Bytes(optionalAt, optionalSize + sectionCount * SectionHeaderSize, "its headers");
+    const std::string optional =
+        reader.Bytes(optionalAt, optionalSize + sectionCount * SectionHeaderSize, "its headers");
     const uint32_t magic = Field(optional, 0, 2);
     if (magic != Pe32Magic && magic != Pe32PlusMagic)
         throw Stop{PeImage::Kind::Damaged, "its optional header is of no known kind"};
@@ -357,10 +357,10 @@ void Read(Reader& reader, std::vector<Section>& sections, PeImage& image)
         std::min<size_t>(Field(optional, countField, 4), (optionalSize - directories) / DirectorySize);
     for (size_t i = 0; i < sectionCount; ++i) {
         const size_t at = optionalSize + i * SectionHeaderSize;
-        sections.push_back({Field(optional, at + SectionAddressField, 4),
-                            std::max(Field(optional, at + SectionVirtualSizeField, 4),
-                                     Field(optional, at + SectionRawSizeField, 4)),
-                            Field(optional, at + SectionRawOffsetField, 4), Field(optional, at + SectionRawSizeField, 4)});
+        sections.push_back(
+            {Field(optional, at + SectionAddressField, 4),
+             std::max(Field(optional, at + SectionVirtualSizeField, 4), Field(optional, at + SectionRawSizeField, 4)),
+             Field(optional, at + SectionRawOffsetField, 4), Field(optional, at + SectionRawSizeField, 4)});
     }
     const auto directory = [&](size_t index) -> std::pair<uint32_t, uint32_t> {
         if (index >= directoryCount)

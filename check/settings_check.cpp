@@ -80,9 +80,9 @@ std::optional<std::string> NothingShown(const SettingsCheck& check, const std::v
     const std::string fix = "give PowerPanel, BrakePanel or ReverserPanel the number of a panel element, from " +
                             PanelRange() + " (start from examples/Veltrand.ini).";
     const bool workingDirectoryFile = std::any_of(
-        files.begin(), files.end(), [](const CheckedFile& f) { return f.Bytes && f.Path == WorkingDirectorySettings; });
-    const bool ownFile = std::any_of(
-        files.begin(), files.end(), [](const CheckedFile& f) { return f.Bytes && f.Path != WorkingDirectorySettings; });
+        files.begin(), files.end(), [](const CheckedFile& f) { return f.Bytes && IsWorkingDirectoryFile(f.Path); });
+    const bool ownFile = std::any_of(files.begin(), files.end(),
+                                     [](const CheckedFile& f) { return f.Bytes && !IsWorkingDirectoryFile(f.Path); });
     if (!anyFile)
         return "there is no settings file, and without one every output is off. Put a settings file beside the "
                "plug-in and " +

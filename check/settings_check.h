@@ -52,5 +52,5 @@ struct SettingsCheck {
 // Reads the files in order over the defaults, each key a file gives
 // replacing the value before it, as module start-up does, and checks each
 // file line by line and the values that result. A file named
-// WorkingDirectorySettings is taken for that one.
+// like WorkingDirectorySettings ("ATS.ini", in any folder) is taken for that one.
 SettingsCheck CheckSettings(const std::vector<CheckedFile>& files);

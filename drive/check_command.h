@@ -1,23 +1,30 @@
 #pragma once
 
+#include <optional>
 #include <string>
-
 #include <vector>
 
 #include "host_time.h"
 #include "settings_check.h"
 
+// What a check ended with: the exit status (exit_status.h), ExitDone when
+// there is nothing to fix, ExitProblems when there is, ExitCannotRun when
+// PATH cannot be checked; and the findings, for a page that marks them at
+// their lines.
+struct CheckRun {
+    int Status;
+    std::vector<Finding> Findings;
+};
+
 // veltrand-drive --check PATH, for vehicle authors: without loading anything,
-// says how the plug-in will read its settings. PATH is told apart by what is
-// in the file, not by its name: for a plug-in module, the settings files it
-// would read when loaded from the current folder ("./ATS.ini", then the file
-// beside it, and files beside it that look like that one); for any other
-// file, that settings file alone. Then the five values it would end up with
-// and where each comes from, every likely mistake as PATH:LINE: warning:
-// TEXT, and a verdict in words. Creates, changes and locks no file.
-//
-// Returns the exit status (exit_status.h): ExitDone when there is nothing to
-// fix, ExitProblems when there is, ExitCannotRun when PATH cannot be checked.
-// With found given, the findings are also left there, for a page that marks
-// them at their lines.
-int RunSettingsCheck(const std::string& path, TimeUnit unit, std::vector<Finding>* found = nullptr);
+// says how the plug-in will read its settings. PATH is told apart by what it
+// is, not by its name: for a vehicle folder, the plug-in found in it by what
+// its DLL says of itself (with the simulator's folder, where given, for its
+// "ATS.ini"); for a plug-in module, the settings files it would read when
+// loaded from the current folder ("./ATS.ini", then the file beside it, and
+// files beside it that look like that one); for any other file, that
+// settings file alone. Then the five values it would end up with and where
+// each comes from, every likely mistake as PATH:LINE: warning: TEXT, and a
+// verdict in words. Creates, changes and locks no file.
+CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit,
+                          const std::optional<std::string>& simulator = std::nullopt);

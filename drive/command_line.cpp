@@ -5,8 +5,9 @@
 
 #include "scenario.h"
 
-const char* const Usage = "usage: veltrand-drive [--all | --csv] [--svg FILE] MODULE SCENARIO\n"
-                          "       veltrand-drive --check MODULE | --check FILE.ini\n";
+const char* const Usage =
+    "usage: veltrand-drive [--all | --csv] [--svg FILE] MODULE SCENARIO\n"
+    "       veltrand-drive --check FOLDER [--simulator FOLDER] | --check MODULE | --check FILE.ini\n";
 
 namespace {
 
@@ -37,7 +38,13 @@ std::string ParseArgument(const std::vector<std::string>& arguments, size_t& i, 
     }
     if (argument == "--check") {
         options.What = Options::Command::Check;
-        return TakeValue(arguments, i, "a MODULE or a FILE.ini", options.CheckPath);
+        return TakeValue(arguments, i, "a FOLDER, a MODULE or a FILE.ini", options.CheckPath);
+    }
+    if (argument == "--simulator") {
+        std::string folder;
+        std::string problem = TakeValue(arguments, i, "the simulator's FOLDER", folder);
+        options.SimulatorFolder = folder;
+        return problem;
     }
     if (argument == "--time-unit") {
         std::string name;
@@ -106,6 +113,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv)
             parsed.Problem = "--check goes alone";
         return parsed;
     }
+    if (options.SimulatorFolder && positional.size() != 1)
+        parsed.Problem = "--simulator goes with a check of a vehicle folder";
+    if (!parsed.Problem.empty())
+        return parsed;
     if (positional.size() == 1 && !positional[0].empty() && !options.SvgPath &&
         options.Format == FrameReport::Format::ChangedFrames) {
         options.What = Options::Command::Check;
@@ -124,12 +135,16 @@ void PrintHelp(std::ostream& out)
            "Checks the settings of the Veltrand plug-in, and tries the plug-in out the way the\n"
            "simulator drives it.\n"
            "\n"
-           "veltrand-drive FILE, or a file dropped on veltrand-drive.exe, checks that file: the\n"
-           "plug-in (Veltrand.dll) or a settings file (Veltrand.ini). Nothing is loaded, created\n"
-           "or changed. For the plug-in it says which settings files it would read, started from\n"
-           "this folder: ATS.ini here, then the .ini beside the plug-in. Then come the five\n"
-           "values it would run with, where each comes from, every likely mistake as\n"
-           "FILE:LINE: warning: TEXT, and last a verdict in words. --check FILE does the same.\n"
+           "veltrand-drive FOLDER, or a vehicle folder dropped on veltrand-drive.exe, checks the\n"
+           "folder: it finds the plug-in there by what its DLL says of itself, whatever its name,\n"
+           "says which file it is, its width and its version, and checks the settings file that\n"
+           "plug-in reads; --simulator FOLDER names the simulator's folder, for its ATS.ini.\n"
+           "veltrand-drive FILE checks that file: the plug-in (Veltrand.dll) or a settings file\n"
+           "(Veltrand.ini). Nothing is loaded, created or changed. For the plug-in it says which\n"
+           "settings files it would read, started from this folder: ATS.ini here, then the .ini\n"
+           "beside the plug-in. Then come the five values it would run with, where each comes\n"
+           "from, every likely mistake as FILE:LINE: warning: TEXT, and last a verdict in words.\n"
+           "--check FOLDER and --check FILE do the same.\n"
            "\n"
            "veltrand-drive MODULE SCENARIO loads the plug-in the way the simulator does and plays\n"
            "the scenario, a text file of frames and handle movements. It says which settings\n"
@@ -144,7 +159,8 @@ void PrintHelp(std::ostream& out)
            "  --svg FILE       also draw the run as a chart into FILE, for a web browser\n"
            "  --time-unit UNIT the simulator's time unit, ms or s: times are then given in\n"
            "                   seconds and as clock times\n"
-           "  --check FILE     check FILE, as above\n"
+           "  --check FILE     check FILE, or a FOLDER, as above\n"
+           "  --simulator FOLDER  with a FOLDER to check: the simulator's folder, for its ATS.ini\n"
            "  --help           print this help\n"
            "  --version        print the version\n"
            "\n"
@@ -163,6 +179,6 @@ void PrintHelp(std::ostream& out)
            "  0  nothing to fix: the check found no problem, or the run completed\n"
            "  1  something to fix: the check found problems, or the plug-in could not be loaded,\n"
            "     lacks a function the simulator calls, or wrote where it must not\n"
-           "  2  the command could not be carried out: a mistake in the command, or a file that\n"
-           "     cannot be read, understood or written\n";
+           "  2  the command could not be carried out: a mistake in the command, a file that\n"
+           "     cannot be read, understood or written, or a folder without the plug-in\n";
 }

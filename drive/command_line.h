@@ -12,11 +12,12 @@ struct Options {
     enum class Command { Run, Check, Help, Version };
     Command What = Command::Run;
     FrameReport::Format Format = FrameReport::Format::ChangedFrames;
-    TimeUnit Unit = TimeUnit::Unnamed;   // the simulator's time unit, if the author named it
-    std::string CheckPath;               // Check: a module or a settings file
-    std::optional<std::string> SvgPath;  // Run: where to draw the chart
-    std::string ModulePath;              // Run
-    std::string ScenarioPath;            // Run
+    TimeUnit Unit = TimeUnit::Unnamed;           // the simulator's time unit, if the author named it
+    std::string CheckPath;                       // Check: a vehicle folder, a module or a settings file
+    std::optional<std::string> SimulatorFolder;  // Check of a folder: the simulator's, for its ATS.ini
+    std::optional<std::string> SvgPath;          // Run: where to draw the chart
+    std::string ModulePath;                      // Run
+    std::string ScenarioPath;                    // Run
 };
 
 // The options, or what is wrong with the command line.

@@ -17,7 +17,8 @@ namespace {
 // What an author sees who starts the program from the desktop with nothing
 // to check.
 constexpr const char* HowToUse = "veltrand-drive checks the settings of the Veltrand plug-in for your simulator.\n"
-                                 "Drop Veltrand.dll, or your Veltrand.ini, on veltrand-drive.exe to check it.\n";
+                                 "Drop the vehicle folder, Veltrand.dll or your Veltrand.ini on veltrand-drive.exe\n"
+                                 "to check it.\n";
 
 int Run(int argc, char** argv, bool ownsWindow)
 {
@@ -35,7 +36,8 @@ int Run(int argc, char** argv, bool ownsWindow)
         switch (options.What) {
         case Options::Command::Help: PrintHelp(std::cout); return ExitDone;
         case Options::Command::Version: std::cout << "veltrand-drive " << VELTRAND_VERSION << "\n"; return ExitDone;
-        case Options::Command::Check: return RunSettingsCheck(options.CheckPath, options.Unit);
+        case Options::Command::Check:
+            return RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder).Status;
         case Options::Command::Run: return RunScenario(options);
         }
     } catch (const std::exception& failure) {

@@ -1,0 +1,380 @@
+#include "vehicle_folder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "check_report.h"
+#include "check_words.h"
+#include "entry_point_list.h"
+#include "names.h"
+#include "settings_path.h"
+
+using namespace check_words;
+
+namespace {
+
+// What a Veltrand DLL's version resource gives as its product name.
+constexpr std::string_view ProductName = "Veltrand";
+constexpr std::string_view DllExtension = ".dll";
+constexpr std::string_view TextExtension = ".txt";
+constexpr std::string_view ExplorerHint = " (in Explorer, turn on View > File name extensions to see whole names)";
+
+// Whether a name ends in the tail, in any letter case, as Windows compares
+// file names.
+bool EndsWith(std::string_view name, std::string_view tail)
+{
+    return name.size() >= tail.size() && profile::SameName(name.substr(name.size() - tail.size()), tail);
+}
+
+// A file's size in words: "512 bytes", "2.1 GB".
+std::string SizeText(uint64_t bytes)
+{
+    constexpr uint64_t Kilo = 1000;
+    const char* const units[] = {"KB", "MB", "GB", "TB"};
+    if (bytes < Kilo)
+        return std::to_string(bytes) + " bytes";
+    double value = static_cast<double>(bytes) / Kilo;
+    size_t unit = 0;
+    while (value >= Kilo && unit + 1 < std::size(units)) {
+        value /= Kilo;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    return text;
+}
+
+// What the check knows of a module: its name and what its DLL said.
+std::string Width(int bits) { return std::to_string(bits) + "-bit"; }
+
+// "Veltrand 1.0.0, 32-bit"
+std::string Describe(const PeImage& image)
+{
+    std::string text = image.ProductName.empty() ? "no product named" : image.ProductName;
+    if (image.Version)
+        text += " " + image.Version->Text();
+    return image.Bits != 0 ? text + ", " + Width(image.Bits) : text;
+}
+
+// Whether a DLL exports every entry point of the host's convention.
+bool ExportsEveryEntryPoint(const PeImage& image)
+{
+    return std::all_of(std::begin(EntryPointNames), std::end(EntryPointNames), [&](const char* name) {
+        return std::find(image.Exports.begin(), image.Exports.end(), name) != image.Exports.end();
+    });
+}
+
+// Reads a file of the folder from its start as the DLL reader asks,
+// noting whether anything was not at hand.
+PeImage ReadModule(const FolderView& folder, size_t entry, bool& incomplete)
+{
+    PeImage image = ReadPeImage(folder.Entries[entry].Size,
+                                [&](uint64_t offset, size_t length) { return folder.Read(entry, offset, length); });
+    if (image.What == PeImage::Kind::Incomplete)
+        incomplete = true;
+    return image;
+}
+
+// The check of one module's settings, as it goes along.
+class ModuleCheck {
+public:
+    ModuleCheck(const FolderView& folder, std::string moduleName, std::ostringstream& out)
+        : folder_(folder), moduleName_(std::move(moduleName)), out_(out)
+    {
+        settingsName_ = SettingsPathFor(moduleName_).value_or(std::string(SettingsExtension));
+    }
+
+    const std::string& SettingsName() const { return settingsName_; }
+    bool Incomplete() const { return incomplete_; }
+    std::vector<Finding>& Findings() { return findings_; }
+
+    // A settings file of a folder as the check meets it: read when it is a
+    // plain file of a settings file's size; anything else at that name is a
+    // finding, never opened (a FIFO would block).
+    CheckedFile SettingsFile(const FolderView& folder, std::optional<size_t> entry, const std::string& shown)
+    {
+        if (!entry)
+            return {shown, std::nullopt, std::nullopt};
+        const FolderEntry& found = folder.Entries[*entry];
+        if (found.What != FolderEntry::Type::File) {
+            findings_.push_back(
+                {shown, 0,
+                 std::string(found.What == FolderEntry::Type::Folder ? "this is a folder" : "this is no plain file") +
+                     ", where the settings file belongs: nothing is read from it, and the plug-in "
+                     "does not replace it; remove it, or give it another name"});
+            return {shown, std::nullopt, std::nullopt};
+        }
+        if (found.Size > MostSettingsFileSize) {
+            findings_.push_back({shown, 0,
+                                 "this file is " + SizeText(found.Size) +
+                                     ", far too large for a settings file, which is a few hundred bytes: nothing of "
+                                     "it is checked; is it the right file?"});
+            return {shown, std::nullopt, std::nullopt};
+        }
+        std::optional<std::string> bytes = folder.Read(*entry, 0, static_cast<size_t>(found.Size));
+        if (!bytes) {
+            incomplete_ = true;
+            return {shown, std::nullopt, std::nullopt};
+        }
+        if (bytes->size() != found.Size) {
+            findings_.push_back({shown, 0, "this file cannot be read"});
+            return {shown, std::nullopt, std::nullopt};
+        }
+        return {shown, std::move(bytes), folder.System ? folder.System(*entry) : std::nullopt};
+    }
+
+    // The module's own settings file, said as it is found.
+    CheckedFile OwnSettingsFile()
+    {
+        const std::optional<size_t> entry = folder_.Find(settingsName_);
+        const std::string shown = folder_.PathOf(settingsName_);
+        CheckedFile file = SettingsFile(folder_, entry, shown);
+        out_ << "# " << shown
+             << (file.Bytes ? ": found beside the plug-in, read next"
+                 : entry    ? ": beside the plug-in, but not a file it can read"
+                            : ": not found; the plug-in creates it when loaded, with the values below")
+             << "\n";
+        return file;
+    }
+
+    // Files beside the module that look like its settings file but are not
+    // read: a name Notepad extended, or one that fits another name of the
+    // module. The settings files of the folder's other DLLs are theirs.
+    void LookAlikes()
+    {
+        if (folder_.Find(settingsName_))
+            return;
+        std::vector<std::string> names;
+        std::vector<std::string> othersSettings;
+        for (const FolderEntry& entry : folder_.Entries) {
+            if (entry.What != FolderEntry::Type::File)
+                continue;
+            names.push_back(entry.Name);
+            if (EndsWith(entry.Name, DllExtension) && !profile::SameName(entry.Name, moduleName_))
+                othersSettings.push_back(SettingsPathFor(entry.Name).value_or(""));
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            const std::string shown = folder_.PathOf(name);
+            if (profile::SameName(name, settingsName_ + std::string(TextExtension)) ||
+                profile::SameName(name, settingsName_ + std::string(SettingsExtension)))
+                findings_.push_back({shown, 0,
+                                     "this looks like the settings file, but the plug-in reads only " + settingsName_ +
+                                         ": rename it " + settingsName_ + std::string(ExplorerHint)});
+            else if (EndsWith(name, SettingsExtension) && !IsWorkingDirectoryFile(name) &&
+                     !profile::SameName(name, settingsName_) &&
+                     std::none_of(othersSettings.begin(), othersSettings.end(),
+                                  [&](const std::string& theirs) { return profile::SameName(name, theirs); }))
+                findings_.push_back({shown, 0,
+                                     "this settings file stands beside the plug-in, but the plug-in is named " +
+                                         moduleName_ + " and reads " + settingsName_ +
+                                         ": rename one of the two so that their names match"});
+        }
+    }
+
+private:
+    const FolderView& folder_;
+    std::string moduleName_;
+    std::string settingsName_;
+    std::ostringstream& out_;
+    std::vector<Finding> findings_;
+    bool incomplete_ = false;
+};
+
+// Checks the settings files in order and writes the report.
+SettingsCheck CheckAndReport(ModuleCheck& module, const std::vector<CheckedFile>& files, TimeUnit unit,
+                             std::ostringstream& out)
+{
+    module.LookAlikes();
+    SettingsCheck check = CheckSettings(files);
+    check.Findings.insert(check.Findings.begin(), module.Findings().begin(), module.Findings().end());
+    WriteCheckReport(check, unit, out);
+    return check;
+}
+
+void Finish(FolderCheck& result, const SettingsCheck& check, const ModuleCheck& module, const FolderView& folder)
+{
+    if (module.Incomplete()) {
+        result.Result = FolderCheck::Outcome::Incomplete;
+        return;
+    }
+    const bool problems = !check.Findings.empty() || check.NothingShown;
+    if (result.Result != FolderCheck::Outcome::Problems)
+        result.Result = problems ? FolderCheck::Outcome::Problems : FolderCheck::Outcome::NoProblems;
+    result.Findings.insert(result.Findings.end(), check.Findings.begin(), check.Findings.end());
+    if (result.SettingsName.empty()) {
+        result.SettingsName = module.SettingsName();
+        result.SettingsEntry = folder.Find(module.SettingsName());
+    }
+}
+
+std::string NoPluginAdvice()
+{
+    return "Drop the vehicle folder that holds the plug-in (Veltrand.dll, or the name you gave it), or the plug-in "
+           "or its settings file itself.";
+}
+
+}  // namespace
+
+std::string FolderView::PathOf(std::string_view name) const
+{
+    return Shown.empty() ? std::string(name) : Shown + Separator + std::string(name);
+}
+
+std::optional<size_t> FolderView::Find(std::string_view name) const
+{
+    for (size_t i = 0; i < Entries.size(); ++i)
+        if (profile::SameName(Entries[i].Name, name))
+            return i;
+    return std::nullopt;
+}
+
+FolderCheck CheckModuleInFolder(const FolderView& folder, size_t module, const FolderView& workingDirectory,
+                                TimeUnit unit)
+{
+    FolderCheck result;
+    std::ostringstream out;
+    ModuleCheck check(folder, folder.Entries[module].Name, out);
+    const std::string atsName(NameOf(WorkingDirectorySettings));
+    const std::optional<size_t> ats = workingDirectory.Find(atsName);
+    std::vector<CheckedFile> files{check.SettingsFile(workingDirectory, ats, std::string(WorkingDirectorySettings))};
+    out << "# " << WorkingDirectorySettings
+        << (files.front().Bytes ? ": found in this folder, read first"
+                                : ": not found in this folder (the plug-in reads it from the folder the simulator "
+                                  "starts in)")
+        << "\n";
+    files.push_back(check.OwnSettingsFile());
+    const SettingsCheck checked = CheckAndReport(check, files, unit, out);
+    Finish(result, checked, check, folder);
+    result.Report = out.str();
+    return result;
+}
+
+FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simulator, TimeUnit unit,
+                               const Checker& checker)
+{
+    FolderCheck result;
+    std::ostringstream out;
+    const std::string here = vehicle.Shown.empty() ? "." : vehicle.Shown;
+    bool incomplete = false;
+
+    // Every DLL, for what it says of itself, in name order.
+    std::vector<size_t> dlls;
+    for (size_t i = 0; i < vehicle.Entries.size(); ++i)
+        if (vehicle.Entries[i].What == FolderEntry::Type::File && EndsWith(vehicle.Entries[i].Name, DllExtension))
+            dlls.push_back(i);
+    std::sort(dlls.begin(), dlls.end(),
+              [&](size_t a, size_t b) { return vehicle.Entries[a].Name < vehicle.Entries[b].Name; });
+    std::vector<FoundModule> modules;
+    std::vector<Finding> dllFindings;
+    for (const size_t entry : dlls) {
+        FoundModule found{entry, ReadModule(vehicle, entry, incomplete)};
+        found.IsPlugin = found.Image.What == PeImage::Kind::Pe && ExportsEveryEntryPoint(found.Image);
+        found.IsVeltrand = found.IsPlugin && found.Image.ProductName == ProductName;
+        const std::string shown = vehicle.PathOf(vehicle.Entries[entry].Name);
+        if (found.Image.What == PeImage::Kind::Damaged)
+            dllFindings.push_back({shown, 0,
+                                   "this DLL is damaged (" + found.Image.Problem +
+                                       "): no simulator can load it; copy it again from where it came from"});
+        else if (found.Image.What == PeImage::Kind::NotPe)
+            dllFindings.push_back({shown, 0,
+                                   "this file is named like a DLL, but it is none, whatever its name: no simulator "
+                                   "can load it"});
+        modules.push_back(std::move(found));
+    }
+    if (incomplete) {
+        result.Result = FolderCheck::Outcome::Incomplete;
+        return result;
+    }
+
+    // What each DLL is, the plug-ins first.
+    std::vector<std::string> others;
+    for (const FoundModule& module : modules) {
+        const std::string& name = vehicle.Entries[module.Entry].Name;
+        if (module.IsVeltrand)
+            continue;
+        if (module.IsPlugin)
+            others.push_back(name + ", another plug-in (" + Describe(module.Image) + ")");
+        else if (module.Image.What == PeImage::Kind::Pe)
+            others.push_back(name + ", a DLL that is no plug-in");
+    }
+    const size_t veltrands = static_cast<size_t>(
+        std::count_if(modules.begin(), modules.end(), [](const FoundModule& m) { return m.IsVeltrand; }));
+    if (veltrands == 0) {
+        out << "# " << here << ": "
+            << (dlls.empty()
+                    ? "no DLL here, so no plug-in to check"
+                    : "no Veltrand plug-in here" + (others.empty() ? std::string() : ", only " + Listed(others)))
+            << "\n";
+        for (const Finding& finding : dllFindings)
+            out << FindingLine(finding) << "\n";
+        out << "Nothing checked. " << NoPluginAdvice() << "\n";
+        result.Findings = dllFindings;
+        result.Report = out.str();
+        return result;
+    }
+    if (!others.empty())
+        out << "# " << here << ": also " << Listed(others) << "\n";
+
+    // Each Veltrand plug-in, with its settings.
+    const std::string atsName(NameOf(WorkingDirectorySettings));
+    for (const FoundModule& module : modules) {
+        if (!module.IsVeltrand)
+            continue;
+        const std::string& name = vehicle.Entries[module.Entry].Name;
+        out << "# " << here << ": the plug-in is " << name << ", " << Describe(module.Image) << "\n";
+        if (module.Image.Version && *module.Image.Version < checker.Version)
+            out << "# " << here << ": this folder holds Veltrand " << module.Image.Version->Text() << "; "
+                << checker.Name << " comes with " << checker.Version.Text()
+                << ", whose rules the check below follows\n";
+        else if (module.Image.Version && checker.Version < *module.Image.Version)
+            out << "# " << here << ": this folder holds Veltrand " << module.Image.Version->Text() << ", newer than "
+                << checker.Name << ", which comes with " << checker.Version.Text()
+                << ": the check below may miss what is new\n";
+        ModuleCheck check(vehicle, name, out);
+        if (module.Image.Bits != 32)
+            check.Findings().push_back(
+                {vehicle.PathOf(name), 0,
+                 "this is the " + Width(module.Image.Bits) +
+                     " DLL: a 32-bit simulator, the usual kind, does not load it; unless your simulator is " +
+                     Width(module.Image.Bits) + ", use the 32-bit Veltrand.dll instead, named " + name});
+        if (&module ==
+            &*std::find_if(modules.begin(), modules.end(), [](const FoundModule& m) { return m.IsVeltrand; }))
+            check.Findings().insert(check.Findings().begin(), dllFindings.begin(), dllFindings.end());
+        std::vector<CheckedFile> files;
+        if (simulator != nullptr) {
+            const std::optional<size_t> ats = simulator->Find(atsName);
+            const std::string shown = simulator->PathOf(ats ? simulator->Entries[*ats].Name : atsName);
+            files.push_back(check.SettingsFile(*simulator, ats, shown));
+            out << "# " << shown
+                << (files.back().Bytes ? ": found in the simulator's folder, read first"
+                                       : ": not found in the simulator's folder")
+                << "\n";
+        } else {
+            out << "# " << atsName
+                << ": not checked; the plug-in reads it first from the folder the simulator starts in, where "
+                   "there may be one: give the simulator's folder too to check it\n";
+        }
+        files.push_back(check.OwnSettingsFile());
+        const SettingsCheck checked = CheckAndReport(check, files, unit, out);
+        Finish(result, checked, check, vehicle);
+        if (result.Result == FolderCheck::Outcome::Incomplete)
+            return result;
+    }
+    result.Report = out.str();
+    return result;
+}
+
+std::optional<Finding> SettingsFileNameFinding(const std::string& path)
+{
+    if (EndsWith(path, SettingsExtension))
+        return std::nullopt;
+    const std::string name(NameOf(path));
+    const std::string settingsText = std::string(SettingsExtension) + std::string(TextExtension);
+    const std::string meant = EndsWith(path, settingsText) ? name.substr(0, name.size() - TextExtension.size()) : "";
+    return Finding{path, 0,
+                   "the plug-in reads only a settings file whose name ends in .ini, named like the plug-in "
+                   "(Veltrand.ini beside Veltrand.dll): rename this one" +
+                       (meant.empty() ? std::string() : " " + meant) + std::string(ExplorerHint)};
+}
