@@ -275,7 +275,7 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
         const std::string shown = vehicle.PathOf(vehicle.Entries[entry].Name);
         if (found.Image.What == PeImage::Kind::Damaged)
             dllFindings.push_back({shown, 0,
-                                   "this DLL is damaged (" + found.Image.Problem +
+                                   "this DLL is damaged, perhaps cut short in copying (" + found.Image.Problem +
                                        "): no simulator can load it; copy it again from where it came from"});
         else if (found.Image.What == PeImage::Kind::NotPe)
             dllFindings.push_back({shown, 0,
@@ -314,8 +314,6 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
         result.Report = out.str();
         return result;
     }
-    if (!others.empty())
-        out << "# " << here << ": also " << Listed(others) << "\n";
 
     // Each Veltrand plug-in, with its settings.
     const std::string atsName(NameOf(WorkingDirectorySettings));
@@ -324,6 +322,9 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
             continue;
         const std::string& name = vehicle.Entries[module.Entry].Name;
         out << "# " << here << ": the plug-in is " << name << ", " << Describe(module.Image) << "\n";
+        if (!others.empty())
+            out << "# " << here << ": also " << Listed(others) << "\n";
+        others.clear();  // said once, with the first plug-in
         if (module.Image.Version && *module.Image.Version < checker.Version)
             out << "# " << here << ": this folder holds Veltrand " << module.Image.Version->Text() << "; "
                 << checker.Name << " comes with " << checker.Version.Text()
@@ -338,7 +339,8 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
                 {vehicle.PathOf(name), 0,
                  "this is the " + Width(module.Image.Bits) +
                      " DLL: a 32-bit simulator, the usual kind, does not load it; unless your simulator is " +
-                     Width(module.Image.Bits) + ", use the 32-bit Veltrand.dll instead, named " + name});
+                     Width(module.Image.Bits) + ", use the 32-bit Veltrand.dll instead" +
+                     (profile::SameName(name, "Veltrand.dll") ? std::string() : ", renamed " + name)});
         if (&module ==
             &*std::find_if(modules.begin(), modules.end(), [](const FoundModule& m) { return m.IsVeltrand; }))
             check.Findings().insert(check.Findings().begin(), dllFindings.begin(), dllFindings.end());

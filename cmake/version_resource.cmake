@@ -1,8 +1,22 @@
 # Embeds the Windows version resource (product name, version, description)
-# in a module or program, with the version from the project.
+# in a module or program, with the version from the project; or, for the
+# tests' stand-ins, another product and version:
+#   veltrand_version_resource(target description [PRODUCT name] [VERSION x.y.z])
 function(veltrand_version_resource target description)
     if(NOT WIN32)
         return()
+    endif()
+    cmake_parse_arguments(PARSE_ARGV 2 stand_in "" "PRODUCT;VERSION" "")
+    set(VELTRAND_PRODUCT_NAME Veltrand)
+    if(stand_in_PRODUCT)
+        set(VELTRAND_PRODUCT_NAME ${stand_in_PRODUCT})
+    endif()
+    if(stand_in_VERSION)
+        string(REPLACE "." ";" parts ${stand_in_VERSION})
+        list(GET parts 0 PROJECT_VERSION_MAJOR)
+        list(GET parts 1 PROJECT_VERSION_MINOR)
+        list(GET parts 2 PROJECT_VERSION_PATCH)
+        set(PROJECT_VERSION ${stand_in_VERSION})
     endif()
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
