@@ -62,7 +62,7 @@ inline std::string_view NameOf(std::string_view path)
 // directory, "ATS.ini", in any letter case.
 inline bool IsWorkingDirectoryFile(std::string_view path)
 {
-    return profile::SameName(NameOf(path), NameOf(WorkingDirectorySettings));
+    return profile::SameName(NameOf(path), WorkingDirectorySettingsName);
 }
 
 }  // namespace check_words

@@ -87,7 +87,9 @@ public:
     // before where it holds them.
     std::string Bytes(uint64_t offset, size_t length, const char* what) const
     {
-        if (offset >= size_ && length > 0)
+        if (length == 0)
+            return {};
+        if (offset >= size_)
             throw Stop{PeImage::Kind::Damaged, std::string(what) + " lies beyond the end of the file"};
         if (length > size_ - offset)
             throw Stop{PeImage::Kind::Damaged, std::string(what) + " is cut short"};
@@ -171,6 +173,9 @@ std::vector<std::string> ExportedNames(Reader& reader, uint32_t address, uint32_
                                                size_t{count} * 4, "the exported names");
     std::vector<std::string> names;
     names.reserve(count);
+    // Every name outside the block is asked for before a reader that has not
+    // all of them at hand is stopped: one round for all of them.
+    bool missing = false;
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t at = reader.At(Field(addresses, size_t{i} * 4, 4), "an exported name");
         if (at >= table && at - table < block.size()) {
@@ -181,8 +186,16 @@ std::vector<std::string> ExportedNames(Reader& reader, uint32_t address, uint32_
                 continue;
             }
         }
-        names.push_back(NameAt(reader, at));
+        try {
+            names.push_back(NameAt(reader, at));
+        } catch (const Stop& stop) {
+            if (stop.What != PeImage::Kind::Incomplete)
+                throw;
+            missing = true;
+        }
     }
+    if (missing)
+        throw Stop{PeImage::Kind::Incomplete, {}};
     return names;
 }
 

@@ -236,7 +236,7 @@ FolderCheck CheckModuleInFolder(const FolderView& folder, size_t module, const F
     FolderCheck result;
     std::ostringstream out;
     ModuleCheck check(folder, folder.Entries[module].Name, out);
-    const std::string atsName(NameOf(WorkingDirectorySettings));
+    const std::string atsName(WorkingDirectorySettingsName);
     const std::optional<size_t> ats = workingDirectory.Find(atsName);
     std::vector<CheckedFile> files{check.SettingsFile(workingDirectory, ats, std::string(WorkingDirectorySettings))};
     out << "# " << WorkingDirectorySettings
@@ -316,7 +316,7 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
     }
 
     // Each Veltrand plug-in, with its settings.
-    const std::string atsName(NameOf(WorkingDirectorySettings));
+    const std::string atsName(WorkingDirectorySettingsName);
     for (const FoundModule& module : modules) {
         if (!module.IsVeltrand)
             continue;

@@ -94,7 +94,7 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
             add(entry.path());
     else
         for (const std::string& name : only)
-            add(folder / fs::u8path(name));
+            add(folder / fs::path(name));
     view.Read = [paths](size_t entry, uint64_t offset, size_t length) -> std::optional<std::string> {
         std::ifstream file((*paths)[entry], std::ios::binary);
         std::string bytes(length, '\0');
@@ -123,11 +123,10 @@ CheckRun Finished(const FolderCheck& check)
 // when loaded from the current folder.
 CheckRun CheckModule(const std::string& path, TimeUnit unit)
 {
-    const fs::path module = fs::u8path(path);
+    const fs::path module = fs::path(path);
     const std::string folder = module.has_parent_path() ? Utf8Path(module.parent_path()) : std::string();
-    const FolderView view = DiskFolder(folder.empty() ? fs::path(".") : fs::u8path(folder), folder);
-    const FolderView workingDirectory =
-        DiskFolder(".", "", {Utf8Path(fs::path(std::string(WorkingDirectorySettings)).filename())});
+    const FolderView view = DiskFolder(folder.empty() ? fs::path(".") : fs::path(folder), folder);
+    const FolderView workingDirectory = DiskFolder(".", "", {std::string(WorkingDirectorySettingsName)});
     const std::optional<size_t> entry = view.Find(Utf8Path(module.filename()));
     if (!entry) {
         std::cerr << "veltrand-drive: cannot check " << path << ": it is not in its folder's listing\n";
@@ -139,16 +138,15 @@ CheckRun CheckModule(const std::string& path, TimeUnit unit)
 // A vehicle folder: the plug-in found by what it is.
 CheckRun CheckFolder(const std::string& path, const std::optional<std::string>& simulator, TimeUnit unit)
 {
-    const FolderView vehicle = DiskFolder(fs::u8path(path), path);
+    const FolderView vehicle = DiskFolder(fs::path(path), path);
     std::optional<FolderView> simulatorView;
     if (simulator) {
-        if (KindOf(fs::u8path(*simulator)).What != FileKind::Folder) {
+        if (KindOf(fs::path(*simulator)).What != FileKind::Folder) {
             std::cerr << "veltrand-drive: cannot check " << path << ": --simulator " << *simulator
                       << " is no folder; name the folder the simulator starts in\n";
             return {ExitCannotRun, {}};
         }
-        simulatorView = DiskFolder(fs::u8path(*simulator), *simulator,
-                                   {Utf8Path(fs::path(std::string(WorkingDirectorySettings)).filename())});
+        simulatorView = DiskFolder(fs::path(*simulator), *simulator, {std::string(WorkingDirectorySettingsName)});
     }
     const Checker checker{CheckerName, VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
     return Finished(CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, unit, checker));
@@ -159,10 +157,10 @@ CheckRun CheckSettingsFileAlone(const std::string& path, TimeUnit unit)
 {
     std::vector<Finding> findings;
     CheckedFile file{path, std::nullopt, std::nullopt};
-    InputFile input = ReadInputFile(fs::u8path(path));
+    InputFile input = ReadInputFile(fs::path(path));
     if (input.Bytes) {
         file.Bytes = std::move(input.Bytes);
-        file.System = ReadAsTheSystemDoes(fs::u8path(path));
+        file.System = ReadAsTheSystemDoes(fs::path(path));
     } else {
         findings.push_back({path, 0, "this file cannot be read: " + input.Problem});
     }
@@ -179,7 +177,7 @@ CheckRun CheckSettingsFileAlone(const std::string& path, TimeUnit unit)
 
 CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator)
 {
-    const FileKind kind = KindOf(fs::u8path(path));
+    const FileKind kind = KindOf(fs::path(path));
     const auto fail = [&](const std::string& problem) -> CheckRun {
         std::cerr << "veltrand-drive: cannot check " << path << ": " << problem << "\n";
         return {ExitCannotRun, {}};

@@ -9,8 +9,9 @@
 constexpr std::string_view SettingsExtension = ".ini";
 
 // The settings file in the working directory, read when the module is loaded
-// and never written.
+// and never written; and its name alone, as it stands in a folder.
 constexpr std::string_view WorkingDirectorySettings = "./ATS.ini";
+constexpr std::string_view WorkingDirectorySettingsName = WorkingDirectorySettings.substr(2);
 
 // The settings file beside a module: the module path with the extension of
 // its file name (from the last '.' after the last '\' or '/') replaced by

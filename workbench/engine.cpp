@@ -9,9 +9,12 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <emscripten/emscripten.h>
@@ -31,6 +34,7 @@
 #include "settings_file.h"
 #include "settings_path.h"
 #include "svg_chart.h"
+#include "vehicle_folder.h"
 
 extern "C" void veltrand_thread_attach();
 
@@ -59,7 +63,9 @@ void PlaceTheModule()
     std::ofstream(ModulePath, std::ios::binary) << header;
 }
 
-std::vector<Finding> checkFindings;  // of the last check
+// The last check's findings, and the settings file whose lines they name.
+std::vector<Finding> checkFindings;
+std::string checkedSettings = SettingsPathFor(ModulePath).value_or("");
 
 template <typename Command>
 int Guarded(const Command& command)
@@ -103,7 +109,12 @@ extern "C" {
 // page::UnitCode.
 EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit)
 {
-    return Guarded([&] { return RunSettingsCheck(ModulePath, UnitFrom(unit), &checkFindings); });
+    return Guarded([&] {
+        CheckRun run = RunSettingsCheck(ModulePath, UnitFrom(unit));
+        checkFindings = std::move(run.Findings);
+        checkedSettings = SettingsPathFor(ModulePath).value_or("");
+        return run.Status;
+    });
 }
 
 // The lines of the settings file beside the module that the last check
@@ -112,9 +123,8 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_check_lines()
 {
     static std::string lines;
     lines.clear();
-    const std::string settings = SettingsPathFor(ModulePath).value_or("");
     for (const Finding& finding : checkFindings)
-        if (finding.Path == settings && finding.Line != 0)
+        if (finding.Path == checkedSettings && finding.Line != 0)
             lines += (lines.empty() ? "" : ",") + std::to_string(finding.Line);
     return lines.c_str();
 }
@@ -132,6 +142,156 @@ EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit)
         options.SvgPath = ChartPath;
         return RunScenario(options, veltrand_tell_progress);
     });
+}
+
+}  // extern "C"
+
+// The folders the page opened: their listings as the page gives them, the
+// bytes it has read of their files so far, and the editor's text, which
+// stands in for the file it holds.
+namespace {
+
+struct PageFolder {
+    bool Open = false;
+    FolderView View;
+    std::map<std::tuple<size_t, uint64_t, size_t>, std::string> Read;
+    std::optional<std::string> Edited;  // the editor's bytes for the file the check reads here
+};
+
+std::array<PageFolder, 2> folders;                                 // by page::FolderCode
+std::vector<std::tuple<size_t, size_t, uint64_t, size_t>> wanted;  // folder, entry, offset, length
+std::string lastSettingsName;  // of the last complete check: the file the editor holds
+std::optional<size_t> lastSettingsEntry;
+
+PageFolder& FolderOf(int which) { return folders.at(static_cast<size_t>(which)); }
+
+// The folder as the check reads it: with the editor's text in place of the
+// file it edits (named name), and the bytes not at hand yet noted as wanted.
+FolderView ViewOf(size_t which, const std::string& name)
+{
+    PageFolder& folder = folders.at(which);
+    FolderView view = folder.View;
+    std::optional<size_t> edited;
+    if (folder.Edited && !name.empty()) {
+        edited = view.Find(name);
+        if (!edited) {
+            view.Entries.push_back({name, 0, FolderEntry::Type::File});
+            edited = view.Entries.size() - 1;
+        }
+        view.Entries[*edited].Size = folder.Edited->size();
+        view.Entries[*edited].What = FolderEntry::Type::File;
+    }
+    view.Read = [which, edited, &folder](size_t entry, uint64_t offset, size_t length) -> std::optional<std::string> {
+        if (edited && entry == *edited)
+            return folder.Edited->substr(static_cast<size_t>(std::min<uint64_t>(offset, folder.Edited->size())),
+                                         length);
+        const auto found = folder.Read.find({entry, offset, length});
+        if (found != folder.Read.end())
+            return found->second;
+        wanted.emplace_back(which, entry, offset, length);
+        return std::nullopt;
+    };
+    return view;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts a folder's listing anew (which: a page::FolderCode), under the name
+// the author knows it by; with no name, the files were opened loose.
+EMSCRIPTEN_KEEPALIVE void veltrand_folder_open(int which, const char* name)
+{
+    PageFolder& folder = FolderOf(which);
+    folder = PageFolder{};
+    folder.Open = true;
+    folder.View.Shown = name;
+    folder.View.Separator = '/';
+    if (static_cast<page::FolderCode>(which) == page::FolderCode::Vehicle) {
+        lastSettingsName.clear();
+        lastSettingsEntry.reset();
+    }
+}
+
+// Forgets a folder.
+EMSCRIPTEN_KEEPALIVE void veltrand_folder_close(int which) { FolderOf(which) = PageFolder{}; }
+
+// One entry of a folder's listing: type is a page::EntryCode.
+EMSCRIPTEN_KEEPALIVE void veltrand_folder_entry(int which, const char* name, double size, int type)
+{
+    FolderOf(which).View.Entries.push_back({name, static_cast<uint64_t>(size),
+                                            static_cast<page::EntryCode>(type) == page::EntryCode::Folder
+                                                ? FolderEntry::Type::Folder
+                                                : FolderEntry::Type::File});
+}
+
+// Bytes the page read of an entry's file, as a check wanted them.
+EMSCRIPTEN_KEEPALIVE void veltrand_folder_give(int which, int entry, double offset, int length, const char* bytes,
+                                               int count)
+{
+    FolderOf(which).Read[{static_cast<size_t>(entry), static_cast<uint64_t>(offset), static_cast<size_t>(length)}] =
+        std::string(bytes, static_cast<size_t>(count));
+}
+
+// The editor's bytes stand in for the file it holds from the folder (which:
+// the vehicle's settings file, or the simulator's ATS.ini); a count below 0
+// gives the folder's own file back.
+EMSCRIPTEN_KEEPALIVE void veltrand_folder_edit(int which, const char* bytes, int count)
+{
+    PageFolder& folder = FolderOf(which);
+    folder.Edited =
+        count < 0 ? std::nullopt : std::optional<std::string>(std::string(bytes, static_cast<size_t>(count)));
+}
+
+// Checks the vehicle folder as veltrand-drive --check FOLDER does, with the
+// simulator's folder where it is open; prints what the program prints and
+// answers its exit status, or page::FolderIncomplete when bytes are wanted.
+EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
+{
+    wanted.clear();
+    const FolderView vehicle = ViewOf(0, lastSettingsName);
+    const std::optional<FolderView> simulator =
+        folders[1].Open ? std::optional(ViewOf(1, std::string(WorkingDirectorySettingsName))) : std::nullopt;
+    const Checker checker{"this workbench", VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
+    const FolderCheck check = CheckVehicleFolder(vehicle, simulator ? &*simulator : nullptr, UnitFrom(unit), checker);
+    if (check.Result == FolderCheck::Outcome::Incomplete)
+        return page::FolderIncomplete;
+    std::cout << check.Report;
+    std::cout.flush();
+    checkFindings = check.Findings;
+    checkedSettings = vehicle.PathOf(check.SettingsName);
+    lastSettingsName = check.SettingsName;
+    lastSettingsEntry = check.SettingsEntry && *check.SettingsEntry < folders[0].View.Entries.size() &&
+                                folders[0].View.Entries[*check.SettingsEntry].Size <= MostSettingsFileSize
+                            ? check.SettingsEntry
+                            : std::nullopt;
+    switch (check.Result) {
+    case FolderCheck::Outcome::NoProblems: return ExitDone;
+    case FolderCheck::Outcome::Problems: return ExitProblems;
+    default: return ExitCannotRun;
+    }
+}
+
+// What the last check wanted, a line "FOLDER ENTRY OFFSET LENGTH" each.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_folder_wanted()
+{
+    static std::string text;
+    text.clear();
+    for (const auto& [which, entry, offset, length] : wanted)
+        text += std::to_string(which) + " " + std::to_string(entry) + " " + std::to_string(offset) + " " +
+                std::to_string(length) + "\n";
+    return text.c_str();
+}
+
+// The settings file of the plug-in the last check found, for the editor to
+// hold: its name; empty where there was no plug-in.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_folder_settings_name() { return lastSettingsName.c_str(); }
+
+// Its entry in the vehicle folder's listing, for the page to read it whole;
+// -1 where the folder holds no such file, or none of a settings file's size.
+EMSCRIPTEN_KEEPALIVE int veltrand_folder_settings_entry()
+{
+    return lastSettingsEntry ? static_cast<int>(*lastSettingsEntry) : -1;
 }
 
 }  // extern "C"

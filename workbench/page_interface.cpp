@@ -28,14 +28,15 @@ std::string Object(const std::vector<std::pair<std::string, std::string>>& membe
 
 std::string Code(page::UnitCode code) { return std::to_string(static_cast<int>(code)); }
 std::string Code(page::FormatCode code) { return std::to_string(static_cast<int>(code)); }
+std::string Code(page::FolderCode code) { return std::to_string(static_cast<int>(code)); }
+std::string Code(page::EntryCode code) { return std::to_string(static_cast<int>(code)); }
 
 }  // namespace
 
 int main()
 {
     using page::Shown;
-    const std::string atsPath =
-        std::string(page::SimulatorFolder) + "/" + std::string(WorkingDirectorySettings.substr(2));  // after "./"
+    const std::string atsPath = std::string(page::SimulatorFolder) + "/" + std::string(WorkingDirectorySettingsName);
     std::vector<std::pair<std::string, std::string>> shown;
     const char* const names[] = {"powerHandle",   "brakeHandle",  "reverserHandle", "powerElement",
                                  "powerValue",    "brakeElement", "brakeValue",     "reverserElement",
@@ -70,6 +71,11 @@ int main()
               << Object({{"changedFrames", Code(page::FormatCode::ChangedFrames)},
                          {"allFrames", Code(page::FormatCode::AllFrames)},
                          {"csv", Code(page::FormatCode::Csv)}})
-              << ",\n    shown: " << Object(shown) << ",\n    outputs: " << Object(outputs) << ",\n});\n";
+              << ",\n    shown: " << Object(shown) << ",\n    outputs: " << Object(outputs) << ",\n    folders: "
+              << Object(
+                     {{"vehicle", Code(page::FolderCode::Vehicle)}, {"simulator", Code(page::FolderCode::Simulator)}})
+              << ",\n    entries: "
+              << Object({{"file", Code(page::EntryCode::File)}, {"folder", Code(page::EntryCode::Folder)}})
+              << ",\n    folderIncomplete: " << page::FolderIncomplete << ",\n});\n";
     return 0;
 }

@@ -44,4 +44,16 @@ enum class Shown : size_t {
     Count
 };
 
+// A folder the page opens: the vehicle's, or the simulator's, for ATS.ini.
+enum class FolderCode : int32_t { Vehicle = 0, Simulator = 1 };
+
+// An entry of a folder's listing, as the page gives it.
+enum class EntryCode : int32_t { File = 0, Folder = 1 };
+
+// What a check of the folders answers where some bytes were not at hand yet:
+// the page reads the ranges veltrand_folder_wanted lists, a line "FOLDER
+// ENTRY OFFSET LENGTH" each, gives them, and checks again. Any other answer
+// is the exit status of the program's check.
+constexpr int32_t FolderIncomplete = -1;
+
 }  // namespace page
