@@ -5,12 +5,25 @@
 
 // The cab: the plug-in loaded once in an instance of its own and driven
 // frame by frame as the page's clock runs.
-const cab = { instance: null, time: 0, due: 0, paused: false, last: null, chartDue: false, chartDrawn: 0 };
+const cab = { instance: null, loadedWith: '', time: 0, due: 0, paused: false, last: null, chartDue: false, chartDrawn: 0 };
+
+// The settings files as they stand, to tell whether the cab runs others.
+function settingsSnapshot() {
+    return JSON.stringify(Object.entries(settingsFiles()).map(([path, bytes]) => [path, bytes && Array.from(bytes)]));
+}
+
+// Says when the cab runs other settings than the editors', with the button
+// that loads them.
+function showStale() {
+    byId('cab-stale').hidden = cab.instance === null || cab.loadedWith === settingsSnapshot();
+}
 
 async function loadCab() {
+    const loadedWith = settingsSnapshot();
     const { instance } = await withModule(settingsFiles());
     if (instance._veltrand_live_load() !== 0)
         return;
+    cab.loadedWith = loadedWith;
     cab.instance = instance;
     cab.time = 0;
     frame();
@@ -129,7 +142,7 @@ byId('step').addEventListener('click', frame);
 byId('initialize').addEventListener('click', () => { if (cab.instance) cab.instance._veltrand_live_initialize(); });
 byId('clock-back').addEventListener('click', () => { cab.time = -Number(byId('interval').value); frame(); });
 byId('thread').addEventListener('click', threadStart);
-byId('load').addEventListener('click', loadCab);
+byId('load').addEventListener('click', () => loadCab().then(showStale));
 byId('record').addEventListener('click', () => {
     if (cab.instance === null)
         return;
@@ -147,6 +160,9 @@ byId('chart-session').addEventListener('click', () => {
 function threadStart() {
     if (cab.instance === null)
         return;
+    cab.loadedWith = settingsSnapshot();
     layOut(cab.instance.FS, settingsFiles());
     cab.instance._veltrand_live_thread_start();
+    showStale();
 }
+byId('cab-reload').addEventListener('click', threadStart);

@@ -249,9 +249,12 @@ EMSCRIPTEN_KEEPALIVE void veltrand_folder_edit(int which, const char* bytes, int
 EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
 {
     wanted.clear();
-    const FolderView vehicle = ViewOf(0, lastSettingsName);
+    constexpr auto Vehicle = static_cast<size_t>(page::FolderCode::Vehicle);
+    constexpr auto Simulator = static_cast<size_t>(page::FolderCode::Simulator);
+    const FolderView vehicle = ViewOf(Vehicle, lastSettingsName);
     const std::optional<FolderView> simulator =
-        folders[1].Open ? std::optional(ViewOf(1, std::string(WorkingDirectorySettingsName))) : std::nullopt;
+        folders[Simulator].Open ? std::optional(ViewOf(Simulator, std::string(WorkingDirectorySettingsName)))
+                                : std::nullopt;
     const Checker checker{"this workbench", VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
     const FolderCheck check = CheckVehicleFolder(vehicle, simulator ? &*simulator : nullptr, UnitFrom(unit), checker);
     if (check.Result == FolderCheck::Outcome::Incomplete)
@@ -261,8 +264,10 @@ EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
     checkFindings = check.Findings;
     checkedSettings = vehicle.PathOf(check.SettingsName);
     lastSettingsName = check.SettingsName;
-    lastSettingsEntry = check.SettingsEntry && *check.SettingsEntry < folders[0].View.Entries.size() &&
-                                folders[0].View.Entries[*check.SettingsEntry].Size <= MostSettingsFileSize
+    const std::vector<FolderEntry>& listed = folders[Vehicle].View.Entries;
+    lastSettingsEntry = check.SettingsEntry && *check.SettingsEntry < listed.size() &&
+                                listed[*check.SettingsEntry].What == FolderEntry::Type::File &&
+                                listed[*check.SettingsEntry].Size <= MostSettingsFileSize
                             ? check.SettingsEntry
                             : std::nullopt;
     switch (check.Result) {
@@ -292,6 +297,18 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_folder_settings_name() { return lastSe
 EMSCRIPTEN_KEEPALIVE int veltrand_folder_settings_entry()
 {
     return lastSettingsEntry ? static_cast<int>(*lastSettingsEntry) : -1;
+}
+
+// The simulator's folder's ATS.ini, for the page to show; -1 where the
+// folder holds none, or none of a settings file's size.
+EMSCRIPTEN_KEEPALIVE int veltrand_folder_ats_entry()
+{
+    const PageFolder& simulator = folders[static_cast<size_t>(page::FolderCode::Simulator)];
+    const std::optional<size_t> entry = simulator.View.Find(WorkingDirectorySettingsName);
+    return entry && simulator.View.Entries[*entry].What == FolderEntry::Type::File &&
+                   simulator.View.Entries[*entry].Size <= MostSettingsFileSize
+               ? static_cast<int>(*entry)
+               : -1;
 }
 
 }  // extern "C"

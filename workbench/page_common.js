@@ -5,22 +5,29 @@
 // workbench/CMakeLists.txt gives: this one first, with what they all use.
 // withModule, layOut, playScenario and encoder come from instance.js, which
 // the replay worker runs too; PageInterface from the build.
-/* global PageInterface */
+/* global PageInterface, encoder */
 'use strict';
 
 const byId = (id) => document.getElementById(id);
 const fields = { ini: byId('settings'), ats: byId('ats'), scenario: byId('scenario') };
 const atsOn = byId('ats-on');
-// The settings file and the scenario as opened, byte for byte, until the
+// The settings files and the scenario as opened, byte for byte, until the
 // author edits them: a byte-order mark or a UTF-16 file reads as it does
 // on disk.
-const opened = { ini: null, scenario: null };
+const opened = { ini: null, ats: null, scenario: null };
 const unit = byId('unit');
 
+// A settings editor's file: as opened, or as typed.
+function settingsBytes(field) {
+    return opened[field] !== null ? opened[field] : encoder.encode(fields[field].value);
+}
+
+// The settings files as the module finds them: the editor's beside it, and
+// ATS.ini in the simulator's folder where it is ticked.
 function settingsFiles() {
     return {
-        '/vehicle/Veltrand.ini': opened.ini !== null ? opened.ini : fields.ini.value === '' ? null : fields.ini.value,
-        '/simulator/ATS.ini': atsOn.checked ? fields.ats.value : null,
+        [PageInterface.paths.settings]: opened.ini === null && fields.ini.value === '' ? null : settingsBytes('ini'),
+        [PageInterface.paths.ats]: atsOn.checked ? settingsBytes('ats') : null,
     };
 }
 

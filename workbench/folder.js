@@ -1,0 +1,176 @@
+// The vehicle folder, and the simulator's: opened with a folder button or
+// dropped on the page, listed (names and sizes), and read only where the
+// check asks, range by range, so that thousands of sounds and pictures are
+// never opened. The check itself is the program's, in the engine.
+/* global byId, fields, opened, atsOn, encoder, PageInterface, check, showOpened, keepLink, showStale */
+'use strict';
+
+// By PageInterface.folders code: { name, files } for an open folder, each
+// file a File (null for a subfolder), in the order the engine was given them.
+const openFolders = [null, null];
+// The names the editors hold from the folders: the settings file's, and
+// whether the author has edited either since.
+const folderFiles = { settingsName: '', loadedSettings: false, editedIni: false, editedAts: false };
+
+// Bytes in the engine's memory for the time of a call.
+function withBytes(engine, bytes, use) {
+    const pointer = engine._malloc(Math.max(1, bytes.length));
+    try {
+        engine.HEAPU8.set(bytes, pointer);
+        return use(pointer);
+    } finally {
+        engine._free(pointer);
+    }
+}
+
+// A text for the engine, as it takes texts: UTF-8 ending in a zero byte.
+function withText(engine, text, use) {
+    return withBytes(engine, encoder.encode(text + '\0'), use);
+}
+
+// A listing from a folder button: each file with its path below the folder;
+// the folder's own files, and its subfolders by name.
+function listPicked(fileList) {
+    const files = Array.from(fileList);
+    const name = files.length > 0 ? files[0].webkitRelativePath.split('/')[0] : '';
+    const entries = [];
+    const subfolders = new Set();
+    for (const file of files) {
+        const parts = file.webkitRelativePath.split('/');
+        if (parts.length === 2)
+            entries.push({ name: parts[1], file });
+        else if (parts.length > 2 && !subfolders.has(parts[1])) {
+            subfolders.add(parts[1]);
+            entries.push({ name: parts[1], file: null });
+        }
+    }
+    return { name, entries };
+}
+
+// All the entries of a dropped folder, as the browser gives them a batch at
+// a time; files with their sizes.
+async function listDropped(directory) {
+    const reader = directory.createReader();
+    const found = [];
+    for (;;) {
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+        if (batch.length === 0)
+            break;
+        found.push(...batch);
+    }
+    const entries = await Promise.all(found.map(async (entry) => ({
+        name: entry.name,
+        file: entry.isFile ? await new Promise((resolve, reject) => entry.file(resolve, reject)) : null,
+    })));
+    return { name: directory.name, entries };
+}
+
+// Gives the engine a folder's listing.
+function giveListing(engine, which, listing) {
+    withText(engine, listing.name, (name) => engine._veltrand_folder_open(which, name));
+    for (const { name, file } of listing.entries)
+        withText(engine, name, (text) => engine._veltrand_folder_entry(which, text, file ? file.size : 0,
+            file ? PageInterface.entries.file : PageInterface.entries.folder));
+    openFolders[which] = { name: listing.name, files: listing.entries.map(({ file }) => file) };
+}
+
+// Reads what the last check wanted and gives it to the engine.
+async function giveWanted(engine) {
+    const wanted = engine.UTF8ToString(engine._veltrand_folder_wanted()).split('\n').filter((line) => line !== '');
+    const read = await Promise.all(wanted.map(async (line) => {
+        const [which, entry, offset, length] = line.split(' ').map(Number);
+        const file = openFolders[which].files[entry];
+        const bytes = new Uint8Array(await file.slice(offset, offset + length).arrayBuffer());
+        return { which, entry, offset, length, bytes };
+    }));
+    for (const { which, entry, offset, length, bytes } of read)
+        withBytes(engine, bytes, (pointer) =>
+            engine._veltrand_folder_give(which, entry, offset, length, pointer, bytes.length));
+}
+
+// The editors' text stands in for the files they hold, once edited.
+function giveEdits(engine, settingsBytes) {
+    for (const [which, edited, bytes] of [
+        [PageInterface.folders.vehicle, folderFiles.editedIni, settingsBytes('ini')],
+        [PageInterface.folders.simulator, folderFiles.editedAts && atsOn.checked, settingsBytes('ats')]]) {
+        if (edited)
+            withBytes(engine, bytes, (pointer) => engine._veltrand_folder_edit(which, pointer, bytes.length));
+        else
+            engine._veltrand_folder_edit(which, 0, -1);
+    }
+}
+
+// The program's check of the open folders, round by round until every byte
+// it wants is at hand. Answers the exit status.
+async function checkFolders(engine, said, unit, settingsBytes) {
+    const MostRounds = 20;  // a DLL takes four; this bounds a page gone wrong
+    giveEdits(engine, settingsBytes);
+    for (let round = 0; round < MostRounds; ++round) {
+        said.length = 0;
+        const status = engine._veltrand_folder_check(unit);
+        if (status !== PageInterface.folderIncomplete)
+            return status;
+        await giveWanted(engine);
+    }
+    throw new Error('the folder could not be read');
+}
+
+function isFolderOpen() {
+    return openFolders[PageInterface.folders.vehicle] !== null;
+}
+
+// After the first check of a folder: the editors take the files the check
+// read, under their own names.
+async function takeFolderFiles(engine) {
+    if (folderFiles.loadedSettings)
+        return;
+    folderFiles.loadedSettings = true;
+    folderFiles.settingsName = engine.UTF8ToString(engine._veltrand_folder_settings_name());
+    const entry = engine._veltrand_folder_settings_entry();
+    const vehicle = openFolders[PageInterface.folders.vehicle];
+    if (entry >= 0) {
+        showOpened('ini', new Uint8Array(await vehicle.files[entry].arrayBuffer()), folderFiles.settingsName);
+    } else if (folderFiles.settingsName !== '') {
+        fields.ini.value = '';
+        opened.ini = null;
+        byId('ini-opened-as').textContent = folderFiles.settingsName + ' is not in the folder yet: type it here, ' +
+            'and Save writes it.';
+    }
+    const simulator = openFolders[PageInterface.folders.simulator];
+    const ats = simulator ? engine._veltrand_folder_ats_entry() : -1;
+    if (ats >= 0) {
+        opened.ats = new Uint8Array(await simulator.files[ats].arrayBuffer());
+        fields.ats.value = new TextDecoder().decode(opened.ats);
+        atsOn.checked = true;
+    }
+    const name = folderFiles.settingsName || 'Veltrand.ini';
+    byId('settings-label').textContent = name + ', beside the plug-in';
+    byId('save-settings').textContent = 'Save as ' + name;
+    keepLink();
+    showStale();
+}
+
+// Opens a vehicle folder (or the simulator's) from a listing.
+async function openFolder(which, listing, engine) {
+    giveListing(engine, which, listing);
+    if (which === PageInterface.folders.vehicle) {
+        folderFiles.loadedSettings = false;
+        folderFiles.editedIni = false;
+    } else {
+        folderFiles.editedAts = false;
+    }
+    const files = listing.entries.filter(({ file }) => file !== null).length;
+    byId('folder-opened').textContent = 'Opened the ' + (which === PageInterface.folders.vehicle ? 'vehicle' :
+        'simulator\'s') + ' folder ' + (listing.name || '(loose files)') + ': ' + files + ' files, ' +
+        (listing.entries.length - files) + ' folders. Only what the check needs is read.';
+    await check();
+}
+
+// A drop anywhere on the page but the editors: a folder, or several files.
+async function droppedListing(dataTransfer) {
+    const items = Array.from(dataTransfer.items || []);
+    const entries = items.map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
+    if (entries.length === 1 && entries[0] && entries[0].isDirectory)
+        return listDropped(entries[0]);
+    return { name: '', entries: Array.from(dataTransfer.files).map((file) => ({ name: file.name, file })) };
+}
