@@ -73,129 +73,146 @@ struct Section {
     uint32_t RawSize;
 };
 
-// Stops a reading: the file is not at hand, or not what it claims.
-struct Stop {
-    PeImage::Kind What;
-    std::string Problem;
-};
-
+// Reads the file for the DLL reader. Where the file is not what it claims,
+// or bytes are not at hand yet, it says so once and every later read gives
+// nothing: the reading then ends at its next look at Stopped().
 class Reader {
 public:
     Reader(uint64_t size, const ReadRange& read) : size_(size), read_(read) {}
 
     // Exactly length bytes at offset, within the file: from a block read
-    // before where it holds them.
-    std::string Bytes(uint64_t offset, size_t length, const char* what) const
+    // before where it holds them. Bytes not at hand yet are asked for, and
+    // reading may go on to ask for more before it stops.
+    std::string Bytes(uint64_t offset, size_t length, const char* what)
     {
-        if (length == 0)
+        if (length == 0 || Broken())
             return {};
         if (offset >= size_)
-            throw Stop{PeImage::Kind::Damaged, std::string(what) + " lies beyond the end of the file"};
+            return Fail(std::string(what) + " lies beyond the end of the file");
         if (length > size_ - offset)
-            throw Stop{PeImage::Kind::Damaged, std::string(what) + " is cut short"};
+            return Fail(std::string(what) + " is cut short");
         for (const auto& [at, block] : blocks_)
             if (offset >= at && offset - at <= block.size() && length <= block.size() - (offset - at))
                 return block.substr(static_cast<size_t>(offset - at), length);
         std::optional<std::string> bytes = read_(offset, length);
-        if (!bytes)
-            throw Stop{PeImage::Kind::Incomplete, {}};
+        if (!bytes) {
+            waiting_ = true;
+            return {};
+        }
         if (bytes->size() != length)
-            throw Stop{PeImage::Kind::Damaged, std::string(what) + " is cut short"};
+            return Fail(std::string(what) + " is cut short");
         return std::move(*bytes);
+    }
+
+    // Up to length bytes at offset, as many as the file holds.
+    std::string Some(uint64_t offset, size_t length, const char* what)
+    {
+        if (offset >= size_)
+            return Fail(std::string(what) + " lies beyond the end of the file");
+        return Bytes(offset, static_cast<size_t>(std::min<uint64_t>(length, size_ - offset)), what);
     }
 
     // Reads a block at once, for the reads within it that follow: one read
     // where a reader that fetches later would need one round for each.
     void Keep(uint64_t offset, size_t length, const char* what)
     {
-        blocks_.emplace_back(offset, Some(offset, length, what));
-    }
-
-    // Up to length bytes at offset, as many as the file holds.
-    std::string Some(uint64_t offset, size_t length, const char* what) const
-    {
-        if (offset >= size_)
-            throw Stop{PeImage::Kind::Damaged, std::string(what) + " lies beyond the end of the file"};
-        return Bytes(offset, static_cast<size_t>(std::min<uint64_t>(length, size_ - offset)), what);
+        std::string block = Some(offset, length, what);
+        if (!Stopped())
+            blocks_.emplace_back(offset, std::move(block));
     }
 
     // Where an address of the loaded image stands in the file.
-    std::optional<uint64_t> Offset(uint32_t address) const
+    std::optional<uint64_t> At(uint32_t address, const char* what)
     {
         for (const Section& section : sections_)
             if (address >= section.Address && address - section.Address < section.Extent &&
                 address - section.Address < section.RawSize)
                 return uint64_t{section.RawOffset} + (address - section.Address);
+        Fail(std::string(what) + " lies outside every section");
         return std::nullopt;
     }
 
-    uint64_t At(uint32_t address, const char* what) const
+    // The file is no Windows program file at all.
+    void NotPe() { stop_ = PeImage::Kind::NotPe; }
+
+    // The file is not what it claims.
+    std::string Fail(std::string problem)
     {
-        const std::optional<uint64_t> offset = Offset(address);
-        if (!offset)
-            throw Stop{PeImage::Kind::Damaged, std::string(what) + " lies outside every section"};
-        return *offset;
+        if (!Broken()) {
+            stop_ = PeImage::Kind::Damaged;
+            problem_ = std::move(problem);
+        }
+        return {};
     }
 
+    bool Broken() const { return stop_.has_value(); }
+    bool Stopped() const { return Broken() || waiting_; }
+    PeImage::Kind Outcome() const { return stop_ ? *stop_ : waiting_ ? PeImage::Kind::Incomplete : PeImage::Kind::Pe; }
+    const std::string& Problem() const { return problem_; }
     std::vector<Section>& Sections() { return sections_; }
-    uint64_t Size() const { return size_; }
 
 private:
     uint64_t size_;
     const ReadRange& read_;
     std::vector<Section> sections_;
     std::vector<std::pair<uint64_t, std::string>> blocks_;
+    std::optional<PeImage::Kind> stop_;
+    std::string problem_;
+    bool waiting_ = false;
 };
 
 // A name ending in a zero byte, at most MostNameLength long.
 std::string NameAt(Reader& reader, uint64_t offset)
 {
     const std::string bytes = reader.Some(offset, MostNameLength, "an exported name");
+    if (reader.Stopped())
+        return {};
     const size_t end = bytes.find('\0');
     if (end == std::string::npos)
-        throw Stop{PeImage::Kind::Damaged, "an exported name has no end"};
+        return reader.Fail("an exported name has no end");
     return bytes.substr(0, end);
 }
 
 std::vector<std::string> ExportedNames(Reader& reader, uint32_t address, uint32_t size)
 {
-    const uint64_t table = reader.At(address, "the export table");
+    const std::optional<uint64_t> table = reader.At(address, "the export table");
+    if (!table)
+        return {};
     // The table and, in every DLL a linker makes, the names after it: read
     // as one block, each name outside it on its own.
     const std::string block =
-        reader.Some(table, std::clamp<size_t>(size, ExportTableSize, MostExportBlock), "the export table");
+        reader.Some(*table, std::clamp<size_t>(size, ExportTableSize, MostExportBlock), "the export table");
+    if (reader.Stopped())
+        return {};
     if (block.size() < ExportTableSize)
-        throw Stop{PeImage::Kind::Damaged, "the export table is cut short"};
+        return {reader.Fail("the export table is cut short")};
     const uint32_t count = Field(block, ExportNameCountField, 4);
     if (count > MostExportNames)
-        throw Stop{PeImage::Kind::Damaged, "the export table claims " + std::to_string(count) + " names"};
-    const std::string addresses = reader.Bytes(reader.At(Field(block, ExportNamesField, 4), "the exported names"),
-                                               size_t{count} * 4, "the exported names");
+        return {reader.Fail("the export table claims " + std::to_string(count) + " names")};
+    const std::optional<uint64_t> namesAt = reader.At(Field(block, ExportNamesField, 4), "the exported names");
+    if (!namesAt)
+        return {};
+    const std::string addresses = reader.Bytes(*namesAt, size_t{count} * 4, "the exported names");
+    if (reader.Stopped())
+        return {};
     std::vector<std::string> names;
     names.reserve(count);
     // Every name outside the block is asked for before a reader that has not
-    // all of them at hand is stopped: one round for all of them.
-    bool missing = false;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t at = reader.At(Field(addresses, size_t{i} * 4, 4), "an exported name");
-        if (at >= table && at - table < block.size()) {
-            const size_t start = static_cast<size_t>(at - table);
+    // all of them at hand stops: one round for all of them.
+    for (uint32_t i = 0; i < count && !reader.Broken(); ++i) {
+        const std::optional<uint64_t> at = reader.At(Field(addresses, size_t{i} * 4, 4), "an exported name");
+        if (!at)
+            break;
+        if (*at >= *table && *at - *table < block.size()) {
+            const size_t start = static_cast<size_t>(*at - *table);
             const size_t end = block.find('\0', start);
             if (end != std::string::npos && end - start <= MostNameLength) {
                 names.push_back(block.substr(start, end - start));
                 continue;
             }
         }
-        try {
-            names.push_back(NameAt(reader, at));
-        } catch (const Stop& stop) {
-            if (stop.What != PeImage::Kind::Incomplete)
-                throw;
-            missing = true;
-        }
+        names.push_back(NameAt(reader, *at));
     }
-    if (missing)
-        throw Stop{PeImage::Kind::Incomplete, {}};
     return names;
 }
 
@@ -204,10 +221,14 @@ std::vector<std::string> ExportedNames(Reader& reader, uint32_t address, uint32_
 std::optional<uint32_t> ResourceEntry(Reader& reader, uint64_t section, uint32_t directory, std::optional<uint32_t> id)
 {
     const std::string head = reader.Bytes(section + directory, ResourceTableSize, "a resource table");
+    if (reader.Stopped())
+        return std::nullopt;
     const size_t entries = Field(head, ResourceNamedCountField, 2) + size_t{Field(head, ResourceIdCountField, 2)};
     const std::string table =
         reader.Bytes(section + directory + ResourceTableSize,
                      std::min(entries, MostResourceEntries) * ResourceEntrySize, "a resource table");
+    if (reader.Stopped())
+        return std::nullopt;
     for (size_t i = 0; i * ResourceEntrySize < table.size(); ++i) {
         const uint32_t name = Field(table, i * ResourceEntrySize, 4);
         if (!id || name == *id)
@@ -216,32 +237,43 @@ std::optional<uint32_t> ResourceEntry(Reader& reader, uint64_t section, uint32_t
     return std::nullopt;
 }
 
-// The version resource's bytes; nothing when the DLL has none.
+// The version resource's bytes; nothing when the DLL has none, or when the
+// reading stopped.
 std::optional<std::string> VersionResource(Reader& reader, uint32_t address, uint32_t tablesSize)
 {
-    const uint64_t section = reader.At(address, "the resources");
-    reader.Keep(section, std::min<size_t>(tablesSize, ResourceTablesBlock), "the resources");
+    const std::optional<uint64_t> section = reader.At(address, "the resources");
+    if (!section)
+        return std::nullopt;
+    reader.Keep(*section, std::min<size_t>(tablesSize, ResourceTablesBlock), "the resources");
     uint32_t entry = 0;
     std::optional<uint32_t> leaf;
     for (int depth = 0; depth < MostResourceDepth && !leaf; ++depth) {
         const std::optional<uint32_t> next =
-            ResourceEntry(reader, section, entry, depth == 0 ? std::optional(VersionResourceType) : std::nullopt);
+            ResourceEntry(reader, *section, entry, depth == 0 ? std::optional(VersionResourceType) : std::nullopt);
         if (!next)
             return std::nullopt;
         if ((*next & ResourceSubdirectoryFlag) != 0)
             entry = *next & ~ResourceSubdirectoryFlag;
         else if (depth == 0)
-            throw Stop{PeImage::Kind::Damaged, "the resources are not laid out as a table"};
+            return reader.Fail("the resources are not laid out as a table"), std::nullopt;
         else
             leaf = *next;
     }
     if (!leaf)
-        throw Stop{PeImage::Kind::Damaged, "the version resource is nested too deep"};
-    const std::string data = reader.Bytes(section + *leaf, 8, "the version resource");
+        return reader.Fail("the version resource is nested too deep"), std::nullopt;
+    const std::string data = reader.Bytes(*section + *leaf, 8, "the version resource");
+    if (reader.Stopped())
+        return std::nullopt;
     const uint32_t size = Field(data, 4, 4);
     if (size > MostVersionSize)
-        throw Stop{PeImage::Kind::Damaged, "the version resource claims " + std::to_string(size) + " bytes"};
-    return reader.Bytes(reader.At(Field(data, 0, 4), "the version resource"), size, "the version resource");
+        return reader.Fail("the version resource claims " + std::to_string(size) + " bytes"), std::nullopt;
+    const std::optional<uint64_t> at = reader.At(Field(data, 0, 4), "the version resource");
+    if (!at)
+        return std::nullopt;
+    std::string bytes = reader.Bytes(*at, size, "the version resource");
+    if (reader.Stopped())
+        return std::nullopt;
+    return bytes;
 }
 
 // A block of the version resource: a key, a value and children, each part
@@ -337,40 +369,45 @@ void ReadVersion(const std::string& bytes, PeImage& image)
     }
 }
 
-void Read(Reader& reader, std::vector<Section>& sections, PeImage& image)
+void Read(Reader& reader, PeImage& image)
 {
     reader.Keep(0, HeadersBlock, "the headers");
     const std::string dos = reader.Bytes(0, DosHeaderSize, "the DOS header");
+    if (reader.Stopped())
+        return;
     const uint32_t pe = Field(dos, PeOffsetField, 4);
     if (pe > MostPeHeaderOffset)
-        throw Stop{PeImage::Kind::Damaged, "its PE header is said to lie " + std::to_string(pe) + " bytes in"};
+        return void(reader.Fail("its PE header is said to lie " + std::to_string(pe) + " bytes in"));
     const std::string file = reader.Bytes(pe, SignatureSize + FileHeaderSize, "the PE header");
+    if (reader.Stopped())
+        return;
     if (file.compare(0, SignatureSize, std::string("PE\0\0", SignatureSize)) != 0)
-        throw Stop{PeImage::Kind::NotPe, {}};
-    image.What = PeImage::Kind::Pe;
+        return reader.NotPe();
     const uint32_t machine = Field(file, SignatureSize + MachineField, 2);
     image.Bits = machine == MachineI386 ? 32 : machine == MachineAmd64 ? 64 : 0;
     image.IsDll = (Field(file, SignatureSize + CharacteristicsField, 2) & DllFlag) != 0;
     const size_t sectionCount = Field(file, SignatureSize + SectionCountField, 2);
     const size_t optionalSize = Field(file, SignatureSize + OptionalHeaderSizeField, 2);
     if (sectionCount > MostSections || optionalSize > MostOptionalHeaderSize)
-        throw Stop{PeImage::Kind::Damaged, "its headers claim " + std::to_string(sectionCount) + " sections and " +
-                                               std::to_string(optionalSize) + " bytes of optional header"};
+        return void(reader.Fail("its headers claim " + std::to_string(sectionCount) + " sections and " +
+                                std::to_string(optionalSize) + " bytes of optional header"));
     const uint64_t optionalAt = uint64_t{pe} + SignatureSize + FileHeaderSize;
     const std::string optional =
         reader.Bytes(optionalAt, optionalSize + sectionCount * SectionHeaderSize, "its headers");
+    if (reader.Stopped())
+        return;
     const uint32_t magic = Field(optional, 0, 2);
     if (magic != Pe32Magic && magic != Pe32PlusMagic)
-        throw Stop{PeImage::Kind::Damaged, "its optional header is of no known kind"};
+        return void(reader.Fail("its optional header is of no known kind"));
     const size_t countField = magic == Pe32Magic ? Pe32DirectoryCountField : Pe32PlusDirectoryCountField;
     const size_t directories = countField + 4;
     if (directories > optionalSize)
-        throw Stop{PeImage::Kind::Damaged, "its optional header is cut short"};
+        return void(reader.Fail("its optional header is cut short"));
     const size_t directoryCount =
         std::min<size_t>(Field(optional, countField, 4), (optionalSize - directories) / DirectorySize);
     for (size_t i = 0; i < sectionCount; ++i) {
         const size_t at = optionalSize + i * SectionHeaderSize;
-        sections.push_back(
+        reader.Sections().push_back(
             {Field(optional, at + SectionAddressField, 4),
              std::max(Field(optional, at + SectionVirtualSizeField, 4), Field(optional, at + SectionRawSizeField, 4)),
              Field(optional, at + SectionRawOffsetField, 4), Field(optional, at + SectionRawSizeField, 4)});
@@ -383,6 +420,8 @@ void Read(Reader& reader, std::vector<Section>& sections, PeImage& image)
     };
     if (const auto [address, size] = directory(ExportDirectory); address != 0)
         image.Exports = ExportedNames(reader, address, size);
+    if (reader.Stopped())
+        return;
     if (const auto [address, size] = directory(ResourceDirectory); address != 0 && size != 0)
         if (const std::optional<std::string> version = VersionResource(reader, address, size))
             ReadVersion(*version, image);
@@ -420,15 +459,15 @@ PeImage ReadPeImage(uint64_t size, const ReadRange& read)
 {
     PeImage image;
     Reader reader(size, read);
-    try {
-        if (size < 2 || reader.Bytes(0, 2, "the file") != "MZ")
-            return image;
-        Read(reader, reader.Sections(), image);
-    } catch (const Stop& stop) {
-        const bool pe = image.What == PeImage::Kind::Pe;
-        image = PeImage{};
-        image.What = stop.What == PeImage::Kind::NotPe && pe ? PeImage::Kind::Damaged : stop.What;
-        image.Problem = stop.Problem;
+    if (size < 2 || reader.Bytes(0, 2, "the file") != "MZ") {
+        image.What = reader.Outcome() == PeImage::Kind::Incomplete ? PeImage::Kind::Incomplete : PeImage::Kind::NotPe;
+        return image;
     }
+    Read(reader, image);
+    if (reader.Stopped()) {
+        image = PeImage{};
+        image.Problem = reader.Problem();
+    }
+    image.What = reader.Outcome();
     return image;
 }

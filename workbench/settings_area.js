@@ -49,7 +49,9 @@ async function checkNow() {
             layOut(engine.FS, settingsFiles());
             engine._veltrand_check(unitCode());
         }
-        byId('check-output').textContent = checker.said.join('\n') + '\n';
+        const output = byId('check-output');
+        output.textContent = checker.said.join('\n') + '\n';
+        output.dataset.checks = String(Number(output.dataset.checks || 0) + 1);  // for those who wait for a check
         const warned = engine.UTF8ToString(engine._veltrand_check_lines());
         drawLines(new Set(warned === '' ? [] : warned.split(',').map(Number)));
     } catch (failure) {

@@ -18,6 +18,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { launchBrowser } from './browsers.mjs';
+import { checkOutput, openPage as openWorkbench, setText } from './workbench_page.mjs';
 
 const [browserName, pagePath, testsFolder, scenarioSettingsList, screenshots, nativeDriver, nativeModule] =
     process.argv.slice(2);
@@ -36,35 +37,7 @@ function isPlainText(bytes) {
     return !bytes.includes(0) && !(bytes[0] === 0xEF && bytes[1] === 0xBB) && !(bytes[0] === 0xFF && bytes[1] === 0xFE);
 }
 
-async function openPage(browser, fragment = '') {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 720 });
-    if (browserName !== 'firefox')
-        await page.setOfflineMode(true);  // Firefox: its network leads nowhere (browsers.mjs)
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-        const url = request.url();
-        if (!url.startsWith('file:') && !url.startsWith('data:') && !url.startsWith('blob:'))
-            fail('the page requested ' + url);
-        request.continue();
-    });
-    page.on('pageerror', (error) => fail('a script error: ' + error.message));
-    await page.goto(pageUrl + fragment);
-    await page.waitForSelector('body[data-ready="yes"]', { timeout: 20000 });
-    return page;
-}
-
-async function setText(page, id, text) {
-    await page.$eval('#' + id, (element, value) => {
-        element.value = value;
-        element.dispatchEvent(new Event('input'));
-    }, text);
-}
-
-async function checkOutput(page, before) {
-    await page.waitForFunction((old) => document.getElementById('check-output').textContent !== old, {}, before);
-    return page.$eval('#check-output', (element) => element.textContent);
-}
+const openPage = (browser, fragment = '') => openWorkbench(browser, browserName, pageUrl, fail, fragment);
 
 // What a replay prints: started by the Play button, or by start.
 async function runOutput(page, start = () => page.click('#replay')) {
