@@ -1,6 +1,6 @@
 // The cab: handles moved by keys and controls, the panel following, and a
 // chart of the last seconds.
-/* global byId, fields, settingsFiles, unitCode, withModule, layOut, keepLink, forgetBytes, replay, PageInterface */
+/* global byId, chartImage, fields, settingsFiles, unitCode, withModule, layOut, keepLink, forgetBytes, replay, PageInterface */
 'use strict';
 
 // The cab: the plug-in loaded once in an instance of its own and driven
@@ -58,7 +58,7 @@ function frame() {
 
 // The chart of the session's last stretch, drawn by the driver's own
 // code, a few times a second while anything changes.
-const liveChart = byId('live-chart');
+const liveChart = chartImage('live-chart-figure', 'live-chart');
 const chartEvery = 250;  // milliseconds between two drawings
 const longestSpan = 2147483647;
 function drawLiveChart(now) {
@@ -71,6 +71,7 @@ function drawLiveChart(now) {
     const drawn = liveChart.src;
     liveChart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
     liveChart.dataset.time = String(cab.time);
+    liveChart.hidden = false;
     if (drawn)
         URL.revokeObjectURL(drawn);
 }

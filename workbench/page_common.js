@@ -35,3 +35,16 @@ function settingsFiles() {
 function unitCode() {
     return PageInterface.units[unit.value];
 }
+
+// The image of a chart in its figure, made here, as it has no picture
+// before the first chart: its text for those who do not see it is the
+// figure's caption.
+function chartImage(figureId, id) {
+    const figure = byId(figureId);
+    const image = document.createElement('img');
+    image.id = id;
+    image.alt = figure.querySelector('figcaption').textContent.replace(/\s+/g, ' ');
+    image.hidden = true;
+    figure.prepend(image);
+    return image;
+}

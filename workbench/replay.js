@@ -1,5 +1,5 @@
 // Scenarios replayed, with the driver's table and chart.
-/* global byId, fields, opened, settingsFiles, unitCode, playScenario, PageInterface */
+/* global byId, chartImage, fields, opened, settingsFiles, unitCode, playScenario, PageInterface */
 'use strict';
 
 // A replay runs in a worker of its own, away from the page, which shows
@@ -16,17 +16,22 @@ function showRun({ said, status, svg, failed }) {
         return;
     }
     output.textContent = said.join('\n') + '\n';
-    const chart = byId('chart');
-    const save = byId('save-chart');
     if (chart.src)
         URL.revokeObjectURL(chart.src);
-    if (status === 0) {
+    if (status === 0)
         chart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-        save.href = chart.src;
-    }
     chart.hidden = status !== 0;
-    save.hidden = status !== 0;
+    byId('chart-figure').hidden = status !== 0;
+    byId('save-chart').hidden = status !== 0;
 }
+
+const chart = chartImage('chart-figure', 'chart');
+byId('save-chart').addEventListener('click', () => {
+    const link = document.createElement('a');
+    link.href = chart.src;
+    link.download = 'veltrand-chart.svg';
+    link.click();
+});
 
 function playing(on) {
     progress.hidden = !on;

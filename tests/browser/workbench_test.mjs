@@ -187,7 +187,8 @@ try {
     const sessionSettings = await page.$eval('#settings', (element) => element.value);
     const pageTable = (await runOutput(page)).replace(settingsPath, 'Veltrand.ini');
     if (process.env.VELTRAND_SHOW_SESSION) console.log(session + pageTable);
-    const saveChart = await page.$eval('#save-chart', (element) => !element.hidden && element.href.startsWith('blob:'));
+    const saveChart = await page.evaluate(() => !document.getElementById('save-chart').hidden &&
+        document.getElementById('chart').src.startsWith('blob:'));
     if (!saveChart)
         fail('the chart of a replay cannot be saved');
     await page.waitForFunction(() => document.getElementById('chart').complete);
