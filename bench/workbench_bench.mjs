@@ -8,9 +8,13 @@
 //     (target: within 3 times);
 //   - the live cab with its chart: the page's animation frames over five
 //     seconds while the handles move, at the cab's usual clock and at a
-//     clock a hundred times as fast (target: 60 a second, none dropped).
+//     clock a hundred times as fast (target: 60 a second, none dropped);
+//   - a vehicle folder of 5,000 files, laid out like a real one (a few
+//     DLLs, settings files, thousands of 100 KB sounds and pictures), opened
+//     with the folder button: the time to its first check (target: 1 s) and
+//     how much of the folder the page read (target: at most 1 MB).
 //
-//   node bench/workbench_bench.mjs WORKBENCH.html NATIVE_DRIVER NATIVE_MODULE
+//   node bench/workbench_bench.mjs WORKBENCH.html NATIVE_DRIVER NATIVE_MODULE WINDOWS_DLL
 // (with tests/browser's packages installed: npm ci --prefix tests/browser)
 
 /* global withModule, PageInterface -- the page's own, in the functions run there */
@@ -22,7 +26,7 @@ import { pathToFileURL } from 'node:url';
 
 import { launchBrowser } from '../tests/browser/browsers.mjs';
 
-const [pagePath, driver, module] = process.argv.slice(2).map((argument) => path.resolve(argument));
+const [pagePath, driver, module, windowsDll] = process.argv.slice(2).map((argument) => path.resolve(argument));
 const settings = '[DATA]\r\nPowerPanel=10\r\nBrakePanel=11\r\nReverserPanel=12\r\nHoldingSpeedNotchCount=1\r\nNotchLag=100\r\n';
 const day = 'frames 0 86400000 step 16\nat 1000 power 2\nat 1500 power 4\nat 9000 brake 3\nat 20000 reverser 1\n' +
             'at 30000 initialize\nat 40000 power 0\n';
@@ -102,6 +106,51 @@ try {
                              { cwd: folder, stdio: 'ignore' });
     const nativeTime = performance.now() - start;
 
+    // A vehicle folder of 5,000 files: the plug-in, two other DLLs, settings
+    // files, and sounds and pictures of 100 KB each (sparse: they take no
+    // room on the disk, but the page sees their size).
+    const vehicle = path.join(folder, 'Class 12');
+    fs.mkdirSync(vehicle);
+    fs.copyFileSync(windowsDll, path.join(vehicle, 'Class12.dll'));
+    fs.copyFileSync(windowsDll, path.join(vehicle, 'Doors.dll'));
+    fs.writeFileSync(path.join(vehicle, 'Sound.dll'), Buffer.alloc(300 * 1024));
+    fs.writeFileSync(path.join(vehicle, 'Class12.ini'), settings);
+    for (const name of ['Doors.ini', 'panel.cfg', 'train.dat', 'sound.cfg'])
+        fs.writeFileSync(path.join(vehicle, name), '[Section]\r\nKey=1\r\n');
+    for (let i = 0; fs.readdirSync(vehicle).length < 5000; ++i) {
+        const file = path.join(vehicle, i % 3 === 0 ? `panel${i}.png` : `sound${i}.wav`);
+        fs.writeFileSync(file, '');
+        fs.truncateSync(file, 100 * 1024);
+    }
+    const folderPage = await browser.newPage();
+    await folderPage.evaluateOnNewDocument(() => {
+        // Every byte the page reads of a file, counted.
+        window.bytesRead = 0;
+        const slice = Blob.prototype.slice;
+        Blob.prototype.slice = function (start = 0, end = this.size) {
+            window.bytesRead += Math.max(0, Math.min(end, this.size) - start);
+            return slice.call(this, start, end);
+        };
+        // When the browser hands the page the folder it listed.
+        document.addEventListener('change', () => { window.folderGiven = performance.now(); }, true);
+        const whole = File.prototype.arrayBuffer;
+        File.prototype.arrayBuffer = function () {
+            window.bytesRead += this.size;
+            return whole.call(this);
+        };
+    });
+    await folderPage.goto(pathToFileURL(path.resolve(pagePath)).href);
+    await folderPage.waitForSelector('body[data-ready="yes"]');
+    const checksBefore = await folderPage.$eval('#check-output', (element) => Number(element.dataset.checks || 0));
+    const picked = performance.now();
+    await (await folderPage.$('#open-folder')).uploadFile(vehicle);
+    await folderPage.waitForFunction((old) => Number(document.getElementById('check-output').dataset.checks) > old,
+                                     { timeout: 60000 }, checksBefore);
+    const folderTime = performance.now() - picked;
+    const inPageTime = await folderPage.evaluate(() => performance.now() - window.folderGiven);
+    const folderRead = await folderPage.evaluate(() => window.bytesRead);
+    const folderCheck = await folderPage.$eval('#check-output', (element) => element.textContent.split('\n')[0]);
+
     const size = fs.statSync(pagePath).size;
     console.log(`workbench.html          ${(size / 1024).toFixed(0)} KB (target at most 1024 KB)`);
     console.log(`open to first check     ${interactive.toFixed(0)} ms (target at most 1000 ms)`);
@@ -113,6 +162,9 @@ try {
         `live cab, ${String(cabRates[i]).padStart(6)} units/s ${(run.frames / 5).toFixed(1)} frames a second, ` +
         `usually ${run.usual.toFixed(1)} ms apart, at worst ${run.worst.toFixed(1)} ms, ${run.dropped} dropped ` +
         '(target 60 a second, none dropped)'));
+    console.log(`a folder of 5,000 files ${folderTime.toFixed(0)} ms to its first check (target at most 1000 ms), ` +
+                `${inPageTime.toFixed(0)} ms of it from the browser's listing to the check shown, ` +
+                `${(folderRead / 1024).toFixed(1)} KB read (target at most 1024 KB): ${folderCheck}`);
 } finally {
     await close();
     fs.rmSync(folder, { recursive: true, force: true });

@@ -69,8 +69,15 @@ bool ExportsEveryEntryPoint(const PeImage& image)
 // noting whether anything was not at hand.
 PeImage ReadModule(const FolderView& folder, size_t entry, bool& incomplete)
 {
-    PeImage image = ReadPeImage(folder.Entries[entry].Size,
-                                [&](uint64_t offset, size_t length) { return folder.Read(entry, offset, length); });
+    const std::optional<uint64_t> size = folder.SizeOf(entry);
+    if (!size) {
+        incomplete = true;
+        PeImage waiting;
+        waiting.What = PeImage::Kind::Incomplete;
+        return waiting;
+    }
+    PeImage image =
+        ReadPeImage(*size, [&](uint64_t offset, size_t length) { return folder.Read(entry, offset, length); });
     if (image.What == PeImage::Kind::Incomplete)
         incomplete = true;
     return image;
@@ -105,19 +112,24 @@ public:
                      "does not replace it; remove it, or give it another name"});
             return {shown, std::nullopt, std::nullopt};
         }
-        if (found.Size > MostSettingsFileSize) {
+        const std::optional<uint64_t> size = folder.SizeOf(*entry);
+        if (!size) {
+            incomplete_ = true;
+            return {shown, std::nullopt, std::nullopt};
+        }
+        if (*size > MostSettingsFileSize) {
             findings_.push_back({shown, 0,
-                                 "this file is " + SizeText(found.Size) +
+                                 "this file is " + SizeText(*size) +
                                      ", far too large for a settings file, which is a few hundred bytes: nothing of "
                                      "it is checked; is it the right file?"});
             return {shown, std::nullopt, std::nullopt};
         }
-        std::optional<std::string> bytes = folder.Read(*entry, 0, static_cast<size_t>(found.Size));
+        std::optional<std::string> bytes = folder.Read(*entry, 0, static_cast<size_t>(*size));
         if (!bytes) {
             incomplete_ = true;
             return {shown, std::nullopt, std::nullopt};
         }
-        if (bytes->size() != found.Size) {
+        if (bytes->size() != *size) {
             findings_.push_back({shown, 0, "this file cannot be read"});
             return {shown, std::nullopt, std::nullopt};
         }
@@ -220,6 +232,13 @@ std::string NoPluginAdvice()
 std::string FolderView::PathOf(std::string_view name) const
 {
     return Shown.empty() ? std::string(name) : Shown + Separator + std::string(name);
+}
+
+std::optional<uint64_t> FolderView::SizeOf(size_t entry) const
+{
+    if (Entries[entry].Size || !Size)
+        return Entries[entry].Size;
+    return Size(entry);
 }
 
 std::optional<size_t> FolderView::Find(std::string_view name) const

@@ -20,17 +20,23 @@
 // table and version resource of each DLL, and the settings files the
 // plug-in reads.
 
-// One entry of a folder.
+// One entry of a folder. A listing may leave a file's size out where
+// learning it costs (a browser asks the system for each); the check then
+// asks for the sizes it needs.
 struct FolderEntry {
     enum class Type { File, Folder, Other };
     std::string Name;
-    uint64_t Size = 0;
+    std::optional<uint64_t> Size;
     Type What = Type::File;
 };
 
 // Up to length bytes of an entry's file from offset, or nothing when they
 // are not at hand yet.
 using ReadEntry = std::function<std::optional<std::string>(size_t entry, uint64_t offset, size_t length)>;
+
+// An entry's size, where the listing left it out; nothing when it is not at
+// hand yet.
+using SizeOfEntry = std::function<std::optional<uint64_t>(size_t entry)>;
 
 // What the system's own profile functions read in an entry's file, where
 // they answer (the program on Windows); nothing elsewhere.
@@ -42,7 +48,11 @@ struct FolderView {
     char Separator = '/';  // between the folder and a name, as the author's system writes it
     std::vector<FolderEntry> Entries;
     ReadEntry Read;
+    SizeOfEntry Size;        // may be empty where the listing gives every size
     ReadAsTheSystem System;  // may be empty
+
+    // An entry's size, from the listing or asked for.
+    std::optional<uint64_t> SizeOf(size_t entry) const;
 
     // An entry's path as the author would write it.
     std::string PathOf(std::string_view name) const;

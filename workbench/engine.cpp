@@ -154,12 +154,14 @@ namespace {
 struct PageFolder {
     bool Open = false;
     FolderView View;
+    std::map<size_t, uint64_t> Sizes;  // that the listing left out, as the page learned them
     std::map<std::tuple<size_t, uint64_t, size_t>, std::string> Read;
     std::optional<std::string> Edited;  // the editor's bytes for the file the check reads here
 };
 
 std::array<PageFolder, 2> folders;                                 // by page::FolderCode
 std::vector<std::tuple<size_t, size_t, uint64_t, size_t>> wanted;  // folder, entry, offset, length
+std::vector<std::pair<size_t, size_t>> wantedSizes;                // folder, entry
 std::string lastSettingsName;  // of the last complete check: the file the editor holds
 std::optional<size_t> lastSettingsEntry;
 
@@ -181,6 +183,13 @@ FolderView ViewOf(size_t which, const std::string& name)
         view.Entries[*edited].Size = folder.Edited->size();
         view.Entries[*edited].What = FolderEntry::Type::File;
     }
+    view.Size = [which, &folder](size_t entry) -> std::optional<uint64_t> {
+        const auto found = folder.Sizes.find(entry);
+        if (found != folder.Sizes.end())
+            return found->second;
+        wantedSizes.emplace_back(which, entry);
+        return std::nullopt;
+    };
     view.Read = [which, edited, &folder](size_t entry, uint64_t offset, size_t length) -> std::optional<std::string> {
         if (edited && entry == *edited)
             return folder.Edited->substr(static_cast<size_t>(std::min<uint64_t>(offset, folder.Edited->size())),
@@ -192,6 +201,18 @@ FolderView ViewOf(size_t which, const std::string& name)
         return std::nullopt;
     };
     return view;
+}
+
+// Whether an entry is a file that the check reads as a settings file: a plain
+// file no larger than one, as the listing or the page said.
+bool IsSettingsFileSized(const PageFolder& folder, size_t entry)
+{
+    if (entry >= folder.View.Entries.size() || folder.View.Entries[entry].What != FolderEntry::Type::File)
+        return false;
+    std::optional<uint64_t> size = folder.View.Entries[entry].Size;
+    if (const auto given = folder.Sizes.find(entry); !size && given != folder.Sizes.end())
+        size = given->second;
+    return size && *size <= MostSettingsFileSize;
 }
 
 }  // namespace
@@ -216,13 +237,24 @@ EMSCRIPTEN_KEEPALIVE void veltrand_folder_open(int which, const char* name)
 // Forgets a folder.
 EMSCRIPTEN_KEEPALIVE void veltrand_folder_close(int which) { FolderOf(which) = PageFolder{}; }
 
-// One entry of a folder's listing: type is a page::EntryCode.
+// One entry of a folder's listing: type is a page::EntryCode. A file's size
+// is left out (below 0) where the page would have to ask the system for it:
+// the check asks for the sizes it needs.
 EMSCRIPTEN_KEEPALIVE void veltrand_folder_entry(int which, const char* name, double size, int type)
 {
-    FolderOf(which).View.Entries.push_back({name, static_cast<uint64_t>(size),
-                                            static_cast<page::EntryCode>(type) == page::EntryCode::Folder
-                                                ? FolderEntry::Type::Folder
-                                                : FolderEntry::Type::File});
+    const bool folder = static_cast<page::EntryCode>(type) == page::EntryCode::Folder;
+    std::optional<uint64_t> known;
+    if (folder)
+        known = 0;
+    else if (size >= 0)
+        known = static_cast<uint64_t>(size);
+    FolderOf(which).View.Entries.push_back({name, known, folder ? FolderEntry::Type::Folder : FolderEntry::Type::File});
+}
+
+// The size of an entry's file, as a check wanted it.
+EMSCRIPTEN_KEEPALIVE void veltrand_folder_size(int which, int entry, double size)
+{
+    FolderOf(which).Sizes[static_cast<size_t>(entry)] = static_cast<uint64_t>(size);
 }
 
 // Bytes the page read of an entry's file, as a check wanted them.
@@ -249,6 +281,7 @@ EMSCRIPTEN_KEEPALIVE void veltrand_folder_edit(int which, const char* bytes, int
 EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
 {
     wanted.clear();
+    wantedSizes.clear();
     constexpr auto Vehicle = static_cast<size_t>(page::FolderCode::Vehicle);
     constexpr auto Simulator = static_cast<size_t>(page::FolderCode::Simulator);
     const FolderView vehicle = ViewOf(Vehicle, lastSettingsName);
@@ -264,10 +297,7 @@ EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
     checkFindings = check.Findings;
     checkedSettings = vehicle.PathOf(check.SettingsName);
     lastSettingsName = check.SettingsName;
-    const std::vector<FolderEntry>& listed = folders[Vehicle].View.Entries;
-    lastSettingsEntry = check.SettingsEntry && *check.SettingsEntry < listed.size() &&
-                                listed[*check.SettingsEntry].What == FolderEntry::Type::File &&
-                                listed[*check.SettingsEntry].Size <= MostSettingsFileSize
+    lastSettingsEntry = check.SettingsEntry && IsSettingsFileSized(folders[Vehicle], *check.SettingsEntry)
                             ? check.SettingsEntry
                             : std::nullopt;
     switch (check.Result) {
@@ -275,6 +305,16 @@ EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
     case FolderCheck::Outcome::Problems: return ExitProblems;
     default: return ExitCannotRun;
     }
+}
+
+// The sizes the last check wanted, a line "FOLDER ENTRY" each.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_folder_wanted_sizes()
+{
+    static std::string text;
+    text.clear();
+    for (const auto& [which, entry] : wantedSizes)
+        text += std::to_string(which) + " " + std::to_string(entry) + "\n";
+    return text.c_str();
 }
 
 // What the last check wanted, a line "FOLDER ENTRY OFFSET LENGTH" each.
@@ -305,10 +345,7 @@ EMSCRIPTEN_KEEPALIVE int veltrand_folder_ats_entry()
 {
     const PageFolder& simulator = folders[static_cast<size_t>(page::FolderCode::Simulator)];
     const std::optional<size_t> entry = simulator.View.Find(WorkingDirectorySettingsName);
-    return entry && simulator.View.Entries[*entry].What == FolderEntry::Type::File &&
-                   simulator.View.Entries[*entry].Size <= MostSettingsFileSize
-               ? static_cast<int>(*entry)
-               : -1;
+    return entry && IsSettingsFileSized(simulator, *entry) ? static_cast<int>(*entry) : -1;
 }
 
 }  // extern "C"

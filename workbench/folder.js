@@ -6,7 +6,9 @@
 'use strict';
 
 // By PageInterface.folders code: { name, files } for an open folder, each
-// file a File (null for a subfolder), in the order the engine was given them.
+// file a function that answers its File (null for a subfolder), in the order
+// the engine was given them. A File is asked for only when the check needs
+// its size or bytes: the browser asks the system for each.
 const openFolders = [null, null];
 // The names the editors hold from the folders: the settings file's, and
 // whether the author has edited either since.
@@ -38,7 +40,7 @@ function listPicked(fileList) {
     for (const file of files) {
         const parts = file.webkitRelativePath.split('/');
         if (parts.length === 2)
-            entries.push({ name: parts[1], file });
+            entries.push({ name: parts[1], file: () => Promise.resolve(file) });
         else if (parts.length > 2 && !subfolders.has(parts[1])) {
             subfolders.add(parts[1]);
             entries.push({ name: parts[1], file: null });
@@ -58,31 +60,40 @@ async function listDropped(directory) {
             break;
         found.push(...batch);
     }
-    const entries = await Promise.all(found.map(async (entry) => ({
+    const entries = found.map((entry) => ({
         name: entry.name,
-        file: entry.isFile ? await new Promise((resolve, reject) => entry.file(resolve, reject)) : null,
-    })));
+        file: entry.isFile ? () => new Promise((resolve, reject) => entry.file(resolve, reject)) : null,
+    }));
     return { name: directory.name, entries };
 }
 
 // Gives the engine a folder's listing.
 function giveListing(engine, which, listing) {
     withText(engine, listing.name, (name) => engine._veltrand_folder_open(which, name));
+    const SizeLeftOut = -1;
     for (const { name, file } of listing.entries)
-        withText(engine, name, (text) => engine._veltrand_folder_entry(which, text, file ? file.size : 0,
+        withText(engine, name, (text) => engine._veltrand_folder_entry(which, text, file ? SizeLeftOut : 0,
             file ? PageInterface.entries.file : PageInterface.entries.folder));
     openFolders[which] = { name: listing.name, files: listing.entries.map(({ file }) => file) };
 }
 
-// Reads what the last check wanted and gives it to the engine.
+// The lines of what the engine wants, each as numbers.
+function wantedOf(text) {
+    return text.split('\n').filter((line) => line !== '').map((line) => line.split(' ').map(Number));
+}
+
+// Reads what the last check wanted, sizes and bytes, and gives it to the engine.
 async function giveWanted(engine) {
-    const wanted = engine.UTF8ToString(engine._veltrand_folder_wanted()).split('\n').filter((line) => line !== '');
-    const read = await Promise.all(wanted.map(async (line) => {
-        const [which, entry, offset, length] = line.split(' ').map(Number);
-        const file = openFolders[which].files[entry];
-        const bytes = new Uint8Array(await file.slice(offset, offset + length).arrayBuffer());
-        return { which, entry, offset, length, bytes };
-    }));
+    const sizes = await Promise.all(wantedOf(engine.UTF8ToString(engine._veltrand_folder_wanted_sizes()))
+        .map(async ([which, entry]) => ({ which, entry, size: (await openFolders[which].files[entry]()).size })));
+    for (const { which, entry, size } of sizes)
+        engine._veltrand_folder_size(which, entry, size);
+    const read = await Promise.all(wantedOf(engine.UTF8ToString(engine._veltrand_folder_wanted()))
+        .map(async ([which, entry, offset, length]) => {
+            const file = await openFolders[which].files[entry]();
+            const bytes = new Uint8Array(await file.slice(offset, offset + length).arrayBuffer());
+            return { which, entry, offset, length, bytes };
+        }));
     for (const { which, entry, offset, length, bytes } of read)
         withBytes(engine, bytes, (pointer) =>
             engine._veltrand_folder_give(which, entry, offset, length, pointer, bytes.length));
@@ -103,7 +114,7 @@ function giveEdits(engine, settingsBytes) {
 // The program's check of the open folders, round by round until every byte
 // it wants is at hand. Answers the exit status.
 async function checkFolders(engine, said, unit, settingsBytes) {
-    const MostRounds = 20;  // a DLL takes four; this bounds a page gone wrong
+    const MostRounds = 20;  // a DLL takes five; this bounds a page gone wrong
     giveEdits(engine, settingsBytes);
     for (let round = 0; round < MostRounds; ++round) {
         said.length = 0;
@@ -129,7 +140,7 @@ async function takeFolderFiles(engine) {
     const entry = engine._veltrand_folder_settings_entry();
     const vehicle = openFolders[PageInterface.folders.vehicle];
     if (entry >= 0) {
-        showOpened('ini', new Uint8Array(await vehicle.files[entry].arrayBuffer()), folderFiles.settingsName);
+        showOpened('ini', new Uint8Array(await (await vehicle.files[entry]()).arrayBuffer()), folderFiles.settingsName);
     } else if (folderFiles.settingsName !== '') {
         fields.ini.value = '';
         opened.ini = null;
@@ -139,7 +150,7 @@ async function takeFolderFiles(engine) {
     const simulator = openFolders[PageInterface.folders.simulator];
     const ats = simulator ? engine._veltrand_folder_ats_entry() : -1;
     if (ats >= 0) {
-        opened.ats = new Uint8Array(await simulator.files[ats].arrayBuffer());
+        opened.ats = new Uint8Array(await (await simulator.files[ats]()).arrayBuffer());
         fields.ats.value = new TextDecoder().decode(opened.ats);
         atsOn.checked = true;
     }
@@ -172,5 +183,6 @@ async function droppedListing(dataTransfer) {
     const entries = items.map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
     if (entries.length === 1 && entries[0] && entries[0].isDirectory)
         return listDropped(entries[0]);
-    return { name: '', entries: Array.from(dataTransfer.files).map((file) => ({ name: file.name, file })) };
+    return { name: '', entries: Array.from(dataTransfer.files).map((file) => ({ name: file.name,
+        file: () => Promise.resolve(file) })) };
 }
