@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <tuple>
 
 namespace {
 
@@ -50,9 +51,9 @@ constexpr size_t MostOptionalHeaderSize = 1024;
 constexpr size_t MostSections = 96;  // as many as Windows loads
 constexpr size_t MostExportNames = 4096;
 constexpr size_t MostNameLength = 256;
-constexpr size_t MostExportBlock = 64 * 1024;
+constexpr size_t MostExportBlock = size_t{64} * 1024;
 constexpr size_t MostResourceEntries = 64;
-constexpr size_t MostVersionSize = 64 * 1024;
+constexpr size_t MostVersionSize = size_t{64} * 1024;
 constexpr int MostResourceDepth = 3;  // type, name, language
 // Read at once: where a linker puts every header, and the resource tables.
 constexpr size_t HeadersBlock = 4096;
@@ -204,7 +205,7 @@ std::vector<std::string> ExportedNames(Reader& reader, uint32_t address, uint32_
         if (!at)
             break;
         if (*at >= *table && *at - *table < block.size()) {
-            const size_t start = static_cast<size_t>(*at - *table);
+            const auto start = static_cast<size_t>(*at - *table);
             const size_t end = block.find('\0', start);
             if (end != std::string::npos && end - start <= MostNameLength) {
                 names.push_back(block.substr(start, end - start));
@@ -337,6 +338,19 @@ std::vector<VersionBlock> ChildrenOf(const std::string& bytes, const VersionBloc
     return children;
 }
 
+// A text block's value, up to its ending zero.
+std::u16string TextValue(const std::string& bytes, const VersionBlock& block)
+{
+    std::u16string value;
+    for (size_t i = block.Value; i + 1 < block.End && i + 1 < block.Value + block.ValueLength; i += 2) {
+        const auto c = static_cast<char16_t>(Field(bytes, i, 2));
+        if (c == 0)
+            break;
+        value += c;
+    }
+    return value;
+}
+
 void ReadVersion(const std::string& bytes, PeImage& image)
 {
     const std::optional<VersionBlock> root = BlockAt(bytes, 0, bytes.size());
@@ -349,24 +363,14 @@ void ReadVersion(const std::string& bytes, PeImage& image)
         image.Version = FileVersion{static_cast<uint16_t>(high >> 16), static_cast<uint16_t>(high),
                                     static_cast<uint16_t>(low >> 16), static_cast<uint16_t>(low)};
     }
-    for (const VersionBlock& info : ChildrenOf(bytes, *root)) {
-        if (info.Key != u"StringFileInfo")
-            continue;
-        for (const VersionBlock& table : ChildrenOf(bytes, info))
-            for (const VersionBlock& entry : ChildrenOf(bytes, table)) {
-                if (entry.Key != u"ProductName" || !entry.Text)
-                    continue;
-                std::u16string value;
-                for (size_t i = entry.Value; i + 1 < entry.End && i + 1 < entry.Value + entry.ValueLength; i += 2) {
-                    const auto c = static_cast<char16_t>(Field(bytes, i, 2));
-                    if (c == 0)
-                        break;
-                    value += c;
-                }
-                image.ProductName = Narrow(value);
-                return;
-            }
-    }
+    for (const VersionBlock& info : ChildrenOf(bytes, *root))
+        if (info.Key == u"StringFileInfo")
+            for (const VersionBlock& table : ChildrenOf(bytes, info))
+                for (const VersionBlock& entry : ChildrenOf(bytes, table))
+                    if (entry.Key == u"ProductName" && entry.Text) {
+                        image.ProductName = Narrow(TextValue(bytes, entry));
+                        return;
+                    }
 }
 
 void Read(Reader& reader, PeImage& image)
@@ -428,6 +432,11 @@ void Read(Reader& reader, PeImage& image)
 }
 
 }  // namespace
+
+bool FileVersion::operator<(const FileVersion& other) const
+{
+    return std::tie(Major, Minor, Patch, Build) < std::tie(other.Major, other.Minor, other.Patch, other.Build);
+}
 
 std::string FileVersion::Text() const
 {

@@ -26,7 +26,8 @@ struct FileVersion {
     uint16_t Build = 0;
 
     std::string Text() const;
-    auto operator<=>(const FileVersion&) const = default;
+    bool operator==(const FileVersion&) const = default;
+    bool operator<(const FileVersion& other) const;
 };
 
 // The version of a text such as "1.2.3"; nothing when it is no version.

@@ -270,44 +270,44 @@ FolderCheck CheckModuleInFolder(const FolderView& folder, size_t module, const F
     return result;
 }
 
-FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simulator, TimeUnit unit,
-                               const Checker& checker)
-{
-    FolderCheck result;
-    std::ostringstream out;
-    const std::string here = vehicle.Shown.empty() ? "." : vehicle.Shown;
-    bool incomplete = false;
+namespace {
 
-    // Every DLL, for what it says of itself, in name order.
+// Every DLL of the folder, in name order, for what it says of itself; a
+// finding for each that no simulator can load. Nothing while some bytes are
+// not at hand yet.
+std::optional<std::vector<FoundModule>> ReadDlls(const FolderView& vehicle, std::vector<Finding>& findings)
+{
     std::vector<size_t> dlls;
     for (size_t i = 0; i < vehicle.Entries.size(); ++i)
         if (vehicle.Entries[i].What == FolderEntry::Type::File && EndsWith(vehicle.Entries[i].Name, DllExtension))
             dlls.push_back(i);
     std::sort(dlls.begin(), dlls.end(),
               [&](size_t a, size_t b) { return vehicle.Entries[a].Name < vehicle.Entries[b].Name; });
+    bool incomplete = false;
     std::vector<FoundModule> modules;
-    std::vector<Finding> dllFindings;
     for (const size_t entry : dlls) {
         FoundModule found{entry, ReadModule(vehicle, entry, incomplete)};
         found.IsPlugin = found.Image.What == PeImage::Kind::Pe && ExportsEveryEntryPoint(found.Image);
         found.IsVeltrand = found.IsPlugin && found.Image.ProductName == ProductName;
         const std::string shown = vehicle.PathOf(vehicle.Entries[entry].Name);
         if (found.Image.What == PeImage::Kind::Damaged)
-            dllFindings.push_back({shown, 0,
-                                   "this DLL is damaged, perhaps cut short in copying (" + found.Image.Problem +
-                                       "): no simulator can load it; copy it again from where it came from"});
+            findings.push_back({shown, 0,
+                                "this DLL is damaged, perhaps cut short in copying (" + found.Image.Problem +
+                                    "): no simulator can load it; copy it again from where it came from"});
         else if (found.Image.What == PeImage::Kind::NotPe)
-            dllFindings.push_back({shown, 0,
-                                   "this file is named like a DLL, but it is none, whatever its name: no simulator "
-                                   "can load it"});
+            findings.push_back({shown, 0,
+                                "this file is named like a DLL, but it is none, whatever its name: no simulator "
+                                "can load it"});
         modules.push_back(std::move(found));
     }
-    if (incomplete) {
-        result.Result = FolderCheck::Outcome::Incomplete;
-        return result;
-    }
+    if (incomplete)
+        return std::nullopt;
+    return modules;
+}
 
-    // What each DLL is, the plug-ins first.
+// The DLLs that are not Veltrand, in words.
+std::vector<std::string> OtherDlls(const FolderView& vehicle, const std::vector<FoundModule>& modules)
+{
     std::vector<std::string> others;
     for (const FoundModule& module : modules) {
         const std::string& name = vehicle.Entries[module.Entry].Name;
@@ -318,11 +318,76 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
         else if (module.Image.What == PeImage::Kind::Pe)
             others.push_back(name + ", a DLL that is no plug-in");
     }
-    const size_t veltrands = static_cast<size_t>(
-        std::count_if(modules.begin(), modules.end(), [](const FoundModule& m) { return m.IsVeltrand; }));
-    if (veltrands == 0) {
+    return others;
+}
+
+// How the plug-in's version stands to the one the check comes with.
+void SayVersion(const PeImage& image, const Checker& checker, const std::string& here, std::ostringstream& out)
+{
+    if (!image.Version)
+        return;
+    if (*image.Version < checker.Version)
+        out << "# " << here << ": this folder holds Veltrand " << image.Version->Text() << "; " << checker.Name
+            << " comes with " << checker.Version.Text() << ", whose rules the check below follows\n";
+    else if (checker.Version < *image.Version)
+        out << "# " << here << ": this folder holds Veltrand " << image.Version->Text() << ", newer than "
+            << checker.Name << ", which comes with " << checker.Version.Text()
+            << ": the check below may miss what is new\n";
+}
+
+// A plug-in of another width than the usual simulator's.
+std::optional<Finding> WidthFinding(const FolderView& vehicle, const std::string& name, const PeImage& image)
+{
+    constexpr int UsualBits = 32;
+    if (image.Bits == UsualBits)
+        return std::nullopt;
+    return Finding{vehicle.PathOf(name), 0,
+                   "this is the " + Width(image.Bits) +
+                       " DLL: a 32-bit simulator, the usual kind, does not load it; unless your simulator is " +
+                       Width(image.Bits) + ", use the 32-bit Veltrand.dll instead" +
+                       (profile::SameName(name, "Veltrand.dll") ? std::string() : ", renamed " + name)};
+}
+
+// The working directory's settings file, from the simulator's folder where
+// it is given, said as it is found.
+std::optional<CheckedFile> SimulatorSettings(ModuleCheck& check, const FolderView* simulator, std::ostringstream& out)
+{
+    const std::string atsName(WorkingDirectorySettingsName);
+    if (simulator == nullptr) {
+        out << "# " << atsName
+            << ": not checked; the plug-in reads it first from the folder the simulator starts in, where there "
+               "may be one: give the simulator's folder too to check it\n";
+        return std::nullopt;
+    }
+    const std::optional<size_t> ats = simulator->Find(atsName);
+    const std::string shown = simulator->PathOf(ats ? simulator->Entries[*ats].Name : atsName);
+    CheckedFile file = check.SettingsFile(*simulator, ats, shown);
+    out << "# " << shown
+        << (file.Bytes ? ": found in the simulator's folder, read first" : ": not found in the simulator's folder")
+        << "\n";
+    return file;
+}
+
+}  // namespace
+
+FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simulator, TimeUnit unit,
+                               const Checker& checker)
+{
+    FolderCheck result;
+    std::ostringstream out;
+    const std::string here = vehicle.Shown.empty() ? "." : vehicle.Shown;
+    std::vector<Finding> dllFindings;
+    const std::optional<std::vector<FoundModule>> modules = ReadDlls(vehicle, dllFindings);
+    if (!modules) {
+        result.Result = FolderCheck::Outcome::Incomplete;
+        return result;
+    }
+    std::vector<std::string> others = OtherDlls(vehicle, *modules);
+    const auto firstVeltrand =
+        std::find_if(modules->begin(), modules->end(), [](const FoundModule& m) { return m.IsVeltrand; });
+    if (firstVeltrand == modules->end()) {
         out << "# " << here << ": "
-            << (dlls.empty()
+            << (modules->empty()
                     ? "no DLL here, so no plug-in to check"
                     : "no Veltrand plug-in here" + (others.empty() ? std::string() : ", only " + Listed(others)))
             << "\n";
@@ -335,48 +400,23 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
     }
 
     // Each Veltrand plug-in, with its settings.
-    const std::string atsName(WorkingDirectorySettingsName);
-    for (const FoundModule& module : modules) {
-        if (!module.IsVeltrand)
+    for (auto module = firstVeltrand; module != modules->end(); ++module) {
+        if (!module->IsVeltrand)
             continue;
-        const std::string& name = vehicle.Entries[module.Entry].Name;
-        out << "# " << here << ": the plug-in is " << name << ", " << Describe(module.Image) << "\n";
+        const std::string& name = vehicle.Entries[module->Entry].Name;
+        out << "# " << here << ": the plug-in is " << name << ", " << Describe(module->Image) << "\n";
         if (!others.empty())
             out << "# " << here << ": also " << Listed(others) << "\n";
         others.clear();  // said once, with the first plug-in
-        if (module.Image.Version && *module.Image.Version < checker.Version)
-            out << "# " << here << ": this folder holds Veltrand " << module.Image.Version->Text() << "; "
-                << checker.Name << " comes with " << checker.Version.Text()
-                << ", whose rules the check below follows\n";
-        else if (module.Image.Version && checker.Version < *module.Image.Version)
-            out << "# " << here << ": this folder holds Veltrand " << module.Image.Version->Text() << ", newer than "
-                << checker.Name << ", which comes with " << checker.Version.Text()
-                << ": the check below may miss what is new\n";
+        SayVersion(module->Image, checker, here, out);
         ModuleCheck check(vehicle, name, out);
-        if (module.Image.Bits != 32)
-            check.Findings().push_back(
-                {vehicle.PathOf(name), 0,
-                 "this is the " + Width(module.Image.Bits) +
-                     " DLL: a 32-bit simulator, the usual kind, does not load it; unless your simulator is " +
-                     Width(module.Image.Bits) + ", use the 32-bit Veltrand.dll instead" +
-                     (profile::SameName(name, "Veltrand.dll") ? std::string() : ", renamed " + name)});
-        if (&module ==
-            &*std::find_if(modules.begin(), modules.end(), [](const FoundModule& m) { return m.IsVeltrand; }))
-            check.Findings().insert(check.Findings().begin(), dllFindings.begin(), dllFindings.end());
+        if (module == firstVeltrand)
+            check.Findings() = dllFindings;
+        if (std::optional<Finding> width = WidthFinding(vehicle, name, module->Image))
+            check.Findings().push_back(std::move(*width));
         std::vector<CheckedFile> files;
-        if (simulator != nullptr) {
-            const std::optional<size_t> ats = simulator->Find(atsName);
-            const std::string shown = simulator->PathOf(ats ? simulator->Entries[*ats].Name : atsName);
-            files.push_back(check.SettingsFile(*simulator, ats, shown));
-            out << "# " << shown
-                << (files.back().Bytes ? ": found in the simulator's folder, read first"
-                                       : ": not found in the simulator's folder")
-                << "\n";
-        } else {
-            out << "# " << atsName
-                << ": not checked; the plug-in reads it first from the folder the simulator starts in, where "
-                   "there may be one: give the simulator's folder too to check it\n";
-        }
+        if (std::optional<CheckedFile> ats = SimulatorSettings(check, simulator, out))
+            files.push_back(std::move(*ats));
         files.push_back(check.OwnSettingsFile());
         const SettingsCheck checked = CheckAndReport(check, files, unit, out);
         Finish(result, checked, check, vehicle);

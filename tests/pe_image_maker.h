@@ -128,8 +128,9 @@ inline std::string MakePe(const PeParts& parts)
     if (parts.Version) {
         std::string resources(VersionAt, '\0');
         const uint32_t subdirectory = 0x80000000;
-        for (const auto& [at, id, next] : {std::tuple{0u, 16u, subdirectory | 0x18u},
-                                           std::tuple{0x18u, 1u, subdirectory | 0x30u}, std::tuple{0x30u, 0x409u, 0x48u}}) {
+        for (const auto& [at, id, next] :
+             {std::tuple{0u, 16u, subdirectory | 0x18u}, std::tuple{0x18u, 1u, subdirectory | 0x30u},
+              std::tuple{0x30u, 0x409u, 0x48u}}) {
             PokeField(resources, at + 14, 1, 2);
             PokeField(resources, at + 16, id);
             PokeField(resources, at + 20, next);

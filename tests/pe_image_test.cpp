@@ -57,8 +57,7 @@ std::vector<PeCase> Cases()
         {"OnlyTheMark", "MZ", PeImage::Kind::Damaged, 0, {}, "", "", "the DOS header is cut short"},
         {"CutInItsHeaders", good.substr(0, 0x100), PeImage::Kind::Damaged, 0, {}, "", "", "its headers"},
         {"CutInItsExports", good.substr(0, PeExportsAt + 20), PeImage::Kind::Damaged, 0, {}, "", "", "export"},
-        {"CutInItsResources", good.substr(0, PeResourcesAt + 20), PeImage::Kind::Damaged, 0, {}, "", "",
-         "resource"},
+        {"CutInItsResources", good.substr(0, PeResourcesAt + 20), PeImage::Kind::Damaged, 0, {}, "", "", "resource"},
     };
     // Headers that lie about their sizes.
     std::string farHeader = good;
@@ -75,11 +74,23 @@ std::vector<PeCase> Cases()
     cases.push_back({"HugeVersionResource", hugeVersion, PeImage::Kind::Damaged, 0, {}, "", "", "version resource"});
     std::string loopingResources = good;
     PokeField(loopingResources, PeResourcesAt + 16 + 4, 0x80000000);  // the type table points at itself
-    cases.push_back({"ResourceTableThatPointsAtItself", loopingResources, PeImage::Kind::Damaged, 0, {}, "", "",
+    cases.push_back({"ResourceTableThatPointsAtItself",
+                     loopingResources,
+                     PeImage::Kind::Damaged,
+                     0,
+                     {},
+                     "",
+                     "",
                      "nested too deep"});
     std::string nameOutside = good;
     PokeField(nameOutside, PeExportsAt + 40, 0x7FFF0000);  // the first name's address, in no section
-    cases.push_back({"ExportedNameOutsideEverySection", nameOutside, PeImage::Kind::Damaged, 0, {}, "", "",
+    cases.push_back({"ExportedNameOutsideEverySection",
+                     nameOutside,
+                     PeImage::Kind::Damaged,
+                     0,
+                     {},
+                     "",
+                     "",
                      "outside every section"});
     return cases;
 }
