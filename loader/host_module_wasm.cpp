@@ -13,7 +13,7 @@
 
 namespace {
 
-#define VELTRAND_LINKED_ENTRY_POINT(result, name, parameters) {#name, reinterpret_cast<void*>(&name)},
+#define VELTRAND_LINKED_ENTRY_POINT(result, name, parameters) {#name, reinterpret_cast<void*>(&(name))},
 const std::array<std::pair<const char*, void*>, EntryPointCount> LinkedEntryPoints = {
     {VELTRAND_ENTRY_POINTS(VELTRAND_LINKED_ENTRY_POINT)}};
 #undef VELTRAND_LINKED_ENTRY_POINT

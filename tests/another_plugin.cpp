@@ -6,6 +6,8 @@
 
 #define ANOTHER_PLUGIN_ENTRY_POINT(result, name, parameters)                                                           \
     result VELTRAND_CALL name parameters { return result(); }
+// NOLINTBEGIN(misc-unused-parameters): the convention names them; this plug-in reads none
 extern "C" {
 VELTRAND_ENTRY_POINTS(ANOTHER_PLUGIN_ENTRY_POINT)
 }
+// NOLINTEND(misc-unused-parameters)

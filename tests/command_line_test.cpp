@@ -60,6 +60,7 @@ const CommandCase CommandCases[] = {
     {"ChartIntoAMissingFolder", {"--svg", "no/chart.svg", "MODULE", "run.scn"}, 2, "cannot write no/chart.svg"},
     {"CheckOfAMissingModule", {"--check", "missing.so"}, 2, "cannot check missing.so: no such file"},
     {"CheckOfAFolderWithoutAPlugin", {"--check", "folder"}, 2, "folder: no DLL here, so no plug-in to check"},
+    {"FolderDroppedOnTheProgram", {"folder"}, 2, "folder: no DLL here, so no plug-in to check"},
     {"SimulatorWithoutAFolder",
      {"--check", "clean.ini", "--simulator", "folder"},
      2,

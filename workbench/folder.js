@@ -154,7 +154,7 @@ async function takeFolderFiles(engine) {
         fields.ats.value = new TextDecoder().decode(opened.ats);
         atsOn.checked = true;
     }
-    const name = folderFiles.settingsName || 'Veltrand.ini';
+    const name = folderFiles.settingsName || PageInterface.paths.settingsName;
     byId('settings-label').textContent = name + ', beside the plug-in';
     byId('save-settings').textContent = 'Save as ' + name;
     keepLink();

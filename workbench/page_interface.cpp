@@ -3,6 +3,7 @@
 // and puts its output into the page.
 
 #include <cstddef>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@
 namespace {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// The name at the end of a path.
+std::string_view NameOf(std::string_view path) { return path.substr(path.find_last_of('/') + 1); }
 
 // "{ a: 1, b: 2 }"
 std::string Object(const std::vector<std::pair<std::string, std::string>>& members)
@@ -31,9 +35,8 @@ std::string Code(page::FormatCode code) { return std::to_string(static_cast<int>
 std::string Code(page::FolderCode code) { return std::to_string(static_cast<int>(code)); }
 std::string Code(page::EntryCode code) { return std::to_string(static_cast<int>(code)); }
 
-}  // namespace
-
-int main()
+// The script, written to out.
+void WriteInterface(std::ostream& out)
 {
     using page::Shown;
     const std::string atsPath = std::string(page::SimulatorFolder) + "/" + std::string(WorkingDirectorySettingsName);
@@ -53,29 +56,41 @@ int main()
                              Object({{"element", std::to_string(element)}, {"value", std::to_string(element + 1)}}));
     }
 
-    std::cout << "// Made by the build from page_interface.h: what the page and the engine share.\n"
-              << "const PageInterface = Object.freeze("
-              << "{\n"
-              << "    paths: "
-              << Object({{"vehicle", Quoted(page::VehicleFolder)},
-                         {"simulator", Quoted(page::SimulatorFolder)},
-                         {"settings", Quoted(SettingsPathFor(page::ModulePath).value_or(""))},
-                         {"ats", Quoted(atsPath)},
-                         {"scenario", Quoted(page::ScenarioPath)},
-                         {"chart", Quoted(page::ChartPath)}})
-              << ",\n    units: "
-              << Object({{"''", Code(page::UnitCode::Unnamed)},
-                         {"ms", Code(page::UnitCode::Milliseconds)},
-                         {"s", Code(page::UnitCode::Seconds)}})
-              << ",\n    formats: "
-              << Object({{"changedFrames", Code(page::FormatCode::ChangedFrames)},
-                         {"allFrames", Code(page::FormatCode::AllFrames)},
-                         {"csv", Code(page::FormatCode::Csv)}})
-              << ",\n    shown: " << Object(shown) << ",\n    outputs: " << Object(outputs) << ",\n    folders: "
-              << Object(
-                     {{"vehicle", Code(page::FolderCode::Vehicle)}, {"simulator", Code(page::FolderCode::Simulator)}})
-              << ",\n    entries: "
-              << Object({{"file", Code(page::EntryCode::File)}, {"folder", Code(page::EntryCode::Folder)}})
-              << ",\n    folderIncomplete: " << page::FolderIncomplete << ",\n});\n";
-    return 0;
+    out << "// Made by the build from page_interface.h: what the page and the engine share.\n"
+        << "const PageInterface = Object.freeze("
+        << "{\n"
+        << "    paths: "
+        << Object({{"vehicle", Quoted(page::VehicleFolder)},
+                   {"simulator", Quoted(page::SimulatorFolder)},
+                   {"settings", Quoted(SettingsPathFor(page::ModulePath).value_or(""))},
+                   {"settingsName", Quoted(SettingsPathFor(NameOf(page::ModulePath)).value_or(""))},
+                   {"ats", Quoted(atsPath)},
+                   {"scenario", Quoted(page::ScenarioPath)},
+                   {"chart", Quoted(page::ChartPath)}})
+        << ",\n    units: "
+        << Object({{"''", Code(page::UnitCode::Unnamed)},
+                   {"ms", Code(page::UnitCode::Milliseconds)},
+                   {"s", Code(page::UnitCode::Seconds)}})
+        << ",\n    formats: "
+        << Object({{"changedFrames", Code(page::FormatCode::ChangedFrames)},
+                   {"allFrames", Code(page::FormatCode::AllFrames)},
+                   {"csv", Code(page::FormatCode::Csv)}})
+        << ",\n    shown: " << Object(shown) << ",\n    outputs: " << Object(outputs) << ",\n    folders: "
+        << Object({{"vehicle", Code(page::FolderCode::Vehicle)}, {"simulator", Code(page::FolderCode::Simulator)}})
+        << ",\n    entries: "
+        << Object({{"file", Code(page::EntryCode::File)}, {"folder", Code(page::EntryCode::Folder)}})
+        << ",\n    folderIncomplete: " << page::FolderIncomplete << ",\n});\n";
+}
+
+}  // namespace
+
+int main()
+{
+    try {
+        WriteInterface(std::cout);
+        return 0;
+    } catch (const std::exception& failure) {
+        std::cerr << "page_interface: " << failure.what() << "\n";
+        return 1;
+    }
 }

@@ -109,7 +109,7 @@ byId('save-settings').addEventListener('click', () => {
     const bytes = opened.ini !== null ? opened.ini : encoder.encode(fields.ini.value.replace(/\r?\n/g, '\r\n'));
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    link.download = folderFiles.settingsName || 'Veltrand.ini';
+    link.download = folderFiles.settingsName || PageInterface.paths.settingsName;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
 });
