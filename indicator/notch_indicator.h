@@ -95,6 +95,9 @@ inline HandleSet IndicatorState::Elapse(const VehicleState& state, PanelArray pa
     // index check and its write disagree.
     const int32_t shown[OutputCount] = {ShownPower, ShownBrake,
                                         WrappingAdd(ReverserPosition, PanelOffsetOf(settings, Output::Reverser))};
+    // Unrolled, the table of outputs folds away: each output's setting is
+    // read straight from its field.
+#pragma GCC unroll 3
     for (const PanelOutput& output : PanelOutputs)
         if (const int32_t index = PanelIndexOf(settings, output.Which); IsPanelIndex(index))
             // The host supplies a panel array wherever an output is on.
