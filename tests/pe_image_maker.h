@@ -4,11 +4,15 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
+
+#include "pe_image.h"
 
 // Makes small Windows DLLs byte by byte, laid out as a linker lays them out:
 // the headers, an export section and a resource section with a version
-// resource. For the tests and the fuzzer's seeds of the DLL reader.
+// resource; and reads one as the workbench page does. For the tests and the
+// fuzzer of the DLL reader.
 
 struct PeVersion {
     std::string ProductName;
@@ -156,4 +160,27 @@ inline std::string MakePe(const PeParts& parts)
         PokeField(bytes, at + 20, static_cast<uint32_t>(raw));
     }
     return bytes;
+}
+
+// Reads a DLL as the page does, round by round: in each round the reader
+// has the bytes that the rounds before asked for. rounds: how many it took,
+// at most mostRounds.
+inline PeImage ReadInRounds(const std::string& bytes, int mostRounds, int& rounds)
+{
+    std::vector<std::pair<uint64_t, size_t>> fetched;
+    PeImage image;
+    for (rounds = 1; rounds <= mostRounds; ++rounds) {
+        std::vector<std::pair<uint64_t, size_t>> wanted;
+        image = ReadPeImage(bytes.size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
+            for (const auto& [at, count] : fetched)
+                if (at == offset && count == length)
+                    return bytes.substr(static_cast<size_t>(offset), length);
+            wanted.emplace_back(offset, length);
+            return std::nullopt;
+        });
+        if (image.What != PeImage::Kind::Incomplete)
+            break;
+        fetched.insert(fetched.end(), wanted.begin(), wanted.end());
+    }
+    return image;
 }

@@ -117,21 +117,8 @@ TEST(PeImage, AReaderWithoutTheBytesYetIsAskedAgainUntilItHasThem)
 {
     // As the page reads: each round fetches what the last one asked for.
     const std::string bytes = MakePe({32, TwoNames, PeVersion{"Veltrand", 1, 0, 0}});
-    std::vector<std::pair<uint64_t, size_t>> fetched;
     int rounds = 0;
-    PeImage image;
-    do {
-        std::vector<std::pair<uint64_t, size_t>> wanted;
-        image = ReadPeImage(bytes.size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
-            for (const auto& [at, size] : fetched)
-                if (at == offset && size == length)
-                    return bytes.substr(static_cast<size_t>(offset), length);
-            wanted.emplace_back(offset, length);
-            return std::nullopt;
-        });
-        fetched.insert(fetched.end(), wanted.begin(), wanted.end());
-        ++rounds;
-    } while (image.What == PeImage::Kind::Incomplete && rounds < 20);
+    const PeImage image = ReadInRounds(bytes, 20, rounds);
     EXPECT_EQ(image.What, PeImage::Kind::Pe);
     EXPECT_EQ(image.Exports, TwoNames);
     EXPECT_EQ(image.ProductName, "Veltrand");

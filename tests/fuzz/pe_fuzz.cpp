@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "../pe_image_maker.h"
 #include "pe_image.h"
 
 namespace {
@@ -18,6 +19,9 @@ namespace {
 // The most a reading may ask for: the headers, the export table and its
 // names, the resource tables and the version resource, each bounded.
 constexpr uint64_t MostAskedFor = 2 * 1024 * 1024;
+// Rounds enough for any file: the headers, the exports and their names, the
+// resource tables, the version resource.
+constexpr int MostRounds = 100;
 
 bool Same(const PeImage& a, const PeImage& b)
 {
@@ -40,21 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (asked > MostAskedFor)
         std::abort();
 
-    std::vector<std::pair<uint64_t, size_t>> fetched;
-    PeImage later;
-    for (int round = 0; round < 100; ++round) {
-        std::vector<std::pair<uint64_t, size_t>> wanted;
-        later = ReadPeImage(bytes.size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
-            for (const auto& [at, count] : fetched)
-                if (at == offset && count == length)
-                    return bytes.substr(static_cast<size_t>(offset), length);
-            wanted.emplace_back(offset, length);
-            return std::nullopt;
-        });
-        if (later.What != PeImage::Kind::Incomplete)
-            break;
-        fetched.insert(fetched.end(), wanted.begin(), wanted.end());
-    }
+    int rounds = 0;
+    const PeImage later = ReadInRounds(bytes, MostRounds, rounds);
     if (!Same(direct, later))
         std::abort();
     return 0;
