@@ -9,6 +9,7 @@
 #include "entry_point_list.h"
 #include "names.h"
 #include "settings_path.h"
+#include "verdict.h"
 
 using namespace check_words;
 
@@ -19,13 +20,6 @@ constexpr std::string_view ProductName = "Veltrand";
 constexpr std::string_view DllExtension = ".dll";
 constexpr std::string_view TextExtension = ".txt";
 constexpr std::string_view ExplorerHint = " (in Explorer, turn on View > File name extensions to see whole names)";
-
-// Whether a name ends in the tail, in any letter case, as Windows compares
-// file names.
-bool EndsWith(std::string_view name, std::string_view tail)
-{
-    return name.size() >= tail.size() && profile::SameName(name.substr(name.size() - tail.size()), tail);
-}
 
 // A file's size in words: "512 bytes", "2.1 GB".
 std::string SizeText(uint64_t bytes)
@@ -45,7 +39,7 @@ std::string SizeText(uint64_t bytes)
     return text;
 }
 
-// What the check knows of a module: its name and what its DLL said.
+// "32-bit"
 std::string Width(int bits) { return std::to_string(bits) + "-bit"; }
 
 // "Veltrand 1.0.0, 32-bit"
@@ -93,6 +87,10 @@ public:
     }
 
     const std::string& SettingsName() const { return settingsName_; }
+    // The entries read as the plug-in's settings file, and as the simulator's
+    // folder's ATS.ini.
+    std::optional<size_t> SettingsEntry() const { return settingsEntry_; }
+    std::optional<size_t> WorkingDirectoryEntry() const { return workingDirectoryEntry_; }
     bool Incomplete() const { return incomplete_; }
     std::vector<Finding>& Findings() { return findings_; }
 
@@ -142,11 +140,23 @@ public:
         const std::optional<size_t> entry = folder_.Find(settingsName_);
         const std::string shown = folder_.PathOf(settingsName_);
         CheckedFile file = SettingsFile(folder_, entry, shown);
+        if (file.Bytes)
+            settingsEntry_ = entry;
         out_ << "# " << shown
              << (file.Bytes ? ": found beside the plug-in, read next"
                  : entry    ? ": beside the plug-in, but not a file it can read"
                             : ": not found; the plug-in creates it when loaded, with the values below")
              << "\n";
+        return file;
+    }
+
+    // The simulator's folder's ATS.ini, read as SettingsFile reads it.
+    CheckedFile SimulatorSettingsFile(const FolderView& simulator, std::optional<size_t> entry,
+                                      const std::string& shown)
+    {
+        CheckedFile file = SettingsFile(simulator, entry, shown);
+        if (file.Bytes)
+            workingDirectoryEntry_ = entry;
         return file;
     }
 
@@ -163,7 +173,7 @@ public:
             if (entry.What != FolderEntry::Type::File)
                 continue;
             names.push_back(entry.Name);
-            if (EndsWith(entry.Name, DllExtension) && !profile::SameName(entry.Name, moduleName_))
+            if (profile::NameEndsWith(entry.Name, DllExtension) && !profile::SameName(entry.Name, moduleName_))
                 othersSettings.push_back(SettingsPathFor(entry.Name).value_or(""));
         }
         std::sort(names.begin(), names.end());
@@ -174,7 +184,7 @@ public:
                 findings_.push_back({shown, 0,
                                      "this looks like the settings file, but the plug-in reads only " + settingsName_ +
                                          ": rename it " + settingsName_ + std::string(ExplorerHint)});
-            else if (EndsWith(name, SettingsExtension) && !IsWorkingDirectoryFile(name) &&
+            else if (profile::NameEndsWith(name, SettingsExtension) && !IsWorkingDirectoryFile(name) &&
                      !profile::SameName(name, settingsName_) &&
                      std::none_of(othersSettings.begin(), othersSettings.end(),
                                   [&](const std::string& theirs) { return profile::SameName(name, theirs); }))
@@ -192,6 +202,8 @@ private:
     std::ostringstream& out_;
     std::vector<Finding> findings_;
     bool incomplete_ = false;
+    std::optional<size_t> settingsEntry_;
+    std::optional<size_t> workingDirectoryEntry_;
 };
 
 // Checks the settings files in order and writes the report.
@@ -205,19 +217,19 @@ SettingsCheck CheckAndReport(ModuleCheck& module, const std::vector<CheckedFile>
     return check;
 }
 
-void Finish(FolderCheck& result, const SettingsCheck& check, const ModuleCheck& module, const FolderView& folder)
+void Finish(FolderCheck& result, const SettingsCheck& check, const ModuleCheck& module)
 {
     if (module.Incomplete()) {
         result.Result = FolderCheck::Outcome::Incomplete;
         return;
     }
-    const bool problems = !check.Findings.empty() || check.NothingShown;
     if (result.Result != FolderCheck::Outcome::Problems)
-        result.Result = problems ? FolderCheck::Outcome::Problems : FolderCheck::Outcome::NoProblems;
+        result.Result = HasProblems(check) ? FolderCheck::Outcome::Problems : FolderCheck::Outcome::NoProblems;
     result.Findings.insert(result.Findings.end(), check.Findings.begin(), check.Findings.end());
     if (result.SettingsName.empty()) {
         result.SettingsName = module.SettingsName();
-        result.SettingsEntry = folder.Find(module.SettingsName());
+        result.SettingsEntry = module.SettingsEntry();
+        result.WorkingDirectoryEntry = module.WorkingDirectoryEntry();
     }
 }
 
@@ -265,7 +277,7 @@ FolderCheck CheckModuleInFolder(const FolderView& folder, size_t module, const F
         << "\n";
     files.push_back(check.OwnSettingsFile());
     const SettingsCheck checked = CheckAndReport(check, files, unit, out);
-    Finish(result, checked, check, folder);
+    Finish(result, checked, check);
     result.Report = out.str();
     return result;
 }
@@ -279,7 +291,8 @@ std::optional<std::vector<FoundModule>> ReadDlls(const FolderView& vehicle, std:
 {
     std::vector<size_t> dlls;
     for (size_t i = 0; i < vehicle.Entries.size(); ++i)
-        if (vehicle.Entries[i].What == FolderEntry::Type::File && EndsWith(vehicle.Entries[i].Name, DllExtension))
+        if (vehicle.Entries[i].What == FolderEntry::Type::File &&
+            profile::NameEndsWith(vehicle.Entries[i].Name, DllExtension))
             dlls.push_back(i);
     std::sort(dlls.begin(), dlls.end(),
               [&](size_t a, size_t b) { return vehicle.Entries[a].Name < vehicle.Entries[b].Name; });
@@ -361,7 +374,7 @@ std::optional<CheckedFile> SimulatorSettings(ModuleCheck& check, const FolderVie
     }
     const std::optional<size_t> ats = simulator->Find(atsName);
     const std::string shown = simulator->PathOf(ats ? simulator->Entries[*ats].Name : atsName);
-    CheckedFile file = check.SettingsFile(*simulator, ats, shown);
+    CheckedFile file = check.SimulatorSettingsFile(*simulator, ats, shown);
     out << "# " << shown
         << (file.Bytes ? ": found in the simulator's folder, read first" : ": not found in the simulator's folder")
         << "\n";
@@ -419,7 +432,7 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
             files.push_back(std::move(*ats));
         files.push_back(check.OwnSettingsFile());
         const SettingsCheck checked = CheckAndReport(check, files, unit, out);
-        Finish(result, checked, check, vehicle);
+        Finish(result, checked, check);
         if (result.Result == FolderCheck::Outcome::Incomplete)
             return result;
     }
@@ -429,11 +442,12 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
 
 std::optional<Finding> SettingsFileNameFinding(const std::string& path)
 {
-    if (EndsWith(path, SettingsExtension))
+    if (profile::NameEndsWith(path, SettingsExtension))
         return std::nullopt;
     const std::string name(NameOf(path));
     const std::string settingsText = std::string(SettingsExtension) + std::string(TextExtension);
-    const std::string meant = EndsWith(path, settingsText) ? name.substr(0, name.size() - TextExtension.size()) : "";
+    const std::string meant =
+        profile::NameEndsWith(path, settingsText) ? name.substr(0, name.size() - TextExtension.size()) : "";
     return Finding{path, 0,
                    "the plug-in reads only a settings file whose name ends in .ini, named like the plug-in "
                    "(Veltrand.ini beside Veltrand.dll): rename this one" +

@@ -81,9 +81,11 @@ struct FolderCheck {
     std::string Report;
     std::vector<Finding> Findings;
     // The settings file of the plug-in checked (the first one, where the
-    // folder holds several): its name, and its entry when it is there.
+    // folder holds several): its name, and its entry where the check read
+    // it; and the entry of the simulator's folder's ATS.ini, where read.
     std::string SettingsName;
     std::optional<size_t> SettingsEntry;
+    std::optional<size_t> WorkingDirectoryEntry;
 };
 
 // What the check says of itself to authors: "this workbench", "this

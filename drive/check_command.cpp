@@ -14,6 +14,7 @@
 #include "settings_file.h"
 #include "settings_path.h"
 #include "vehicle_folder.h"
+#include "verdict.h"
 
 namespace fs = std::filesystem;
 
@@ -24,13 +25,6 @@ constexpr const char* CheckedFileName = "the plug-in (Veltrand.dll) or its setti
 
 // How this program names itself to authors in a check.
 constexpr const char* CheckerName = "this veltrand-drive";
-
-// Whether a name ends in the tail, in any letter case, as Windows compares
-// file names.
-bool EndsWith(std::string_view name, std::string_view tail)
-{
-    return name.size() >= tail.size() && profile::SameName(name.substr(name.size() - tail.size()), tail);
-}
 
 #if defined(_WIN32)
 constexpr char PathSeparator = '\\';
@@ -110,13 +104,7 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
 CheckRun Finished(const FolderCheck& check)
 {
     std::cout << check.Report;
-    switch (check.Result) {
-    case FolderCheck::Outcome::NoProblems: return {ExitDone, check.Findings};
-    case FolderCheck::Outcome::Problems: return {ExitProblems, check.Findings};
-    case FolderCheck::Outcome::NothingToCheck:
-    case FolderCheck::Outcome::Incomplete: break;
-    }
-    return {ExitCannotRun, check.Findings};
+    return {StatusOf(check), check.Findings};
 }
 
 // A module named on the command line, with the settings files it would read
@@ -170,10 +158,21 @@ CheckRun CheckSettingsFileAlone(const std::string& path, TimeUnit unit)
     SettingsCheck check = CheckSettings({file});
     check.Findings.insert(check.Findings.begin(), findings.begin(), findings.end());
     WriteCheckReport(check, unit, std::cout);
-    return {!check.Findings.empty() || check.NothingShown ? ExitProblems : ExitDone, check.Findings};
+    return {HasProblems(check) ? ExitProblems : ExitDone, check.Findings};
 }
 
 }  // namespace
+
+int StatusOf(const FolderCheck& check)
+{
+    switch (check.Result) {
+    case FolderCheck::Outcome::NoProblems: return ExitDone;
+    case FolderCheck::Outcome::Problems: return ExitProblems;
+    case FolderCheck::Outcome::NothingToCheck:
+    case FolderCheck::Outcome::Incomplete: break;
+    }
+    return ExitCannotRun;
+}
 
 CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator)
 {
@@ -192,7 +191,7 @@ CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::opt
     case FileKind::OtherSystemsModule: return CheckModule(path, unit);
     case FileKind::NotAModule: break;
     }
-    if (EndsWith(path, ".dll") || EndsWith(path, ".so"))
+    if (profile::NameEndsWith(path, ".dll") || profile::NameEndsWith(path, ".so"))
         return fail(ModuleProblem(kind, PluginModuleName()));
     return CheckSettingsFileAlone(path, unit);
 }

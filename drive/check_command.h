@@ -6,6 +6,7 @@
 
 #include "host_time.h"
 #include "settings_check.h"
+#include "vehicle_folder.h"
 
 // What a check ended with: the exit status (exit_status.h), ExitDone when
 // there is nothing to fix, ExitProblems when there is, ExitCannotRun when
@@ -15,6 +16,10 @@ struct CheckRun {
     int Status;
     std::vector<Finding> Findings;
 };
+
+// The exit status of a folder's check: nothing to fix, something to fix, or
+// nothing to check (no plug-in, or bytes that could not be read).
+int StatusOf(const FolderCheck& check);
 
 // veltrand-drive --check PATH, for vehicle authors: without loading anything,
 // says how the plug-in will read its settings. PATH is told apart by what it

@@ -10,7 +10,7 @@
 // the lines that begin with "X(".
 #define VELTRAND_ENTRY_POINTS(X)                                                                                       \
     X(int32_t, GetPluginVersion, ())                                                                                   \
-    X(void, SetVehicleSpec, (VehicleSpec spec))                                                                        \
+    X(void, SetVehicleSpec, (VehicleSpec vehicle))                                                                     \
     X(void, Initialize, (int32_t value))                                                                               \
     X(HandleSet, Elapse, (VehicleState state, PanelArray panel, SoundArray sound))                                     \
     X(void, SetPower, (int32_t notch))                                                                                 \

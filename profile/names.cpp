@@ -39,6 +39,11 @@ bool SameName(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
 }
 
+bool NameEndsWith(std::string_view name, std::string_view tail)
+{
+    return name.size() >= tail.size() && SameName(name.substr(name.size() - tail.size()), tail);
+}
+
 // A name far longer or shorter than the other is never near it: the edit
 // distance, which takes time with both lengths, is not worked out at all.
 bool IsNear(std::string_view typed, std::string_view name)

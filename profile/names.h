@@ -12,6 +12,10 @@ namespace profile {
 
 bool SameName(std::string_view a, std::string_view b);
 
+// Whether a name ends in the tail, compared as SameName compares: a file's
+// extension, as Windows matches it.
+bool NameEndsWith(std::string_view name, std::string_view tail);
+
 // Whether a typed name is a likely misspelling of the name: a few letters
 // added, left out or changed.
 bool IsNear(std::string_view typed, std::string_view name);

@@ -162,8 +162,11 @@ struct PageFolder {
 std::array<PageFolder, 2> folders;                                 // by page::FolderCode
 std::vector<std::tuple<size_t, size_t, uint64_t, size_t>> wanted;  // folder, entry, offset, length
 std::vector<std::pair<size_t, size_t>> wantedSizes;                // folder, entry
-std::string lastSettingsName;  // of the last complete check: the file the editor holds
+// Of the last complete check: the settings file the editor holds, and the
+// entries the check read as it and as the simulator's ATS.ini.
+std::string lastSettingsName;
 std::optional<size_t> lastSettingsEntry;
+std::optional<size_t> lastWorkingDirectoryEntry;
 
 PageFolder& FolderOf(int which) { return folders.at(static_cast<size_t>(which)); }
 
@@ -203,18 +206,6 @@ FolderView ViewOf(size_t which, const std::string& name)
     return view;
 }
 
-// Whether an entry is a file that the check reads as a settings file: a plain
-// file no larger than one, as the listing or the page said.
-bool IsSettingsFileSized(const PageFolder& folder, size_t entry)
-{
-    if (entry >= folder.View.Entries.size() || folder.View.Entries[entry].What != FolderEntry::Type::File)
-        return false;
-    std::optional<uint64_t> size = folder.View.Entries[entry].Size;
-    if (const auto given = folder.Sizes.find(entry); !size && given != folder.Sizes.end())
-        size = given->second;
-    return size && *size <= MostSettingsFileSize;
-}
-
 }  // namespace
 
 extern "C" {
@@ -233,9 +224,6 @@ EMSCRIPTEN_KEEPALIVE void veltrand_folder_open(int which, const char* name)
         lastSettingsEntry.reset();
     }
 }
-
-// Forgets a folder.
-EMSCRIPTEN_KEEPALIVE void veltrand_folder_close(int which) { FolderOf(which) = PageFolder{}; }
 
 // One entry of a folder's listing: type is a page::EntryCode. A file's size
 // is left out (below 0) where the page would have to ask the system for it:
@@ -297,14 +285,13 @@ EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
     checkFindings = check.Findings;
     checkedSettings = vehicle.PathOf(check.SettingsName);
     lastSettingsName = check.SettingsName;
-    lastSettingsEntry = check.SettingsEntry && IsSettingsFileSized(folders[Vehicle], *check.SettingsEntry)
-                            ? check.SettingsEntry
-                            : std::nullopt;
-    switch (check.Result) {
-    case FolderCheck::Outcome::NoProblems: return ExitDone;
-    case FolderCheck::Outcome::Problems: return ExitProblems;
-    default: return ExitCannotRun;
-    }
+    // An entry the editor's text stood in for is none of the listing's.
+    const auto listed = [](const std::optional<size_t>& entry, size_t which) {
+        return entry && *entry < folders.at(which).View.Entries.size() ? entry : std::nullopt;
+    };
+    lastSettingsEntry = listed(check.SettingsEntry, Vehicle);
+    lastWorkingDirectoryEntry = listed(check.WorkingDirectoryEntry, Simulator);
+    return StatusOf(check);
 }
 
 // The sizes the last check wanted, a line "FOLDER ENTRY" each.
@@ -333,19 +320,17 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_folder_wanted()
 EMSCRIPTEN_KEEPALIVE const char* veltrand_folder_settings_name() { return lastSettingsName.c_str(); }
 
 // Its entry in the vehicle folder's listing, for the page to read it whole;
-// -1 where the folder holds no such file, or none of a settings file's size.
+// -1 where the check read no such file.
 EMSCRIPTEN_KEEPALIVE int veltrand_folder_settings_entry()
 {
     return lastSettingsEntry ? static_cast<int>(*lastSettingsEntry) : -1;
 }
 
 // The simulator's folder's ATS.ini, for the page to show; -1 where the
-// folder holds none, or none of a settings file's size.
+// check read none.
 EMSCRIPTEN_KEEPALIVE int veltrand_folder_ats_entry()
 {
-    const PageFolder& simulator = folders[static_cast<size_t>(page::FolderCode::Simulator)];
-    const std::optional<size_t> entry = simulator.View.Find(WorkingDirectorySettingsName);
-    return entry && IsSettingsFileSized(simulator, *entry) ? static_cast<int>(*entry) : -1;
+    return lastWorkingDirectoryEntry ? static_cast<int>(*lastWorkingDirectoryEntry) : -1;
 }
 
 }  // extern "C"

@@ -5,14 +5,16 @@
 /* global byId, fields, opened, atsOn, encoder, PageInterface, check, showOpened, keepLink, showStale */
 'use strict';
 
-// By PageInterface.folders code: { name, files } for an open folder, each
-// file a function that answers its File (null for a subfolder), in the order
-// the engine was given them. A File is asked for only when the check needs
-// its size or bytes: the browser asks the system for each.
+// By PageInterface.folders code: { name, names, files } for an open folder,
+// each file a function that answers its File (null for a subfolder), in the
+// order the engine was given them. A File is asked for only when the check
+// needs its size or bytes: the browser asks the system for each.
 const openFolders = [null, null];
-// The names the editors hold from the folders: the settings file's, and
-// whether the author has edited either since.
-const folderFiles = { settingsName: '', loadedSettings: false, editedIni: false, editedAts: false };
+// What the editors hold from the folders: the settings file's name, and for
+// each editor, whether it has taken its folder's file yet, and whether the
+// author has edited it since. The editor of each folder's file:
+const folderFiles = { settingsName: '', loaded: { ini: false, ats: false }, edited: { ini: false, ats: false } };
+const editorOf = (which) => (which === PageInterface.folders.vehicle ? 'ini' : 'ats');
 
 // Bytes in the engine's memory for the time of a call.
 function withBytes(engine, bytes, use) {
@@ -74,7 +76,8 @@ function giveListing(engine, which, listing) {
     for (const { name, file } of listing.entries)
         withText(engine, name, (text) => engine._veltrand_folder_entry(which, text, file ? SizeLeftOut : 0,
             file ? PageInterface.entries.file : PageInterface.entries.folder));
-    openFolders[which] = { name: listing.name, files: listing.entries.map(({ file }) => file) };
+    openFolders[which] = { name: listing.name, names: listing.entries.map(({ name }) => name),
+        files: listing.entries.map(({ file }) => file) };
 }
 
 // The lines of what the engine wants, each as numbers.
@@ -101,10 +104,10 @@ async function giveWanted(engine) {
 
 // The editors' text stands in for the files they hold, once edited.
 function giveEdits(engine, settingsBytes) {
-    for (const [which, edited, bytes] of [
-        [PageInterface.folders.vehicle, folderFiles.editedIni, settingsBytes('ini')],
-        [PageInterface.folders.simulator, folderFiles.editedAts && atsOn.checked, settingsBytes('ats')]]) {
-        if (edited)
+    for (const which of [PageInterface.folders.vehicle, PageInterface.folders.simulator]) {
+        const field = editorOf(which);
+        const bytes = settingsBytes(field);
+        if (folderFiles.edited[field] && (field !== 'ats' || atsOn.checked))
             withBytes(engine, bytes, (pointer) => engine._veltrand_folder_edit(which, pointer, bytes.length));
         else
             engine._veltrand_folder_edit(which, 0, -1);
@@ -133,43 +136,46 @@ function isFolderOpen() {
 // After the first check of a folder: the editors take the files the check
 // read, under their own names.
 async function takeFolderFiles(engine) {
-    if (folderFiles.loadedSettings)
-        return;
-    folderFiles.loadedSettings = true;
-    folderFiles.settingsName = engine.UTF8ToString(engine._veltrand_folder_settings_name());
-    const entry = engine._veltrand_folder_settings_entry();
     const vehicle = openFolders[PageInterface.folders.vehicle];
-    if (entry >= 0) {
-        showOpened('ini', new Uint8Array(await (await vehicle.files[entry]()).arrayBuffer()), folderFiles.settingsName);
-    } else if (folderFiles.settingsName !== '') {
-        fields.ini.value = '';
-        opened.ini = null;
-        byId('ini-opened-as').textContent = folderFiles.settingsName + ' is not in the folder yet: type it here, ' +
-            'and Save writes it.';
+    if (!folderFiles.loaded.ini) {
+        folderFiles.loaded.ini = true;
+        folderFiles.settingsName = engine.UTF8ToString(engine._veltrand_folder_settings_name());
+        const entry = engine._veltrand_folder_settings_entry();
+        if (entry >= 0) {
+            showOpened('ini', await bytesOf(vehicle, entry), folderFiles.settingsName);
+        } else if (folderFiles.settingsName !== '') {
+            fields.ini.value = '';
+            opened.ini = null;
+            byId('ini-opened-as').textContent = folderFiles.settingsName + ' is not in the folder yet: type it ' +
+                'here, and Save writes it.';
+        }
+        const name = folderFiles.settingsName || PageInterface.paths.settingsName;
+        byId('settings-label').textContent = name + ', beside the plug-in';
+        byId('save-settings').textContent = 'Save as ' + name;
     }
     const simulator = openFolders[PageInterface.folders.simulator];
-    const ats = simulator ? engine._veltrand_folder_ats_entry() : -1;
-    if (ats >= 0) {
-        opened.ats = new Uint8Array(await (await simulator.files[ats]()).arrayBuffer());
-        fields.ats.value = new TextDecoder().decode(opened.ats);
-        atsOn.checked = true;
+    if (simulator && !folderFiles.loaded.ats) {
+        folderFiles.loaded.ats = true;
+        const ats = engine._veltrand_folder_ats_entry();
+        if (ats >= 0) {
+            showOpened('ats', await bytesOf(simulator, ats), simulator.names[ats]);
+            atsOn.checked = true;
+        }
     }
-    const name = folderFiles.settingsName || PageInterface.paths.settingsName;
-    byId('settings-label').textContent = name + ', beside the plug-in';
-    byId('save-settings').textContent = 'Save as ' + name;
     keepLink();
     showStale();
+}
+
+// A listed file's bytes, whole.
+async function bytesOf(folder, entry) {
+    return new Uint8Array(await (await folder.files[entry]()).arrayBuffer());
 }
 
 // Opens a vehicle folder (or the simulator's) from a listing.
 async function openFolder(which, listing, engine) {
     giveListing(engine, which, listing);
-    if (which === PageInterface.folders.vehicle) {
-        folderFiles.loadedSettings = false;
-        folderFiles.editedIni = false;
-    } else {
-        folderFiles.editedAts = false;
-    }
+    folderFiles.loaded[editorOf(which)] = false;
+    folderFiles.edited[editorOf(which)] = false;
     const files = listing.entries.filter(({ file }) => file !== null).length;
     byId('folder-opened').textContent = 'Opened the ' + (which === PageInterface.folders.vehicle ? 'vehicle' :
         'simulator\'s') + ' folder ' + (listing.name || '(loose files)') + ': ' + files + ' files, ' +

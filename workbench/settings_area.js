@@ -78,7 +78,7 @@ function showOpened(field, bytes, name) {
 function showBytes(field, bytes, name) {
     showOpened(field, bytes, name);
     if (field === 'ini') {
-        folderFiles.editedIni = true;
+        folderFiles.edited.ini = true;
         showStale();
         check();
     } else {
@@ -148,9 +148,9 @@ function edited(event) {
             forgetBytes(field);
     }
     if (event && event.target === fields.ini)
-        folderFiles.editedIni = true;
+        folderFiles.edited.ini = true;
     if (event && (event.target === fields.ats || event.target === atsOn))
-        folderFiles.editedAts = true;
+        folderFiles.edited.ats = true;
     showStale();
     keepLink();
     clearTimeout(pending);

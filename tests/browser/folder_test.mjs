@@ -144,6 +144,19 @@ try {
     if (!/PowerPanel=20 +(vehicle\/)?Class12\.ini:2/.test(checked))
         fail('the check of the edit is not of Class12.ini:\n' + checked);
 
+    // The simulator's folder opened after the vehicle's: its ATS.ini comes
+    // into its editor, and into the check.
+    if (folders) {
+        const withAts = path.join(work, 'ats-in-the-simulator-folder');
+        await shownAfter(page, async () => (await page.$('#open-folder')).uploadFile(path.join(withAts, 'vehicle')));
+        const both = await shownAfter(page, async () =>
+            (await page.$('#open-simulator')).uploadFile(path.join(withAts, 'simulator')));
+        const ats = await page.$eval('#ats', (element) => element.value);
+        const atsOn = await page.$eval('#ats-on', (element) => element.checked);
+        if (!ats.includes('NotchLag=300') || !atsOn || !both.includes('simulator/ATS.ini: found in the simulator'))
+            fail(`the simulator's folder opened last does not bring its ATS.ini: ${atsOn} ${ats}\n${both}`);
+    }
+
     // A second folder replaces the first.
     const second = await openCase(page, path.join(work, 'no-plugin'));
     if (!second.includes('no DLL here') || second.includes('Class12'))
