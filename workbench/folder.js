@@ -177,9 +177,10 @@ async function openFolder(which, listing, engine) {
     folderFiles.loaded[editorOf(which)] = false;
     folderFiles.edited[editorOf(which)] = false;
     const files = listing.entries.filter(({ file }) => file !== null).length;
+    const counted = (count, what) => count + ' ' + what + (count === 1 ? '' : 's');
     byId('folder-opened').textContent = 'Opened the ' + (which === PageInterface.folders.vehicle ? 'vehicle' :
-        'simulator\'s') + ' folder ' + (listing.name || '(loose files)') + ': ' + files + ' files, ' +
-        (listing.entries.length - files) + ' folders. Only what the check needs is read.';
+        'simulator\'s') + ' folder ' + (listing.name || '(loose files)') + ': ' + counted(files, 'file') + ', ' +
+        counted(listing.entries.length - files, 'folder') + '. Only what the check needs is read.';
     await check();
 }
 
