@@ -100,8 +100,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, a figure is their median, which varies far less
+        // from run to run than any one repetition.
         for (const Run& run : runs)
-            nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                nanoseconds_[run.run_name.str()] = run.GetAdjustedRealTime();
     }
     void Finalize() override
     {

@@ -86,10 +86,11 @@ inline HandleSet IndicatorState::Elapse(const VehicleState& state, PanelArray pa
     LastTime = state.Time;
     const HandleSet handles{BrakeNotch, PowerNotch, ReverserPosition, 0};
 
-    if (PowerFollowsAt(LastTime))
-        ShownPower = WrappingAdd(PowerNotch, PanelOffsetOf(settings, Output::Power));
-    if (BrakeFollowsAt(LastTime))
-        ShownBrake = BrakeNotch;
+    // Chosen rather than branched to, so that a frame runs one straight line:
+    // a jump on every frame cost a host more than the two stores it saves.
+    const int32_t power = WrappingAdd(PowerNotch, PanelOffsetOf(settings, Output::Power));
+    ShownPower = PowerFollowsAt(LastTime) ? power : ShownPower;
+    ShownBrake = BrakeFollowsAt(LastTime) ? BrakeNotch : ShownBrake;
 
     // Each index is read once, so a reload on another thread cannot make an
     // index check and its write disagree.
