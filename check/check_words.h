@@ -32,10 +32,10 @@ inline std::string Listed(const std::vector<std::string>& items)
 inline size_t KeyIndex(SettingKey key) { return static_cast<size_t>(key); }
 
 // The output a panel key places, if it is one.
-inline std::optional<Output> OutputPlacedBy(size_t key)
+inline std::optional<Output> OutputPlacedBy(SettingKey key)
 {
     for (const PanelOutput& output : PanelOutputs)
-        if (KeyIndex(output.PanelKey) == key)
+        if (output.PanelKey == key)
             return output.Which;
     return std::nullopt;
 }

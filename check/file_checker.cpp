@@ -1,9 +1,12 @@
 #include "file_checker.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <span>
 
 #include "check_words.h"
+#include "finding_words.h"
 #include "names.h"
 #include "profile_text.h"
 #include "settings_path.h"
@@ -12,14 +15,15 @@
 namespace {
 
 using namespace check_words;
+namespace words = finding_words;
 
 // "PowerPanel, BrakePanel, ..., HoldingSpeedNotchCount and NotchLag"
 std::string KeyList()
 {
     std::vector<std::string> names;
     names.reserve(SettingsKeyCount);
-    for (size_t key = 0; key < SettingsKeyCount; ++key)
-        names.push_back(KeyName(key));
+    for (const SettingsKey& key : SettingsKeys)
+        names.emplace_back(key.Name);
     return Listed(names);
 }
 
@@ -27,55 +31,118 @@ std::string KeyList()
 // the host's clock range, soon enough to meet in a long run.
 constexpr int32_t LargestSafeNotchLag = INT32_MAX / 2;
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// A rule for the value of a key: when it applies, and what it says. Each key
+// has its own rules, in order: only the first that applies speaks, so a new
+// rule never doubles a warning of the rule before it.
+struct ValueRule {
+    FindingCode Code;
+    bool (*Applies)(int32_t value);
+    std::string (*Says)(const SettingsKey& key, int32_t value);
+};
+
+constexpr ValueRule PanelRules[] = {
+    {FindingCode::ElementOff,
+     [](int32_t value) { return !IsPanelIndex(value) && value != IndicatorSettings::OutputOff; },
+     [](const SettingsKey& key, int32_t value) { return words::ElementOff(key.Name, value, PanelRange()); }},
+};
+
+constexpr ValueRule NotchLagRules[] = {
+    {FindingCode::NegativeNotchLag, [](int32_t value) { return value < 0; },
+     [](const SettingsKey&, int32_t value) { return words::NegativeNotchLag(value); }},
+    {FindingCode::HugeNotchLag, [](int32_t value) { return value > LargestSafeNotchLag; },
+     [](const SettingsKey&, int32_t value) { return words::HugeNotchLag(value); }},
+};
+
+std::span<const ValueRule> RulesOf(const SettingsKey& key)
+{
+    if (OutputPlacedBy(key.Id))
+        return PanelRules;
+    if (key.Id == SettingKey::NotchLag)
+        return NotchLagRules;
+    return {};
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A number written with thousands separators ("1,000", "1.000.000") as the
-// plain digits they stand for; empty when what follows the number is no run
-// of three-digit groups.
-std::string MeantNumber(const std::string& number, const std::string& rest)
+// A number written with thousands separators ("1,000", "1.000.000"): the
+// plain digits it stands for, and how many characters it takes; nothing when
+// what follows the number is no run of three-digit groups.
+struct GroupedNumber {
+    std::string Digits;
+    size_t Length = 0;
+    bool Sure = false;  // "1.500" may be 1.5 as well as 1500
+};
+
+std::optional<GroupedNumber> MeantNumber(const std::string& number, const std::string& rest)
 {
     constexpr size_t GroupSize = 4;  // a separator and three digits
-    std::string digits = number;
+    GroupedNumber meant{number, number.size(), true};
     size_t i = 0;
+    size_t points = 0;
     while (i + GroupSize <= rest.size() && (rest[i] == ',' || rest[i] == '.') && IsDigit(rest[i + 1]) &&
            IsDigit(rest[i + 2]) && IsDigit(rest[i + 3]) &&
            (i + GroupSize == rest.size() || !IsDigit(rest[i + GroupSize]))) {
-        digits += rest.substr(i + 1, 3);
+        if (rest[i] == '.')
+            ++points;
+        meant.Digits += rest.substr(i + 1, 3);
         i += GroupSize;
     }
     const bool grouped = i > 0 && (i == rest.size() || rest[i] == ' ' || rest[i] == '\t' || rest[i] == ';');
-    return grouped ? digits : std::string();
+    if (!grouped)
+        return std::nullopt;
+    meant.Length += i;
+    meant.Sure = !(points == 1 && i == GroupSize);
+    return meant;
 }
 
-std::vector<std::string_view> KeyNames()
+// A key of the table, by its name in any letter case; null for none.
+const SettingsKey* KnownKey(std::string_view name)
+{
+    for (const SettingsKey& key : SettingsKeys)
+        if (profile::SameName(name, key.Name))
+            return &key;
+    return nullptr;
+}
+
+// The key a misspelt name is nearest to; null for none.
+const SettingsKey* NearestKey(std::string_view name)
 {
     std::vector<std::string_view> names;
     for (const SettingsKey& key : SettingsKeys)
         names.push_back(key.Name);
-    return names;
+    const std::optional<size_t> nearest = profile::NearestName(name, names);
+    return nearest ? &SettingsKeys[*nearest] : nullptr;
 }
-
-std::optional<size_t> KnownKey(std::string_view name)
-{
-    for (size_t key = 0; key < SettingsKeyCount; ++key)
-        if (profile::SameName(name, SettingsKeys[key].Name))
-            return key;
-    return std::nullopt;
-}
-
-std::optional<size_t> NearestKey(std::string_view name) { return profile::NearestName(name, KeyNames()); }
 
 bool IsDataSection(std::string_view name) { return profile::SameName(name, SettingsSection); }
+
+// What the whole file holds, for deciding whether a fix is sure: a fix must
+// not make a second [DATA] section, nor give a key twice.
+struct FileShape {
+    bool HasDataSection = false;
+    std::array<bool, SettingsKeyCount> Given{};  // anywhere in the file, in any section
+};
+
+FileShape ShapeOf(const std::string& bytes)
+{
+    FileShape shape;
+    profile::ForEachLine(bytes, [&](const profile::LineInfo& line) {
+        if (line.Kind == profile::LineKind::Section && IsDataSection(line.Name))
+            shape.HasDataSection = true;
+        if (line.Kind == profile::LineKind::Key)
+            if (const SettingsKey* key = KnownKey(line.Name))
+                shape.Given[static_cast<size_t>(key->Id)] = true;
+    });
+    return shape;
+}
 
 // Checks one file line by line, as the reader walks it.
 class FileChecker {
 public:
-    // systemDiffers: the system reads the file otherwise than Windows, and one
-    // warning of its own says so.
     FileChecker(const CheckedFile& file, std::vector<Finding>& findings, bool systemDiffers)
-        : file_(file), findings_(findings), systemDiffers_(systemDiffers)
+        : file_(file), findings_(findings), systemDiffers_(systemDiffers), shape_(ShapeOf(*file.Bytes)),
+          ending_(profile::LineEndingOf(*file.Bytes)),
+          utf8Mark_(profile::MarkOf(*file.Bytes) == profile::ByteOrderMark::Utf8)
     {
     }
 
@@ -84,9 +151,7 @@ public:
         const std::string& bytes = *file_.Bytes;
         if (profile::MarkOf(bytes) == profile::ByteOrderMark::Utf16BigEndian) {
             if (!systemDiffers_)
-                Warn(0,
-                     "the file is saved as UTF-16 big-endian, which Windows does not read: none of it is read; save it "
-                     "as ANSI or as \"Unicode\" (UTF-16 little-endian)");
+                Add(FindingCode::Utf16BigEndian, 0, std::nullopt, words::Utf16BigEndian());
             return;
         }
         profile::ForEachLine(bytes, [&](const profile::LineInfo& line) { Line(line); });
@@ -95,6 +160,36 @@ public:
 private:
     enum class Place { BeforeAnySection, LostHeader, Data, RepeatedData, OtherSection };
 
+    Finding& Add(FindingCode code, size_t line, std::optional<profile::Columns> at, std::string text)
+    {
+        findings_.push_back({code, file_.Path, line, at, std::move(text), std::nullopt});
+        return findings_.back();
+    }
+
+    static void Mend(Finding& finding, std::string title, std::vector<profile::Edit> edits)
+    {
+        finding.Fix = FindingFix{std::move(title), std::move(edits), {}};
+    }
+
+    // Whether a fix may give a line this key's name: no line gives it yet,
+    // nor will after another fix.
+    bool TakeName(const SettingsKey& key)
+    {
+        bool& given = shape_.Given[static_cast<size_t>(key.Id)];
+        const bool free = !given;
+        given = true;
+        return free;
+    }
+
+    // Whether a fix may make a [DATA] section: the file has none, and no
+    // other fix makes one.
+    bool TakeDataSection()
+    {
+        const bool free = !shape_.HasDataSection && !dataMade_;
+        dataMade_ = true;
+        return free;
+    }
+
     // A line that opens a section header but never closes it is read as a
     // key line, so it starts no section.
     bool UnclosedHeader(const profile::LineInfo& line)
@@ -102,18 +197,16 @@ private:
         if (!line.Name.starts_with('['))
             return false;
         const std::string name(profile::TrimmedName(std::string_view(line.Name).substr(1)));
-        const std::string meant =
-            profile::IsNear(name, SettingsSection) ? "[" + std::string(SettingsSection) + "]" : "[" + name + "]";
-        Warn(line.Number, Quoted(line.Name) +
-                              " has no closing ']', so it is no section header and the keys below it "
-                              "are not read where you meant; write " +
-                              meant);
-        if (profile::IsNear(name, SettingsSection))
+        const bool data = profile::IsNear(name, SettingsSection);
+        const std::string meant = "[" + (data ? std::string(SettingsSection) : name) + "]";
+        Finding& finding =
+            Add(FindingCode::UnclosedHeader, line.Number, line.NameAt, words::UnclosedHeader(line.Name, meant));
+        if (data && !line.HasEquals && TakeDataSection())
+            Mend(finding, words::Write(meant), {{line.Number, line.NameAt, meant}});
+        if (data)
             place_ = Place::LostHeader;
         return true;
     }
-
-    void Warn(size_t line, std::string text) { findings_.push_back({file_.Path, line, std::move(text)}); }
 
     void Line(const profile::LineInfo& line)
     {
@@ -123,11 +216,11 @@ private:
             if (rest.empty() || rest[0] == ';')
                 return;  // a blank line or a comment: no harm done
             if (rest[0] == '[' && rest.find(']') != std::string::npos) {
-                if (!systemDiffers_)
-                    Warn(1,
-                         "a UTF-8 byte-order mark stands before the section header " + rest +
-                             ": Windows takes the mark for part of the line, so it sees no section header and reads "
-                             "none of the keys under it; save the file as ANSI, or as UTF-8 without a byte-order mark");
+                if (!systemDiffers_) {
+                    const profile::Columns mark{0, profile::Utf8Mark.size()};
+                    Finding& finding = Add(FindingCode::ByteOrderMark, 1, mark, words::ByteOrderMark(rest));
+                    Mend(finding, words::RemoveByteOrderMark(), {{1, mark, ""}});
+                }
                 place_ = Place::LostHeader;
                 return;
             }
@@ -143,114 +236,143 @@ private:
         section_ = line.Name;
         if (!IsDataSection(line.Name)) {
             place_ = Place::OtherSection;
-            if (profile::IsNear(line.Name, SettingsSection))
-                Warn(line.Number,
-                     "section [" + line.Name + "] is not [DATA], so none of its keys is read; did you mean [DATA]?");
+            if (profile::IsNear(line.Name, SettingsSection)) {
+                Finding& finding =
+                    Add(FindingCode::MisnamedSection, line.Number, line.NameAt, words::MisnamedSection(line.Name));
+                if (TakeDataSection())
+                    Mend(finding, words::NameItData(), {{line.Number, line.NameAt, SettingsSection}});
+            }
             return;
         }
         if (dataLine_ != 0) {
             place_ = Place::RepeatedData;
-            Warn(line.Number, "a second [DATA] section: only the first, on line " + std::to_string(dataLine_) +
-                                  ", is read, so none of the keys below is");
+            Add(FindingCode::RepeatedSection, line.Number, line.NameAt, words::RepeatedSection(dataLine_));
             return;
         }
         place_ = Place::Data;
         dataLine_ = line.Number;
     }
 
+    // The fix that renames a misspelt key, where it is sure.
+    std::optional<profile::Edit> Respell(const profile::LineInfo& line, const SettingsKey* meant)
+    {
+        if (meant == nullptr || !TakeName(*meant))
+            return std::nullopt;
+        return profile::Edit{line.Number, line.NameAt, std::string(meant->Name)};
+    }
+
+    static std::optional<std::string> NameOf(const SettingsKey* key)
+    {
+        return key != nullptr ? std::optional(std::string(key->Name)) : std::nullopt;
+    }
+
+    void BeforeAnySection(const profile::LineInfo& line, const SettingsKey* known, const SettingsKey* near)
+    {
+        const SettingsKey* meant = known != nullptr ? nullptr : near;
+        Finding& finding =
+            Add(FindingCode::NoSection, line.Number, line.NameAt, words::NoSection(line.Name, NameOf(meant)));
+        // One [DATA] line above the first key serves every key before any
+        // section; where the file has a [DATA] section further down, a
+        // second one would hide it.
+        if (firstLoose_ == 0) {
+            firstLoose_ = line.Number;
+            insertData_ = !utf8Mark_ && TakeDataSection();
+        }
+        if (!insertData_)
+            return;
+        std::vector<profile::Edit> edits{{firstLoose_, {0, 0}, std::string("[") + SettingsSection + "]" + ending_}};
+        if (const std::optional<profile::Edit> respelt = Respell(line, meant))
+            edits.push_back(*respelt);
+        else if (meant != nullptr)
+            return;
+        Mend(finding, words::PutDataAbove(), std::move(edits));
+    }
+
     void KeyLine(const profile::LineInfo& line)
     {
         if (UnclosedHeader(line))
             return;
-        if (!line.HasEquals && !KnownKey(line.Name)) {
+        const SettingsKey* known = KnownKey(line.Name);
+        if (!line.HasEquals && known == nullptr) {
             if (place_ == Place::Data)
                 NoEquals(line);
             return;
         }
-        const std::optional<size_t> known = KnownKey(line.Name);
-        const std::optional<size_t> near = known ? known : NearestKey(line.Name);
-        const std::string suggestion = near && !known ? "; did you mean " + Quoted(KeyName(*near)) + "?" : "";
+        const SettingsKey* near = known != nullptr ? known : NearestKey(line.Name);
         switch (place_) {
         case Place::LostHeader:
         case Place::RepeatedData: return;
-        case Place::BeforeAnySection:
-            Warn(line.Number, Quoted(line.Name) +
-                                  " stands before any section: only keys under [DATA] are read; put a "
-                                  "[DATA] line above it" +
-                                  suggestion);
-            return;
+        case Place::BeforeAnySection: BeforeAnySection(line, known, near); return;
         case Place::OtherSection:
-            if (near && !profile::IsNear(section_, SettingsSection))
-                Warn(line.Number, Quoted(line.Name) + " stands in section [" + section_ +
-                                      "]: only keys under [DATA] are read" + suggestion);
+            if (near != nullptr && !profile::IsNear(section_, SettingsSection))
+                Add(FindingCode::OtherSection, line.Number, line.NameAt,
+                    words::OtherSection(line.Name, section_, known != nullptr ? std::nullopt : NameOf(near)));
             return;
         case Place::Data: break;
         }
-        if (!known) {
-            Warn(line.Number, "unknown key " + Quoted(line.Name) + ": it is not read" +
-                                  (near ? suggestion : "; the keys are " + KeyList()));
+        if (known == nullptr) {
+            Finding& finding = Add(FindingCode::UnknownKey, line.Number, line.NameAt,
+                                   words::UnknownKey(line.Name, NameOf(near), KeyList()));
+            if (const std::optional<profile::Edit> respelt = Respell(line, near))
+                Mend(finding, words::Write(respelt->Text), {*respelt});
             return;
         }
-        if (seen_[*known] != 0) {
-            Warn(line.Number, Quoted(KeyName(*known)) + " again: only the first, on line " +
-                                  std::to_string(seen_[*known]) + ", is read");
+        const SettingsKey& key = *known;
+        size_t& seen = seen_[static_cast<size_t>(key.Id)];
+        if (seen != 0) {
+            Add(FindingCode::RepeatedKey, line.Number, line.NameAt, words::RepeatedKey(key.Name, seen));
             return;
         }
-        seen_[*known] = line.Number;
+        seen = line.Number;
         if (!line.HasEquals) {
-            Warn(line.Number, "the line " + Quoted(line.Name) + " has no '=': " + KeyName(*known) +
-                                  " keeps its earlier value, and no later " + KeyName(*known) + " line is read either");
+            Add(FindingCode::NoEquals, line.Number, line.Line, words::KeyWithoutEquals(line.Name, key.Name));
             return;
         }
         if (line.IntegerText.empty()) {
-            Warn(line.Number, KeyName(*known) + " has no value: it keeps its earlier value");
+            Add(FindingCode::NoValue, line.Number, line.NameAt, words::NoValue(key.Name));
             return;
         }
-        Value(line, *known);
+        Value(line, key);
     }
 
     // A line with no '=' names no key the reader knows: say what was meant.
     void NoEquals(const profile::LineInfo& line)
     {
         const size_t blank = line.Name.find_first_of(" \t");
-        const std::string first = line.Name.substr(0, blank);
-        std::string text = "the line " + Quoted(line.Name) + " has no '=', so it is not read";
-        if (const std::optional<size_t> key = KnownKey(first); key && blank != std::string::npos)
-            text += "; did you mean " +
-                    Quoted(KeyName(*key) + "=" + line.Name.substr(line.Name.find_first_not_of(" \t", blank))) + "?";
-        Warn(line.Number, text);
+        const SettingsKey* key = KnownKey(line.Name.substr(0, blank));
+        if (key == nullptr || blank == std::string::npos) {
+            Add(FindingCode::NoEquals, line.Number, line.Line, words::LineWithoutEquals(line.Name, std::nullopt));
+            return;
+        }
+        const std::string meant =
+            std::string(key->Name) + "=" + line.Name.substr(line.Name.find_first_not_of(" \t", blank));
+        Finding& finding =
+            Add(FindingCode::NoEquals, line.Number, line.NameAt, words::LineWithoutEquals(line.Name, meant));
+        if (TakeName(*key))
+            Mend(finding, words::Write(meant), {{line.Number, line.NameAt, meant}});
     }
 
-    void Value(const profile::LineInfo& line, size_t key)
+    void Value(const profile::LineInfo& line, const SettingsKey& key)
     {
         const profile::IntegerReading reading = profile::ReadInteger(line.IntegerText);
-        const bool panel = OutputPlacedBy(key).has_value();
         if (!reading.HasDigits) {
-            Warn(line.Number, "the value " + Quoted(line.Value) + " has no digits: it reads as 0" +
-                                  (panel ? ", which turns the output on at element 0" : ""));
+            Add(FindingCode::NoDigits, line.Number, line.ValueAt,
+                words::NoDigits(line.Value, OutputPlacedBy(key.Id).has_value()));
             return;
         }
         if (!reading.InRange)
-            Warn(line.Number, "the value " + Quoted(line.Value) + " is too large for the plug-in: it reads as " +
-                                  std::to_string(reading.Value) + "; write a number from " + std::to_string(INT32_MIN) +
-                                  " to " + std::to_string(INT32_MAX));
+            Add(FindingCode::OutOfRange, line.Number, line.ValueAt, words::OutOfRange(line.Value, reading.Value));
         NumberCutShort(line, key, reading);
-        if (panel && !IsPanelIndex(reading.Value) && reading.Value != IndicatorSettings::OutputOff)
-            Warn(line.Number, KeyName(key) + " " + std::to_string(reading.Value) + " lies outside " + PanelRange() +
-                                  ", so the output is off; -1 is the usual way to say so");
-        if (key == KeyIndex(SettingKey::NotchLag) && reading.Value < 0)
-            Warn(line.Number, "NotchLag " + std::to_string(reading.Value) +
-                                  " is negative: a notch shows at once, with no delay; write 0 for no delay");
-        if (key == KeyIndex(SettingKey::NotchLag) && reading.Value > LargestSafeNotchLag)
-            Warn(line.Number, "NotchLag " + std::to_string(reading.Value) +
-                                  " is so large that once the simulator's clock passes " +
-                                  std::to_string(INT32_MAX - reading.Value) +
-                                  ", every notch shows at once, with no delay; use a delay from 0 to a few thousand");
+        for (const ValueRule& rule : RulesOf(key))
+            if (rule.Applies(reading.Value)) {
+                Add(rule.Code, line.Number, line.ValueAt, rule.Says(key, reading.Value));
+                break;
+            }
     }
 
     // The reader stops at the first character that is no digit; where more of
     // the number seems to follow, the author meant another one.
-    void NumberCutShort(const profile::LineInfo& line, size_t key, const profile::IntegerReading& reading)
+    void NumberCutShort(const profile::LineInfo& line, const SettingsKey& key, const profile::IntegerReading& reading)
     {
         const std::string& text = line.IntegerText;
         size_t next = reading.End;
@@ -261,20 +383,35 @@ private:
         const bool blankThenDigit = next > reading.End && next < text.size() && IsDigit(text[next]);
         if (!separator && !blankThenDigit)
             return;
-        const std::string meant = MeantNumber(text.substr(0, reading.End), text.substr(reading.End));
-        const std::string fix = blankThenDigit   ? "write one number"
-                                : !meant.empty() ? "write " + meant
-                                                 : "write a whole number";
-        Warn(line.Number, KeyName(key) + " reads as " + std::to_string(reading.Value) + ", not " +
-                              std::string(profile::TrimmedName(line.Value)) + ": " + fix);
+        const std::optional<GroupedNumber> meant =
+            blankThenDigit ? std::nullopt : MeantNumber(text.substr(0, reading.End), text.substr(reading.End));
+        const std::string what = blankThenDigit ? "write one number"
+                                 : meant        ? words::Write(meant->Digits)
+                                                : "write a whole number";
+        Finding& finding =
+            Add(meant ? FindingCode::GroupedDigits : FindingCode::NumberCutShort, line.Number, line.ValueAt,
+                words::NumberCutShort(key.Name, reading.Value, profile::TrimmedName(line.Value), what));
+        // The number stands at the start of the value, unless the value is
+        // quoted or cut short for the reader, and must fit the plug-in once
+        // written plainly.
+        if (!meant || !meant->Sure || line.Value != text || !profile::ReadInteger(meant->Digits).InRange)
+            return;
+        const size_t first = line.ValueAt.First;
+        Mend(finding, what, {{line.Number, {first, first + meant->Length}, meant->Digits}});
     }
 
     const CheckedFile& file_;
     std::vector<Finding>& findings_;
     bool systemDiffers_;
+    FileShape shape_;
+    std::string ending_;
+    bool utf8Mark_;
     Place place_ = Place::BeforeAnySection;
     std::string section_;
     size_t dataLine_ = 0;
+    size_t firstLoose_ = 0;    // the first key line before any section
+    bool insertData_ = false;  // a [DATA] line goes above it
+    bool dataMade_ = false;    // a fix makes a [DATA] section
     std::array<size_t, SettingsKeyCount> seen_{};
 };
 

@@ -4,6 +4,7 @@
 
 #include "check_words.h"
 #include "file_checker.h"
+#include "finding_words.h"
 #include "profile_text.h"
 #include "settings_path.h"
 #include "text_encoding.h"
@@ -25,10 +26,10 @@ void CheckSharedElements(const SettingsCheck& check, std::vector<Finding>& findi
             if (!IsPanelIndex(a.Value) || a.Value != b.Value)
                 continue;
             const Output shown = OutputShownAt(settings, a.Value).value_or(second.Which);
-            findings.push_back({b.Path, b.Line,
-                                KeyName(first.PanelKey) + " and " + KeyName(second.PanelKey) + " both use element " +
-                                    std::to_string(a.Value) + ": it shows the " + std::string(OutputOf(shown).Name) +
-                                    " number, and the " + std::string(first.Name) + " number is never seen"});
+            findings.push_back({FindingCode::SharedElement, b.Path, b.Line, std::nullopt,
+                                finding_words::SharedElement(KeyName(first.PanelKey), KeyName(second.PanelKey), a.Value,
+                                                             OutputOf(shown).Name, first.Name),
+                                std::nullopt});
         }
 }
 
@@ -53,20 +54,7 @@ std::string SystemDifference(const CheckedFile& file, const std::vector<Differen
         keys.push_back(KeyName(d.Key) + " is " + Reading(d.System) +
                        (system == "Windows" ? " (this check expected " : " here (on Windows ") + Reading(d.Windows) +
                        ")");
-    const profile::ByteOrderMark mark = profile::MarkOf(*file.Bytes);
-    const std::string fix =
-        mark == profile::ByteOrderMark::Utf8
-            ? "Windows takes the UTF-8 byte-order mark at the start of the file for part of the first line; save the "
-              "file as ANSI, or as UTF-8 without a byte-order mark, so that it reads alike everywhere"
-        : mark == profile::ByteOrderMark::Utf16BigEndian
-            ? "Windows reads nothing of a file saved as UTF-16 big-endian; save it as ANSI or as \"Unicode\" "
-              "(UTF-16 little-endian), so that it reads alike everywhere"
-            : "write each line plainly, as Key=Value under [DATA], so that it reads alike everywhere";
-    if (system == "Windows")
-        return "Windows reads this file otherwise than this check expected: " + Listed(keys) +
-               "; the plug-in goes by Windows, as the values above do. " + fix;
-    return system + " reads this file otherwise than Windows does: " + Listed(keys) + ". The values above are " +
-           system + "'s, which the plug-in runs with here; " + fix;
+    return finding_words::SystemDiffers(system, keys, profile::MarkOf(*file.Bytes));
 }
 
 // Why the plug-in will show nothing, and what to do; nothing when it shows
@@ -121,7 +109,8 @@ SettingsCheck CheckSettings(const std::vector<CheckedFile>& files)
         }
         CheckFileLines(file, check.Findings, !differences.empty());
         if (!differences.empty())
-            check.Findings.push_back({file.Path, 0, SystemDifference(file, differences)});
+            check.Findings.push_back({FindingCode::SystemDiffers, file.Path, 0, std::nullopt,
+                                      SystemDifference(file, differences), std::nullopt});
     }
     CheckSharedElements(check, check.Findings);
     check.NothingShown = NothingShown(check, files, anyFile);

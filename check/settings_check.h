@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "finding.h"
 #include "settings_file.h"
 
 // The settings check: how the module will read a vehicle author's settings
@@ -34,13 +35,6 @@ struct CheckedValue {
     int32_t Value;
     std::string Path;  // empty: the default
     size_t Line = 0;
-};
-
-// A likely mistake, at a line of a file (line 0: the file as a whole).
-struct Finding {
-    std::string Path;
-    size_t Line;
-    std::string Text;
 };
 
 struct SettingsCheck {

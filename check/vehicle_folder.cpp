@@ -1,25 +1,27 @@
 #include "vehicle_folder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <sstream>
 
-#include "check_report.h"
 #include "check_words.h"
 #include "entry_point_list.h"
+#include "finding_words.h"
 #include "names.h"
 #include "settings_path.h"
 #include "verdict.h"
 
 using namespace check_words;
+namespace words = finding_words;
 
 namespace {
 
 // What a Veltrand DLL's version resource gives as its product name.
-constexpr std::string_view ProductName = "Veltrand";
+constexpr std::string_view ProductName = VELTRAND_PRODUCT_NAME;
 constexpr std::string_view DllExtension = ".dll";
 constexpr std::string_view TextExtension = ".txt";
-constexpr std::string_view ExplorerHint = " (in Explorer, turn on View > File name extensions to see whole names)";
+
+// The largest file the check reads as a settings file: a settings file is a
+// few hundred bytes.
+constexpr uint64_t MostSettingsFileSize = 1 << 20;
 
 // A file's size in words: "512 bytes", "2.1 GB".
 std::string SizeText(uint64_t bytes)
@@ -39,18 +41,6 @@ std::string SizeText(uint64_t bytes)
     return text;
 }
 
-// "32-bit"
-std::string Width(int bits) { return std::to_string(bits) + "-bit"; }
-
-// "Veltrand 1.0.0, 32-bit"
-std::string Describe(const PeImage& image)
-{
-    std::string text = image.ProductName.empty() ? "no product named" : image.ProductName;
-    if (image.Version)
-        text += " " + image.Version->Text();
-    return image.Bits != 0 ? text + ", " + Width(image.Bits) : text;
-}
-
 // Whether a DLL exports every entry point of the host's convention.
 bool ExportsEveryEntryPoint(const PeImage& image)
 {
@@ -59,40 +49,65 @@ bool ExportsEveryEntryPoint(const PeImage& image)
     });
 }
 
-// Reads a file of the folder from its start as the DLL reader asks,
-// noting whether anything was not at hand.
-PeImage ReadModule(const FolderView& folder, size_t entry, bool& incomplete)
+bool IsVeltrand(const DllFound& dll) { return dll.IsPlugin && dll.Image.ProductName == ProductName; }
+
+Finding FileFinding(FindingCode code, const std::string& path, std::string text)
+{
+    return {code, path, 0, std::nullopt, std::move(text), std::nullopt};
+}
+
+Finding Renaming(FindingCode code, const std::string& path, std::string text, const std::string& name)
+{
+    Finding finding = FileFinding(code, path, std::move(text));
+    finding.Fix = FindingFix{words::RenameIt(name), {}, name};
+    return finding;
+}
+
+// The views of a check's folders, each noting in wanted what it was asked
+// for and did not have.
+FolderView Noting(const FolderView& folder, FolderRole role, Wanted& wanted)
+{
+    const size_t at = static_cast<size_t>(role);
+    FolderView view = folder;
+    view.Read = [&folder, &wanted, at](size_t entry, uint64_t offset, size_t length) {
+        std::optional<std::string> bytes = folder.Read(entry, offset, length);
+        if (!bytes)
+            wanted.Ranges[at].push_back({entry, offset, length});
+        return bytes;
+    };
+    if (folder.Size)
+        view.Size = [&folder, &wanted, at](size_t entry) {
+            const std::optional<uint64_t> size = folder.Size(entry);
+            if (!size)
+                wanted.Sizes[at].push_back(entry);
+            return size;
+        };
+    return view;
+}
+
+// Reads a file of the folder from its start as the DLL reader asks.
+PeImage ReadModule(const FolderView& folder, size_t entry)
 {
     const std::optional<uint64_t> size = folder.SizeOf(entry);
     if (!size) {
-        incomplete = true;
         PeImage waiting;
         waiting.What = PeImage::Kind::Incomplete;
         return waiting;
     }
-    PeImage image =
-        ReadPeImage(*size, [&](uint64_t offset, size_t length) { return folder.Read(entry, offset, length); });
-    if (image.What == PeImage::Kind::Incomplete)
-        incomplete = true;
-    return image;
+    return ReadPeImage(*size, [&](uint64_t offset, size_t length) { return folder.Read(entry, offset, length); });
 }
 
-// The check of one module's settings, as it goes along.
-class ModuleCheck {
+// Reads one plug-in's settings files and what stands beside them.
+class PluginReader {
 public:
-    ModuleCheck(const FolderView& folder, std::string moduleName, std::ostringstream& out)
-        : folder_(folder), moduleName_(std::move(moduleName)), out_(out)
+    PluginReader(const FolderView& folder, std::string moduleName) : folder_(folder)
     {
-        settingsName_ = SettingsPathFor(moduleName_).value_or(std::string(SettingsExtension));
+        plugin_.Name = std::move(moduleName);
+        plugin_.SettingsName = SettingsPathFor(plugin_.Name).value_or(std::string(SettingsExtension));
     }
 
-    const std::string& SettingsName() const { return settingsName_; }
-    // The entries read as the plug-in's settings file, and as the simulator's
-    // folder's ATS.ini.
-    std::optional<size_t> SettingsEntry() const { return settingsEntry_; }
-    std::optional<size_t> WorkingDirectoryEntry() const { return workingDirectoryEntry_; }
-    bool Incomplete() const { return incomplete_; }
     std::vector<Finding>& Findings() { return findings_; }
+    bool Incomplete() const { return incomplete_; }
 
     // A settings file of a folder as the check meets it: read when it is a
     // plain file of a settings file's size; anything else at that name is a
@@ -104,10 +119,7 @@ public:
         const FolderEntry& found = folder.Entries[*entry];
         if (found.What != FolderEntry::Type::File) {
             findings_.push_back(
-                {shown, 0,
-                 std::string(found.What == FolderEntry::Type::Folder ? "this is a folder" : "this is no plain file") +
-                     ", where the settings file belongs: nothing is read from it, and the plug-in "
-                     "does not replace it; remove it, or give it another name"});
+                FileFinding(FindingCode::NotAFile, shown, words::NotAFile(found.What == FolderEntry::Type::Folder)));
             return {shown, std::nullopt, std::nullopt};
         }
         const std::optional<uint64_t> size = folder.SizeOf(*entry);
@@ -116,10 +128,7 @@ public:
             return {shown, std::nullopt, std::nullopt};
         }
         if (*size > MostSettingsFileSize) {
-            findings_.push_back({shown, 0,
-                                 "this file is " + SizeText(*size) +
-                                     ", far too large for a settings file, which is a few hundred bytes: nothing of "
-                                     "it is checked; is it the right file?"});
+            findings_.push_back(FileFinding(FindingCode::TooLarge, shown, words::TooLarge(SizeText(*size))));
             return {shown, std::nullopt, std::nullopt};
         }
         std::optional<std::string> bytes = folder.Read(*entry, 0, static_cast<size_t>(*size));
@@ -128,36 +137,37 @@ public:
             return {shown, std::nullopt, std::nullopt};
         }
         if (bytes->size() != *size) {
-            findings_.push_back({shown, 0, "this file cannot be read"});
+            findings_.push_back(FileFinding(FindingCode::Unreadable, shown, words::Unreadable("")));
             return {shown, std::nullopt, std::nullopt};
         }
         return {shown, std::move(bytes), folder.System ? folder.System(*entry) : std::nullopt};
     }
 
-    // The module's own settings file, said as it is found.
-    CheckedFile OwnSettingsFile()
+    // ATS.ini, from the folder given (the simulator's, or the one the check
+    // started in), where given.
+    void WorkingDirectoryFile(const FolderView* folder, SettingsSource::Place where)
     {
-        const std::optional<size_t> entry = folder_.Find(settingsName_);
-        const std::string shown = folder_.PathOf(settingsName_);
-        CheckedFile file = SettingsFile(folder_, entry, shown);
-        if (file.Bytes)
-            settingsEntry_ = entry;
-        out_ << "# " << shown
-             << (file.Bytes ? ": found beside the plug-in, read next"
-                 : entry    ? ": beside the plug-in, but not a file it can read"
-                            : ": not found; the plug-in creates it when loaded, with the values below")
-             << "\n";
-        return file;
+        const std::string atsName(WorkingDirectorySettingsName);
+        if (folder == nullptr) {
+            plugin_.Sources.push_back({SettingsSource::Place::NotGiven, atsName, SettingsSource::State::Missing});
+            return;
+        }
+        const std::optional<size_t> ats = folder->Find(atsName);
+        const std::string shown = where == SettingsSource::Place::WorkingDirectory
+                                      ? std::string(WorkingDirectorySettings)
+                                      : folder->PathOf(ats ? folder->Entries[*ats].Name : atsName);
+        Read(*folder, ats, shown, where);
+        if (files_.back().Bytes && where == SettingsSource::Place::SimulatorFolder)
+            plugin_.WorkingDirectoryEntry = ats;
     }
 
-    // The simulator's folder's ATS.ini, read as SettingsFile reads it.
-    CheckedFile SimulatorSettingsFile(const FolderView& simulator, std::optional<size_t> entry,
-                                      const std::string& shown)
+    // The module's own settings file.
+    void OwnSettingsFile()
     {
-        CheckedFile file = SettingsFile(simulator, entry, shown);
-        if (file.Bytes)
-            workingDirectoryEntry_ = entry;
-        return file;
+        const std::optional<size_t> entry = folder_.Find(plugin_.SettingsName);
+        Read(folder_, entry, folder_.PathOf(plugin_.SettingsName), SettingsSource::Place::BesideThePlugin);
+        if (files_.back().Bytes)
+            plugin_.SettingsEntry = entry;
     }
 
     // Files beside the module that look like its settings file but are not
@@ -165,7 +175,8 @@ public:
     // module. The settings files of the folder's other DLLs are theirs.
     void LookAlikes()
     {
-        if (folder_.Find(settingsName_))
+        const std::string& settingsName = plugin_.SettingsName;
+        if (folder_.Find(settingsName))
             return;
         std::vector<std::string> names;
         std::vector<std::string> othersSettings;
@@ -173,73 +184,136 @@ public:
             if (entry.What != FolderEntry::Type::File)
                 continue;
             names.push_back(entry.Name);
-            if (profile::NameEndsWith(entry.Name, DllExtension) && !profile::SameName(entry.Name, moduleName_))
+            if (profile::NameEndsWith(entry.Name, DllExtension) && !profile::SameName(entry.Name, plugin_.Name))
                 othersSettings.push_back(SettingsPathFor(entry.Name).value_or(""));
         }
         std::sort(names.begin(), names.end());
+        std::vector<Finding> unmatched;
         for (const std::string& name : names) {
             const std::string shown = folder_.PathOf(name);
-            if (profile::SameName(name, settingsName_ + std::string(TextExtension)) ||
-                profile::SameName(name, settingsName_ + std::string(SettingsExtension)))
-                findings_.push_back({shown, 0,
-                                     "this looks like the settings file, but the plug-in reads only " + settingsName_ +
-                                         ": rename it " + settingsName_ + std::string(ExplorerHint)});
+            if (profile::SameName(name, settingsName + std::string(TextExtension)) ||
+                profile::SameName(name, settingsName + std::string(SettingsExtension)))
+                findings_.push_back(
+                    Renaming(FindingCode::LookAlike, shown, words::LookAlike(settingsName), settingsName));
             else if (profile::NameEndsWith(name, SettingsExtension) && !IsWorkingDirectoryFile(name) &&
-                     !profile::SameName(name, settingsName_) &&
+                     !profile::SameName(name, settingsName) &&
                      std::none_of(othersSettings.begin(), othersSettings.end(),
                                   [&](const std::string& theirs) { return profile::SameName(name, theirs); }))
-                findings_.push_back({shown, 0,
-                                     "this settings file stands beside the plug-in, but the plug-in is named " +
-                                         moduleName_ + " and reads " + settingsName_ +
-                                         ": rename one of the two so that their names match"});
+                unmatched.push_back(
+                    FileFinding(FindingCode::UnmatchedName, shown, words::UnmatchedName(plugin_.Name, settingsName)));
         }
+        // One settings file beside a renamed plug-in is its own; of several,
+        // which one was meant is the author's to say.
+        const bool lookAlike = std::any_of(findings_.begin(), findings_.end(),
+                                           [](const Finding& f) { return f.Code == FindingCode::LookAlike; });
+        if (unmatched.size() == 1 && !lookAlike)
+            unmatched.front().Fix = FindingFix{words::RenameIt(settingsName), {}, settingsName};
+        findings_.insert(findings_.end(), unmatched.begin(), unmatched.end());
+    }
+
+    // The check of the files read, the folder's findings first.
+    CheckedPlugin Checked()
+    {
+        LookAlikes();
+        plugin_.Settings = CheckSettings(files_);
+        plugin_.Settings.Findings.insert(plugin_.Settings.Findings.begin(), findings_.begin(), findings_.end());
+        return std::move(plugin_);
     }
 
 private:
+    void Read(const FolderView& folder, std::optional<size_t> entry, const std::string& shown,
+              SettingsSource::Place where)
+    {
+        files_.push_back(SettingsFile(folder, entry, shown));
+        const SettingsSource::State state = files_.back().Bytes ? SettingsSource::State::Read
+                                            : entry             ? SettingsSource::State::NotReadable
+                                                                : SettingsSource::State::Missing;
+        plugin_.Sources.push_back({where, shown, state});
+    }
+
     const FolderView& folder_;
-    std::string moduleName_;
-    std::string settingsName_;
-    std::ostringstream& out_;
+    CheckedPlugin plugin_;
+    std::vector<CheckedFile> files_;
     std::vector<Finding> findings_;
     bool incomplete_ = false;
-    std::optional<size_t> settingsEntry_;
-    std::optional<size_t> workingDirectoryEntry_;
 };
 
-// Checks the settings files in order and writes the report.
-SettingsCheck CheckAndReport(ModuleCheck& module, const std::vector<CheckedFile>& files, TimeUnit unit,
-                             std::ostringstream& out)
+// Where a check of one plug-in leaves the outcome.
+void Add(FolderCheck& result, PluginReader& reader)
 {
-    module.LookAlikes();
-    SettingsCheck check = CheckSettings(files);
-    check.Findings.insert(check.Findings.begin(), module.Findings().begin(), module.Findings().end());
-    WriteCheckReport(check, unit, out);
-    return check;
-}
-
-void Finish(FolderCheck& result, const SettingsCheck& check, const ModuleCheck& module)
-{
-    if (module.Incomplete()) {
+    if (reader.Incomplete()) {
         result.Result = FolderCheck::Outcome::Incomplete;
         return;
     }
+    result.Plugins.push_back(reader.Checked());
+    const bool problems = HasProblems(result.Plugins.back().Settings);
     if (result.Result != FolderCheck::Outcome::Problems)
-        result.Result = HasProblems(check) ? FolderCheck::Outcome::Problems : FolderCheck::Outcome::NoProblems;
-    result.Findings.insert(result.Findings.end(), check.Findings.begin(), check.Findings.end());
-    if (result.SettingsName.empty()) {
-        result.SettingsName = module.SettingsName();
-        result.SettingsEntry = module.SettingsEntry();
-        result.WorkingDirectoryEntry = module.WorkingDirectoryEntry();
-    }
+        result.Result = problems ? FolderCheck::Outcome::Problems : FolderCheck::Outcome::NoProblems;
 }
 
-std::string NoPluginAdvice()
+// Every DLL of the folder, in name order, for what it says of itself, with a
+// finding for each that no simulator can load. False while some bytes are
+// not at hand yet.
+bool ReadDlls(const FolderView& vehicle, FolderCheck& result)
 {
-    return "Drop the vehicle folder that holds the plug-in (Veltrand.dll, or the name you gave it), or the plug-in "
-           "or its settings file itself.";
+    std::vector<size_t> dlls;
+    for (size_t i = 0; i < vehicle.Entries.size(); ++i)
+        if (vehicle.Entries[i].What == FolderEntry::Type::File &&
+            profile::NameEndsWith(vehicle.Entries[i].Name, DllExtension))
+            dlls.push_back(i);
+    std::sort(dlls.begin(), dlls.end(),
+              [&](size_t a, size_t b) { return vehicle.Entries[a].Name < vehicle.Entries[b].Name; });
+    bool incomplete = false;
+    for (const size_t entry : dlls) {
+        DllFound found{vehicle.Entries[entry].Name, ReadModule(vehicle, entry)};
+        found.IsPlugin = found.Image.What == PeImage::Kind::Pe && ExportsEveryEntryPoint(found.Image);
+        const std::string shown = vehicle.PathOf(found.Name);
+        if (found.Image.What == PeImage::Kind::Incomplete)
+            incomplete = true;
+        else if (found.Image.What == PeImage::Kind::Damaged)
+            result.DllFindings.push_back(
+                FileFinding(FindingCode::DamagedDll, shown, words::DamagedDll(found.Image.Problem)));
+        else if (found.Image.What == PeImage::Kind::NotPe)
+            result.DllFindings.push_back(FileFinding(FindingCode::NotADll, shown, words::NotADll()));
+        result.Dlls.push_back(std::move(found));
+    }
+    return !incomplete;
+}
+
+// A plug-in of another width than the usual simulator's.
+std::optional<Finding> WidthFinding(const FolderView& vehicle, const DllFound& dll)
+{
+    constexpr int UsualBits = 32;
+    if (dll.Image.Bits == UsualBits)
+        return std::nullopt;
+    return FileFinding(FindingCode::OtherWidth, vehicle.PathOf(dll.Name), words::OtherWidth(dll.Image.Bits, dll.Name));
 }
 
 }  // namespace
+
+bool Wanted::Empty() const
+{
+    return std::all_of(Sizes.begin(), Sizes.end(), [](const auto& sizes) { return sizes.empty(); }) &&
+           std::all_of(Ranges.begin(), Ranges.end(), [](const auto& ranges) { return ranges.empty(); });
+}
+
+void HeldBytes::Give(size_t entry, uint64_t offset, size_t length, std::string bytes)
+{
+    bytes_[{entry, offset, length}] = std::move(bytes);
+}
+
+FolderView HeldBytes::Over(FolderView listing) const
+{
+    listing.Size = [this](size_t entry) -> std::optional<uint64_t> {
+        const auto found = sizes_.find(entry);
+        return found == sizes_.end() ? std::nullopt : std::optional(found->second);
+    };
+    listing.Read = [this](size_t entry, uint64_t offset, size_t length) -> std::optional<std::string> {
+        const auto found = bytes_.find({entry, offset, length});
+        return found == bytes_.end() ? std::nullopt : std::optional(found->second);
+    };
+    return listing;
+}
 
 std::string FolderView::PathOf(std::string_view name) const
 {
@@ -261,195 +335,94 @@ std::optional<size_t> FolderView::Find(std::string_view name) const
     return std::nullopt;
 }
 
-FolderCheck CheckModuleInFolder(const FolderView& folder, size_t module, const FolderView& workingDirectory,
-                                TimeUnit unit)
+std::vector<Finding> FolderCheck::Findings() const
+{
+    std::vector<Finding> all;
+    if (Plugins.empty())
+        all = DllFindings;
+    for (const CheckedPlugin& plugin : Plugins)
+        all.insert(all.end(), plugin.Settings.Findings.begin(), plugin.Settings.Findings.end());
+    return all;
+}
+
+FolderCheck CheckModuleInFolder(const FolderView& folder, size_t module, const FolderView& workingDirectory)
 {
     FolderCheck result;
-    std::ostringstream out;
-    ModuleCheck check(folder, folder.Entries[module].Name, out);
-    const std::string atsName(WorkingDirectorySettingsName);
-    const std::optional<size_t> ats = workingDirectory.Find(atsName);
-    std::vector<CheckedFile> files{check.SettingsFile(workingDirectory, ats, std::string(WorkingDirectorySettings))};
-    out << "# " << WorkingDirectorySettings
-        << (files.front().Bytes ? ": found in this folder, read first"
-                                : ": not found in this folder (the plug-in reads it from the folder the simulator "
-                                  "starts in)")
-        << "\n";
-    files.push_back(check.OwnSettingsFile());
-    const SettingsCheck checked = CheckAndReport(check, files, unit, out);
-    Finish(result, checked, check);
-    result.Report = out.str();
+    const FolderView noting = Noting(folder, FolderRole::Vehicle, result.Needed);
+    PluginReader reader(noting, folder.Entries[module].Name);
+    reader.WorkingDirectoryFile(&workingDirectory, SettingsSource::Place::WorkingDirectory);
+    reader.OwnSettingsFile();
+    Add(result, reader);
     return result;
 }
 
-namespace {
-
-// Every DLL of the folder, in name order, for what it says of itself; a
-// finding for each that no simulator can load. Nothing while some bytes are
-// not at hand yet.
-std::optional<std::vector<FoundModule>> ReadDlls(const FolderView& vehicle, std::vector<Finding>& findings)
-{
-    std::vector<size_t> dlls;
-    for (size_t i = 0; i < vehicle.Entries.size(); ++i)
-        if (vehicle.Entries[i].What == FolderEntry::Type::File &&
-            profile::NameEndsWith(vehicle.Entries[i].Name, DllExtension))
-            dlls.push_back(i);
-    std::sort(dlls.begin(), dlls.end(),
-              [&](size_t a, size_t b) { return vehicle.Entries[a].Name < vehicle.Entries[b].Name; });
-    bool incomplete = false;
-    std::vector<FoundModule> modules;
-    for (const size_t entry : dlls) {
-        FoundModule found{entry, ReadModule(vehicle, entry, incomplete)};
-        found.IsPlugin = found.Image.What == PeImage::Kind::Pe && ExportsEveryEntryPoint(found.Image);
-        found.IsVeltrand = found.IsPlugin && found.Image.ProductName == ProductName;
-        const std::string shown = vehicle.PathOf(vehicle.Entries[entry].Name);
-        if (found.Image.What == PeImage::Kind::Damaged)
-            findings.push_back({shown, 0,
-                                "this DLL is damaged, perhaps cut short in copying (" + found.Image.Problem +
-                                    "): no simulator can load it; copy it again from where it came from"});
-        else if (found.Image.What == PeImage::Kind::NotPe)
-            findings.push_back({shown, 0,
-                                "this file is named like a DLL, but it is none, whatever its name: no simulator "
-                                "can load it"});
-        modules.push_back(std::move(found));
-    }
-    if (incomplete)
-        return std::nullopt;
-    return modules;
-}
-
-// The DLLs that are not Veltrand, in words.
-std::vector<std::string> OtherDlls(const FolderView& vehicle, const std::vector<FoundModule>& modules)
-{
-    std::vector<std::string> others;
-    for (const FoundModule& module : modules) {
-        const std::string& name = vehicle.Entries[module.Entry].Name;
-        if (module.IsVeltrand)
-            continue;
-        if (module.IsPlugin)
-            others.push_back(name + ", another plug-in (" + Describe(module.Image) + ")");
-        else if (module.Image.What == PeImage::Kind::Pe)
-            others.push_back(name + ", a DLL that is no plug-in");
-    }
-    return others;
-}
-
-// How the plug-in's version stands to the one the check comes with.
-void SayVersion(const PeImage& image, const Checker& checker, const std::string& here, std::ostringstream& out)
-{
-    if (!image.Version)
-        return;
-    if (*image.Version < checker.Version)
-        out << "# " << here << ": this folder holds Veltrand " << image.Version->Text() << "; " << checker.Name
-            << " comes with " << checker.Version.Text() << ", whose rules the check below follows\n";
-    else if (checker.Version < *image.Version)
-        out << "# " << here << ": this folder holds Veltrand " << image.Version->Text() << ", newer than "
-            << checker.Name << ", which comes with " << checker.Version.Text()
-            << ": the check below may miss what is new\n";
-}
-
-// A plug-in of another width than the usual simulator's.
-std::optional<Finding> WidthFinding(const FolderView& vehicle, const std::string& name, const PeImage& image)
-{
-    constexpr int UsualBits = 32;
-    if (image.Bits == UsualBits)
-        return std::nullopt;
-    return Finding{vehicle.PathOf(name), 0,
-                   "this is the " + Width(image.Bits) +
-                       " DLL: a 32-bit simulator, the usual kind, does not load it; unless your simulator is " +
-                       Width(image.Bits) + ", use the 32-bit Veltrand.dll instead" +
-                       (profile::SameName(name, "Veltrand.dll") ? std::string() : ", renamed " + name)};
-}
-
-// The working directory's settings file, from the simulator's folder where
-// it is given, said as it is found.
-std::optional<CheckedFile> SimulatorSettings(ModuleCheck& check, const FolderView* simulator, std::ostringstream& out)
-{
-    const std::string atsName(WorkingDirectorySettingsName);
-    if (simulator == nullptr) {
-        out << "# " << atsName
-            << ": not checked; the plug-in reads it first from the folder the simulator starts in, where there "
-               "may be one: give the simulator's folder too to check it\n";
-        return std::nullopt;
-    }
-    const std::optional<size_t> ats = simulator->Find(atsName);
-    const std::string shown = simulator->PathOf(ats ? simulator->Entries[*ats].Name : atsName);
-    CheckedFile file = check.SimulatorSettingsFile(*simulator, ats, shown);
-    out << "# " << shown
-        << (file.Bytes ? ": found in the simulator's folder, read first" : ": not found in the simulator's folder")
-        << "\n";
-    return file;
-}
-
-}  // namespace
-
-FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simulator, TimeUnit unit,
-                               const Checker& checker)
+FolderCheck CheckSettingsFileAlone(const CheckedFile& file, const std::string& whyUnreadable)
 {
     FolderCheck result;
-    std::ostringstream out;
-    const std::string here = vehicle.Shown.empty() ? "." : vehicle.Shown;
-    std::vector<Finding> dllFindings;
-    const std::optional<std::vector<FoundModule>> modules = ReadDlls(vehicle, dllFindings);
-    if (!modules) {
+    CheckedPlugin plugin;
+    plugin.Sources.push_back({SettingsSource::Place::Alone, file.Path,
+                              file.Bytes ? SettingsSource::State::Read : SettingsSource::State::NotReadable});
+    std::vector<Finding> findings;
+    if (!file.Bytes)
+        findings.push_back(FileFinding(FindingCode::Unreadable, file.Path, words::Unreadable(whyUnreadable)));
+    const std::string name(NameOf(file.Path));
+    if (!profile::NameEndsWith(name, SettingsExtension)) {
+        const std::string settingsText = std::string(SettingsExtension) + std::string(TextExtension);
+        const std::string meant =
+            profile::NameEndsWith(name, settingsText) ? name.substr(0, name.size() - TextExtension.size()) : "";
+        findings.push_back(meant.empty()
+                               ? FileFinding(FindingCode::MisnamedFile, file.Path, words::MisnamedFile(meant))
+                               : Renaming(FindingCode::MisnamedFile, file.Path, words::MisnamedFile(meant), meant));
+    }
+    plugin.Settings = CheckSettings({file});
+    plugin.Settings.Findings.insert(plugin.Settings.Findings.begin(), findings.begin(), findings.end());
+    result.Result = HasProblems(plugin.Settings) ? FolderCheck::Outcome::Problems : FolderCheck::Outcome::NoProblems;
+    result.Plugins.push_back(std::move(plugin));
+    return result;
+}
+
+FolderCheck CheckVehicleFolder(const FolderView& folder, const FolderView* simulatorFolder, const Checker& checker)
+{
+    FolderCheck result;
+    result.Here = folder.Shown.empty() ? "." : folder.Shown;
+    result.By = checker;
+    const FolderView vehicle = Noting(folder, FolderRole::Vehicle, result.Needed);
+    std::optional<FolderView> simulator;
+    if (simulatorFolder != nullptr)
+        simulator = Noting(*simulatorFolder, FolderRole::Simulator, result.Needed);
+    if (!ReadDlls(vehicle, result)) {
         result.Result = FolderCheck::Outcome::Incomplete;
         return result;
     }
-    std::vector<std::string> others = OtherDlls(vehicle, *modules);
-    const auto firstVeltrand =
-        std::find_if(modules->begin(), modules->end(), [](const FoundModule& m) { return m.IsVeltrand; });
-    if (firstVeltrand == modules->end()) {
-        out << "# " << here << ": "
-            << (modules->empty()
-                    ? "no DLL here, so no plug-in to check"
-                    : "no Veltrand plug-in here" + (others.empty() ? std::string() : ", only " + Listed(others)))
-            << "\n";
-        for (const Finding& finding : dllFindings)
-            out << FindingLine(finding) << "\n";
-        out << "Nothing checked. " << NoPluginAdvice() << "\n";
-        result.Findings = dllFindings;
-        result.Report = out.str();
-        return result;
-    }
-
-    // Each Veltrand plug-in, with its settings.
-    for (auto module = firstVeltrand; module != modules->end(); ++module) {
-        if (!module->IsVeltrand)
+    bool first = true;
+    for (const DllFound& dll : result.Dlls) {
+        if (!IsVeltrand(dll))
             continue;
-        const std::string& name = vehicle.Entries[module->Entry].Name;
-        out << "# " << here << ": the plug-in is " << name << ", " << Describe(module->Image) << "\n";
-        if (!others.empty())
-            out << "# " << here << ": also " << Listed(others) << "\n";
-        others.clear();  // said once, with the first plug-in
-        SayVersion(module->Image, checker, here, out);
-        ModuleCheck check(vehicle, name, out);
-        if (module == firstVeltrand)
-            check.Findings() = dllFindings;
-        if (std::optional<Finding> width = WidthFinding(vehicle, name, module->Image))
-            check.Findings().push_back(std::move(*width));
-        std::vector<CheckedFile> files;
-        if (std::optional<CheckedFile> ats = SimulatorSettings(check, simulator, out))
-            files.push_back(std::move(*ats));
-        files.push_back(check.OwnSettingsFile());
-        const SettingsCheck checked = CheckAndReport(check, files, unit, out);
-        Finish(result, checked, check);
+        PluginReader reader(vehicle, dll.Name);
+        if (first)
+            reader.Findings() = result.DllFindings;
+        first = false;
+        if (std::optional<Finding> width = WidthFinding(vehicle, dll))
+            reader.Findings().push_back(std::move(*width));
+        reader.WorkingDirectoryFile(simulator ? &*simulator : nullptr, SettingsSource::Place::SimulatorFolder);
+        reader.OwnSettingsFile();
+        Add(result, reader);
         if (result.Result == FolderCheck::Outcome::Incomplete)
             return result;
+        result.Plugins.back().Image = dll.Image;
     }
-    result.Report = out.str();
     return result;
 }
 
-std::optional<Finding> SettingsFileNameFinding(const std::string& path)
+FolderCheck CheckInRounds(const std::function<FolderCheck(const std::array<HeldBytes, FolderRoleCount>&)>& check,
+                          const std::function<void(const Wanted&, std::array<HeldBytes, FolderRoleCount>&)>& fetch,
+                          int mostRounds)
 {
-    if (profile::NameEndsWith(path, SettingsExtension))
-        return std::nullopt;
-    const std::string name(NameOf(path));
-    const std::string settingsText = std::string(SettingsExtension) + std::string(TextExtension);
-    const std::string meant =
-        profile::NameEndsWith(path, settingsText) ? name.substr(0, name.size() - TextExtension.size()) : "";
-    return Finding{path, 0,
-                   "the plug-in reads only a settings file whose name ends in .ini, named like the plug-in "
-                   "(Veltrand.ini beside Veltrand.dll): rename this one" +
-                       (meant.empty() ? std::string() : " " + meant) + std::string(ExplorerHint)};
+    std::array<HeldBytes, FolderRoleCount> held;
+    FolderCheck result = check(held);
+    for (int round = 1; round < mostRounds && result.Result == FolderCheck::Outcome::Incomplete; ++round) {
+        fetch(result.Needed, held);
+        result = check(held);
+    }
+    return result;
 }

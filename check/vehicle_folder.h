@@ -1,13 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
-#include "host_time.h"
 #include "pe_image.h"
 #include "settings_check.h"
 
@@ -18,7 +20,7 @@
 // the bytes it asks for, which the program takes from the disk and the page
 // from the browser's files. It reads only what it needs: the headers, export
 // table and version resource of each DLL, and the settings files the
-// plug-in reads.
+// plug-in reads. The check decides; check_report.h writes what it found.
 
 // One entry of a folder. A listing may leave a file's size out where
 // learning it costs (a browser asks the system for each); the check then
@@ -60,32 +62,74 @@ struct FolderView {
     std::optional<size_t> Find(std::string_view name) const;
 };
 
-// What a DLL in the folder turned out to be.
-struct FoundModule {
-    size_t Entry = 0;
-    PeImage Image;
-    bool IsPlugin = false;    // it exports every entry point of the host's convention
-    bool IsVeltrand = false;  // a plug-in whose version resource names Veltrand
+// The two folders of a check: the vehicle's, and the simulator's, where the
+// plug-in finds ATS.ini.
+enum class FolderRole : size_t { Vehicle, Simulator };
+constexpr size_t FolderRoleCount = 2;
+
+// What a check still needs before it can finish: of each folder, the sizes
+// and the byte ranges that were not at hand. A round reader fetches them and
+// the check runs again; every round asks only for what the rounds before
+// did not give.
+struct Wanted {
+    struct Range {
+        size_t Entry;
+        uint64_t Offset;
+        size_t Length;
+    };
+    std::array<std::vector<size_t>, FolderRoleCount> Sizes;
+    std::array<std::vector<Range>, FolderRoleCount> Ranges;
+
+    bool Empty() const;
 };
 
-// The outcome of a check. The report is what the program prints, line by
-// line; findings also name their lines, for an editor to mark.
-struct FolderCheck {
-    enum class Outcome {
-        Incomplete,  // some bytes were not at hand: read Wanted and check again
-        NoProblems,
-        Problems,
-        NothingToCheck,  // no plug-in in the folder
+// The sizes and bytes of a folder's files given so far, round by round; a
+// view of the folder answers from them.
+class HeldBytes {
+public:
+    void GiveSize(size_t entry, uint64_t size) { sizes_[entry] = size; }
+    void Give(size_t entry, uint64_t offset, size_t length, std::string bytes);
+    // The listing, read from what is held.
+    FolderView Over(FolderView listing) const;
+
+private:
+    std::map<size_t, uint64_t> sizes_;
+    std::map<std::tuple<size_t, uint64_t, size_t>, std::string> bytes_;
+};
+
+// A settings file the plug-in reads, as the check met it.
+struct SettingsSource {
+    enum class Place {
+        WorkingDirectory,  // ATS.ini of the folder the check started in, beside a module checked there
+        SimulatorFolder,   // ATS.ini of the simulator's folder
+        NotGiven,          // ATS.ini, from a simulator's folder that was not given
+        BesideThePlugin,   // the plug-in's own settings file
+        Alone,             // a settings file checked alone, over the defaults
     };
-    Outcome Result = Outcome::NothingToCheck;
-    std::string Report;
-    std::vector<Finding> Findings;
-    // The settings file of the plug-in checked (the first one, where the
-    // folder holds several): its name, and its entry where the check read
-    // it; and the entry of the simulator's folder's ATS.ini, where read.
-    std::string SettingsName;
-    std::optional<size_t> SettingsEntry;
-    std::optional<size_t> WorkingDirectoryEntry;
+    enum class State { Read, NotReadable, Missing };
+    Place Where;
+    std::string Path;
+    State Found;
+};
+
+// A DLL of the folder, for what it says of itself.
+struct DllFound {
+    std::string Name;
+    PeImage Image;
+    bool IsPlugin = false;  // it exports every entry point of the host's convention
+};
+
+// One plug-in checked: the DLL, the settings files it reads, and the check
+// of its settings (whose findings come first from the folder, then file by
+// file).
+struct CheckedPlugin {
+    std::string Name;                     // the module's name; empty for a settings file checked alone
+    std::optional<PeImage> Image;         // what the DLL says of itself, where a folder's check read it
+    std::vector<SettingsSource> Sources;  // in the order the plug-in reads them
+    SettingsCheck Settings;
+    std::string SettingsName;                     // its own settings file's name
+    std::optional<size_t> SettingsEntry;          // that file's entry, where the check read it
+    std::optional<size_t> WorkingDirectoryEntry;  // ATS.ini's entry in the simulator's folder, where read
 };
 
 // What the check says of itself to authors: "this workbench", "this
@@ -95,24 +139,47 @@ struct Checker {
     FileVersion Version;
 };
 
+// The outcome of a check, of a folder, a module or a settings file alone.
+struct FolderCheck {
+    enum class Outcome {
+        Incomplete,  // some bytes were not at hand: read Needed and check again
+        NoProblems,
+        Problems,
+        NothingToCheck,  // no plug-in in the folder
+    };
+    Outcome Result = Outcome::NothingToCheck;
+    std::string Here;  // the folder checked, as the report names it; empty for a module's or a lone file's check
+    Checker By;
+    std::vector<DllFound> Dlls;          // the folder's DLLs, in name order
+    std::vector<Finding> DllFindings;    // DLLs no simulator can load
+    std::vector<CheckedPlugin> Plugins;  // each Veltrand plug-in found
+    Wanted Needed;                       // Incomplete: what to read
+
+    // Every finding, in the order the report gives them.
+    std::vector<Finding> Findings() const;
+    // The plug-in whose settings the page edits: the first.
+    const CheckedPlugin* First() const { return Plugins.empty() ? nullptr : &Plugins.front(); }
+};
+
 // Checks a vehicle folder: every DLL in it for what it is, and for each
 // Veltrand plug-in its settings files, "ATS.ini" from the simulator's folder
-// where that is given, the look-alikes beside it, the values, the warnings
-// and the verdict.
-FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simulator, TimeUnit unit,
-                               const Checker& checker);
+// where that is given, the look-alikes beside it, the values and the
+// warnings.
+FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simulator, const Checker& checker);
 
 // Checks one module file in a folder, taken for the plug-in whatever it is
 // (the program's check of a DLL named on its command line): its settings
 // files, the working directory's "ATS.ini" from workingDirectory, the
-// look-alikes, the values, the warnings and the verdict.
-FolderCheck CheckModuleInFolder(const FolderView& folder, size_t module, const FolderView& workingDirectory,
-                                TimeUnit unit);
+// look-alikes, the values and the warnings.
+FolderCheck CheckModuleInFolder(const FolderView& folder, size_t module, const FolderView& workingDirectory);
 
-// A settings file checked alone whose name the plug-in never reads: what to
-// rename it to; nothing when its name is one the plug-in can read.
-std::optional<Finding> SettingsFileNameFinding(const std::string& path);
+// Checks a settings file alone, over the defaults: its bytes, or why they
+// cannot be read.
+FolderCheck CheckSettingsFileAlone(const CheckedFile& file, const std::string& whyUnreadable);
 
-// The largest file the check reads as a settings file: a settings file is a
-// few hundred bytes.
-constexpr uint64_t MostSettingsFileSize = 1 << 20;
+// Runs a check round by round, as the page does, reading what each round
+// needs through fetch (which gives the held bytes what is wanted), at most
+// mostRounds times; answers the last round's check.
+FolderCheck CheckInRounds(const std::function<FolderCheck(const std::array<HeldBytes, FolderRoleCount>&)>& check,
+                          const std::function<void(const Wanted&, std::array<HeldBytes, FolderRoleCount>&)>& fetch,
+                          int mostRounds);

@@ -19,7 +19,7 @@ std::string ValueMeaning(const SettingsCheck& check, size_t key, TimeUnit unit)
             meaning += " (" + DurationText(value, TimeUnit::Milliseconds) + " if your simulator counts milliseconds)";
         return meaning;
     }
-    const std::optional<Output> placed = OutputPlacedBy(key);
+    const std::optional<Output> placed = OutputPlacedBy(SettingsKeys[key].Id);
     if (!placed)
         return {};
     if (!IsPanelIndex(value))

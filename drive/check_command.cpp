@@ -101,10 +101,10 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
     return view;
 }
 
-CheckRun Finished(const FolderCheck& check)
+CheckRun Finished(const FolderCheck& check, TimeUnit unit)
 {
-    std::cout << check.Report;
-    return {StatusOf(check), check.Findings};
+    WriteReport(check, unit, std::cout);
+    return {StatusOf(check), check.Findings()};
 }
 
 // A module named on the command line, with the settings files it would read
@@ -120,7 +120,7 @@ CheckRun CheckModule(const std::string& path, TimeUnit unit)
         std::cerr << "veltrand-drive: cannot check " << path << ": it is not in its folder's listing\n";
         return {ExitCannotRun, {}};
     }
-    return Finished(CheckModuleInFolder(view, *entry, workingDirectory, unit));
+    return Finished(CheckModuleInFolder(view, *entry, workingDirectory), unit);
 }
 
 // A vehicle folder: the plug-in found by what it is.
@@ -137,28 +137,19 @@ CheckRun CheckFolder(const std::string& path, const std::optional<std::string>& 
         simulatorView = DiskFolder(fs::path(*simulator), *simulator, {std::string(WorkingDirectorySettingsName)});
     }
     const Checker checker{CheckerName, VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
-    return Finished(CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, unit, checker));
+    return Finished(CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, checker), unit);
 }
 
 // A settings file checked alone, over the defaults.
-CheckRun CheckSettingsFileAlone(const std::string& path, TimeUnit unit)
+CheckRun CheckLoneFile(const std::string& path, TimeUnit unit)
 {
-    std::vector<Finding> findings;
     CheckedFile file{path, std::nullopt, std::nullopt};
     InputFile input = ReadInputFile(fs::path(path));
     if (input.Bytes) {
         file.Bytes = std::move(input.Bytes);
         file.System = ReadAsTheSystemDoes(fs::path(path));
-    } else {
-        findings.push_back({path, 0, "this file cannot be read: " + input.Problem});
     }
-    std::cout << "# " << path << ": checked alone, over the defaults\n";
-    if (std::optional<Finding> name = SettingsFileNameFinding(path))
-        findings.push_back(std::move(*name));
-    SettingsCheck check = CheckSettings({file});
-    check.Findings.insert(check.Findings.begin(), findings.begin(), findings.end());
-    WriteCheckReport(check, unit, std::cout);
-    return {HasProblems(check) ? ExitProblems : ExitDone, check.Findings};
+    return Finished(CheckSettingsFileAlone(file, input.Problem), unit);
 }
 
 }  // namespace
@@ -193,5 +184,5 @@ CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::opt
     }
     if (profile::NameEndsWith(path, ".dll") || profile::NameEndsWith(path, ".so"))
         return fail(ModuleProblem(kind, PluginModuleName()));
-    return CheckSettingsFileAlone(path, unit);
+    return CheckLoneFile(path, unit);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
+#include <vector>
 
 #include "text_encoding.h"
 
@@ -204,16 +206,20 @@ void VisitLines(const Text<Char>& text, const std::function<void(const LineInfo&
         const Line line = text.LineAt(begin);
         begin = line.Next;
         const LineParts parts = Classify(text, line);
-        LineInfo info{++number, parts.Kind, {}, false, {}, {}};
+        LineInfo info{++number, parts.Kind, {}, false, {}, {}, {0, line.End - line.Begin}, {}, {}};
+        const auto columns = [&](size_t begin, size_t end) { return Columns{begin - line.Begin, end - line.Begin}; };
         if (parts.Kind == LineKind::Section || parts.Kind == LineKind::Key) {
             const size_t nameBegin = text.SkipBlanks(parts.NameBegin, parts.NameEnd);
-            info.Name = Narrow(text, nameBegin, text.TrimBlanks(nameBegin, parts.NameEnd));
+            const size_t nameEnd = text.TrimBlanks(nameBegin, parts.NameEnd);
+            info.Name = Narrow(text, nameBegin, nameEnd);
+            info.NameAt = columns(nameBegin, nameEnd);
         }
         if (parts.Kind == LineKind::Key && parts.Equals != line.End) {
             info.HasEquals = true;
             const size_t valueBegin = text.SkipBlanks(parts.Equals + 1, line.End);
             const size_t valueEnd = text.TrimBlanks(valueBegin, line.End);
             info.Value = Narrow(text, valueBegin, valueEnd);
+            info.ValueAt = columns(valueBegin, valueEnd);
             info.IntegerText = IntegerText(text, valueBegin, valueEnd);
         }
         visit(info);
@@ -271,7 +277,80 @@ std::basic_string<Char> Updated(std::basic_string_view<Char> units, std::string_
     return result;
 }
 
+// Where each line starts, and where the text ends, as a line one past the
+// last.
+template <typename Char>
+std::vector<Line> LinesOf(const Text<Char>& text)
+{
+    std::vector<Line> lines;
+    for (size_t begin = 0; begin < text.Size();) {
+        lines.push_back(text.LineAt(begin));
+        begin = lines.back().Next;
+    }
+    lines.push_back({text.Size(), text.Size(), text.Size()});
+    return lines;
+}
+
+template <typename Char>
+std::basic_string<Char> EditedUnits(std::basic_string_view<Char> units, std::vector<Edit> edits)
+{
+    const Text<Char> text(units);
+    const std::vector<Line> lines = LinesOf(text);
+    struct Change {
+        size_t Begin;
+        size_t End;
+        std::basic_string<Char> Text;
+        bool operator<(const Change& other) const
+        {
+            return std::tie(Begin, End, Text) < std::tie(other.Begin, other.End, other.Text);
+        }
+        bool operator==(const Change&) const = default;
+    };
+    std::vector<Change> changes;
+    for (const Edit& edit : edits) {
+        if (edit.Line == 0 || edit.Line > lines.size())
+            continue;
+        const Line& line = lines[edit.Line - 1];
+        if (edit.At.First > edit.At.Last || line.Begin + edit.At.Last > line.End)
+            continue;
+        changes.push_back({line.Begin + edit.At.First, line.Begin + edit.At.Last, Widen<Char>(edit.Text)});
+    }
+    std::sort(changes.begin(), changes.end());
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+    std::basic_string<Char> result;
+    size_t done = 0;
+    for (const Change& change : changes) {
+        if (change.Begin < done)
+            continue;  // overlaps a change made already
+        result.append(units.substr(done, change.Begin - done));
+        result.append(change.Text);
+        done = change.End;
+    }
+    result.append(units.substr(done));
+    return result;
+}
+
 }  // namespace
+
+std::string Edited(std::string_view file, std::vector<Edit> edits)
+{
+    if (MarkOf(file) == ByteOrderMark::Utf16LittleEndian) {
+        const std::string_view body = file.substr(Utf16LittleEndianMark.size());
+        const std::u16string units = Utf16Units(body);
+        return std::string(Utf16LittleEndianMark) + Utf16Bytes(EditedUnits<char16_t>(units, std::move(edits))) +
+               std::string(body.substr(2 * units.size()));
+    }
+    return EditedUnits<char>(file, std::move(edits));
+}
+
+std::string LineEndingOf(std::string_view file)
+{
+    if (MarkOf(file) == ByteOrderMark::Utf16LittleEndian) {
+        const std::u16string units = Utf16Units(file.substr(Utf16LittleEndianMark.size()));
+        return std::string(LineEnding(Text<char16_t>(units)));
+    }
+    return std::string(LineEnding(Text<char>(file)));
+}
 
 std::string_view TrimmedName(std::string_view name)
 {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Profile-file contents read and updated the way the Windows profile
 // functions treat them, for platforms that have none. A file is a sequence of
@@ -65,6 +66,14 @@ enum class LineKind {
     Key,      // any other line, with or without '='
 };
 
+// Where a part of a line stands: its characters from First up to Last, in
+// characters from the start of the line (UTF-16 units in a UTF-16LE file,
+// bytes in any other).
+struct Columns {
+    size_t First = 0;
+    size_t Last = 0;
+};
+
 struct LineInfo {
     size_t Number;  // from 1
     LineKind Kind;
@@ -72,11 +81,32 @@ struct LineInfo {
     bool HasEquals;     // Key: the line has an '='
     std::string Value;  // Key: after the '=', blanks around removed
     std::string IntegerText;  // Key: what the integer reader reads the value from
+    Columns Line;             // the whole line, without its line break
+    Columns NameAt;           // where Name stands
+    Columns ValueAt;          // Key: where Value stands
 };
 
 // Calls visit for every line of the file, in order. Characters outside one
 // byte (in a UTF-16LE file) appear as '?'.
 void ForEachLine(std::string_view file, const std::function<void(const LineInfo&)>& visit);
+
+// A change to a file's text: the characters of a line from First up to Last
+// (as Columns counts them) replaced with Text. A line one past the file's last
+// line is the file's end.
+struct Edit {
+    size_t Line;  // from 1
+    Columns At;
+    std::string Text;  // single-byte characters; widened in a UTF-16LE file
+};
+
+// The file content with the edits made, each at the place it names in the
+// file as given. Edits that overlap one made already, or name a place the
+// file does not have, are left out; an edit given twice is made once. Every
+// byte no edit names is kept.
+std::string Edited(std::string_view file, std::vector<Edit> edits);
+
+// The file's own line ending: that of its first line, CRLF if it has none.
+std::string LineEndingOf(std::string_view file);
 
 // The file content with the key set to value. An existing key keeps its line
 // and gets the new value in place of the old; a new key goes on a line after

@@ -22,6 +22,7 @@
 #include "apply_event.h"
 #include "chart_model.h"
 #include "check_command.h"
+#include "check_report.h"
 #include "command_line.h"
 #include "exit_status.h"
 #include "frame_collector.h"
@@ -153,55 +154,45 @@ namespace {
 
 struct PageFolder {
     bool Open = false;
-    FolderView View;
-    std::map<size_t, uint64_t> Sizes;  // that the listing left out, as the page learned them
-    std::map<std::tuple<size_t, uint64_t, size_t>, std::string> Read;
+    FolderView View;  // the listing
+    HeldBytes Held;
     std::optional<std::string> Edited;  // the editor's bytes for the file the check reads here
 };
 
-std::array<PageFolder, 2> folders;                                 // by page::FolderCode
-std::vector<std::tuple<size_t, size_t, uint64_t, size_t>> wanted;  // folder, entry, offset, length
-std::vector<std::pair<size_t, size_t>> wantedSizes;                // folder, entry
+std::array<PageFolder, FolderRoleCount> folders;  // by page::FolderCode
+Wanted wanted;                                    // by the last check that was incomplete
 // Of the last complete check: the settings file the editor holds, and the
 // entries the check read as it and as the simulator's ATS.ini.
 std::string lastSettingsName;
 std::optional<size_t> lastSettingsEntry;
 std::optional<size_t> lastWorkingDirectoryEntry;
 
+static_assert(static_cast<size_t>(page::FolderCode::Vehicle) == static_cast<size_t>(FolderRole::Vehicle) &&
+              static_cast<size_t>(page::FolderCode::Simulator) == static_cast<size_t>(FolderRole::Simulator));
+
 PageFolder& FolderOf(int which) { return folders.at(static_cast<size_t>(which)); }
 
 // The folder as the check reads it: with the editor's text in place of the
-// file it edits (named name), and the bytes not at hand yet noted as wanted.
+// file it edits (named name).
 FolderView ViewOf(size_t which, const std::string& name)
 {
     PageFolder& folder = folders.at(which);
-    FolderView view = folder.View;
-    std::optional<size_t> edited;
-    if (folder.Edited && !name.empty()) {
-        edited = view.Find(name);
-        if (!edited) {
-            view.Entries.push_back({name, 0, FolderEntry::Type::File});
-            edited = view.Entries.size() - 1;
-        }
-        view.Entries[*edited].Size = folder.Edited->size();
-        view.Entries[*edited].What = FolderEntry::Type::File;
+    FolderView view = folder.Held.Over(folder.View);
+    if (!folder.Edited || name.empty())
+        return view;
+    std::optional<size_t> edited = view.Find(name);
+    if (!edited) {
+        view.Entries.push_back({name, 0, FolderEntry::Type::File});
+        edited = view.Entries.size() - 1;
     }
-    view.Size = [which, &folder](size_t entry) -> std::optional<uint64_t> {
-        const auto found = folder.Sizes.find(entry);
-        if (found != folder.Sizes.end())
-            return found->second;
-        wantedSizes.emplace_back(which, entry);
-        return std::nullopt;
-    };
-    view.Read = [which, edited, &folder](size_t entry, uint64_t offset, size_t length) -> std::optional<std::string> {
-        if (edited && entry == *edited)
+    view.Entries[*edited].Size = folder.Edited->size();
+    view.Entries[*edited].What = FolderEntry::Type::File;
+    view.Read = [edited, &folder, held = view.Read](size_t entry, uint64_t offset,
+                                                    size_t length) -> std::optional<std::string> {
+        if (entry == *edited)
             return folder.Edited->substr(static_cast<size_t>(std::min<uint64_t>(offset, folder.Edited->size())),
                                          length);
-        const auto found = folder.Read.find({entry, offset, length});
-        if (found != folder.Read.end())
-            return found->second;
-        wanted.emplace_back(which, entry, offset, length);
-        return std::nullopt;
+        return held(entry, offset, length);
     };
     return view;
 }
@@ -242,15 +233,15 @@ EMSCRIPTEN_KEEPALIVE void veltrand_folder_entry(int which, const char* name, dou
 // The size of an entry's file, as a check wanted it.
 EMSCRIPTEN_KEEPALIVE void veltrand_folder_size(int which, int entry, double size)
 {
-    FolderOf(which).Sizes[static_cast<size_t>(entry)] = static_cast<uint64_t>(size);
+    FolderOf(which).Held.GiveSize(static_cast<size_t>(entry), static_cast<uint64_t>(size));
 }
 
 // Bytes the page read of an entry's file, as a check wanted them.
 EMSCRIPTEN_KEEPALIVE void veltrand_folder_give(int which, int entry, double offset, int length, const char* bytes,
                                                int count)
 {
-    FolderOf(which).Read[{static_cast<size_t>(entry), static_cast<uint64_t>(offset), static_cast<size_t>(length)}] =
-        std::string(bytes, static_cast<size_t>(count));
+    FolderOf(which).Held.Give(static_cast<size_t>(entry), static_cast<uint64_t>(offset), static_cast<size_t>(length),
+                              std::string(bytes, static_cast<size_t>(count)));
 }
 
 // The editor's bytes stand in for the file it holds from the folder (which:
@@ -268,8 +259,6 @@ EMSCRIPTEN_KEEPALIVE void veltrand_folder_edit(int which, const char* bytes, int
 // answers its exit status, or page::FolderIncomplete when bytes are wanted.
 EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
 {
-    wanted.clear();
-    wantedSizes.clear();
     constexpr auto Vehicle = static_cast<size_t>(page::FolderCode::Vehicle);
     constexpr auto Simulator = static_cast<size_t>(page::FolderCode::Simulator);
     const FolderView vehicle = ViewOf(Vehicle, lastSettingsName);
@@ -277,20 +266,22 @@ EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
         folders[Simulator].Open ? std::optional(ViewOf(Simulator, std::string(WorkingDirectorySettingsName)))
                                 : std::nullopt;
     const Checker checker{"this workbench", VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
-    const FolderCheck check = CheckVehicleFolder(vehicle, simulator ? &*simulator : nullptr, UnitFrom(unit), checker);
+    const FolderCheck check = CheckVehicleFolder(vehicle, simulator ? &*simulator : nullptr, checker);
+    wanted = check.Needed;
     if (check.Result == FolderCheck::Outcome::Incomplete)
         return page::FolderIncomplete;
-    std::cout << check.Report;
+    WriteReport(check, UnitFrom(unit), std::cout);
     std::cout.flush();
-    checkFindings = check.Findings;
-    checkedSettings = vehicle.PathOf(check.SettingsName);
-    lastSettingsName = check.SettingsName;
+    checkFindings = check.Findings();
+    const CheckedPlugin* plugin = check.First();
+    lastSettingsName = plugin != nullptr ? plugin->SettingsName : std::string();
+    checkedSettings = vehicle.PathOf(lastSettingsName);
     // An entry the editor's text stood in for is none of the listing's.
     const auto listed = [](const std::optional<size_t>& entry, size_t which) {
         return entry && *entry < folders.at(which).View.Entries.size() ? entry : std::nullopt;
     };
-    lastSettingsEntry = listed(check.SettingsEntry, Vehicle);
-    lastWorkingDirectoryEntry = listed(check.WorkingDirectoryEntry, Simulator);
+    lastSettingsEntry = plugin != nullptr ? listed(plugin->SettingsEntry, Vehicle) : std::nullopt;
+    lastWorkingDirectoryEntry = plugin != nullptr ? listed(plugin->WorkingDirectoryEntry, Simulator) : std::nullopt;
     return StatusOf(check);
 }
 
@@ -299,8 +290,9 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_folder_wanted_sizes()
 {
     static std::string text;
     text.clear();
-    for (const auto& [which, entry] : wantedSizes)
-        text += std::to_string(which) + " " + std::to_string(entry) + "\n";
+    for (size_t which = 0; which < FolderRoleCount; ++which)
+        for (const size_t entry : wanted.Sizes[which])
+            text += std::to_string(which) + " " + std::to_string(entry) + "\n";
     return text.c_str();
 }
 
@@ -309,9 +301,10 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_folder_wanted()
 {
     static std::string text;
     text.clear();
-    for (const auto& [which, entry, offset, length] : wanted)
-        text += std::to_string(which) + " " + std::to_string(entry) + " " + std::to_string(offset) + " " +
-                std::to_string(length) + "\n";
+    for (size_t which = 0; which < FolderRoleCount; ++which)
+        for (const Wanted::Range& range : wanted.Ranges[which])
+            text += std::to_string(which) + " " + std::to_string(range.Entry) + " " + std::to_string(range.Offset) +
+                    " " + std::to_string(range.Length) + "\n";
     return text.c_str();
 }
 

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profile_text.h"
+
+// A finding of the check as data, in the shape editors speak: what kind of
+// mistake it is (a stable code), where it is (a file, a line and the columns
+// it is about), how grave, its words, and, only where the check is sure what
+// the author meant, the fix: edits to the file's lines, or a new name for
+// the file.
+
+// Every kind of finding: its name in the code, its stable code, what the
+// check says (as the guide quotes it) and what the author does about it.
+// The guide's table of warnings is made from this list.
+#define VELTRAND_FINDING_CODES(X)                                                                                      \
+    X(UnknownKey, "unknown-key", "`unknown key 'BreakPanel' ... did you mean 'BrakePanel'?`",                          \
+      "correct the spelling: an unknown key is ignored")                                                               \
+    X(GroupedDigits, "grouped-digits", "`... reads as 1, not 1,000: write 1000`",                                      \
+      "write one whole number, without separators")                                                                    \
+    X(NumberCutShort, "number-cut-short", "`... reads as 1, not 1.5: write a whole number` or `write one number`",     \
+      "write one whole number, without decimals; the plug-in reads no fractions")                                      \
+    X(UnclosedHeader, "unclosed-header", "`... has no closing ']'`", "write the section line as `[DATA]`")             \
+    X(NoSection, "no-section", "`... stands before any section`", "put a `[DATA]` line above the keys")                \
+    X(MisnamedSection, "misnamed-section", "`section [Data1] is not [DATA]`", "name the section `[DATA]`")             \
+    X(OtherSection, "other-section", "`... stands in section [X]`", "only keys under `[DATA]` are read")               \
+    X(RepeatedSection, "repeated-section", "`a second [DATA] section`", "merge the two: only the first counts")        \
+    X(RepeatedKey, "repeated-key", "`'PowerPanel' again`", "remove the later line: only the first counts")             \
+    X(NoEquals, "no-equals", "`has no '='`", "write `Key=Value`")                                                      \
+    X(NoValue, "no-value", "`has no value`", "write a number after the `=`")                                           \
+    X(NoDigits, "no-digits", "`has no digits: it reads as 0`",                                                         \
+      "write a number; for a panel key 0 is element 0, not off: write -1 for off")                                     \
+    X(OutOfRange, "out-of-range", "`is too large for the plug-in`", "write a smaller number")                          \
+    X(ElementOff, "element-off", "`lies outside 0 to 255, so the output is off`",                                      \
+      "use an element from 0 to 255, or -1 for off")                                                                   \
+    X(NegativeNotchLag, "negative-notch-lag", "`NotchLag ... is negative`", "use a delay from 0 to a few thousand")    \
+    X(HugeNotchLag, "huge-notch-lag", "`NotchLag ... is so large`", "use a delay from 0 to a few thousand")            \
+    X(SharedElement, "shared-element", "`both use element N`",                                                         \
+      "give each output its own element, unless you mean the later one to win")                                        \
+    X(ByteOrderMark, "byte-order-mark", "`a UTF-8 byte-order mark stands before the section header`",                  \
+      "save the file as ANSI, or as UTF-8 without a byte-order mark")                                                  \
+    X(Utf16BigEndian, "utf16-big-endian", "`UTF-16 big-endian`", "save the file as ANSI or as \"Unicode\"")            \
+    X(SystemDiffers, "system-differs",                                                                                 \
+      "`Wine reads this file otherwise than Windows does` or `Windows reads this file otherwise than this check "      \
+      "expected`",                                                                                                     \
+      "save the file as the warning says, and write each line plainly, as `Key=Value` under `[DATA]`")                 \
+    X(LookAlike, "look-alike", "`this looks like the settings file`", "rename the file as the warning says")           \
+    X(UnmatchedName, "unmatched-name", "`this settings file stands beside the plug-in, but the plug-in is named ...`", \
+      "rename the settings file, or the plug-in, so that their names match")                                           \
+    X(MisnamedFile, "misnamed-file", "`the plug-in reads only a settings file whose name ends in .ini`",               \
+      "rename the file as the warning says")                                                                           \
+    X(NotAFile, "not-a-file", "`this is a folder, where the settings file belongs`",                                   \
+      "remove it, or give it another name")                                                                            \
+    X(TooLarge, "too-large", "`far too large for a settings file`", "check that it is the right file")                 \
+    X(Unreadable, "unreadable", "`this file cannot be read`", "close the program that holds it, or copy it anew")      \
+    X(DamagedDll, "damaged-dll", "`this DLL is damaged`", "copy the DLL again from where it came from")                \
+    X(NotADll, "not-a-dll", "`this file is named like a DLL, but it is none`", "remove it, or give it its real name")  \
+    X(OtherWidth, "other-width", "`this is the 64-bit DLL`", "use the DLL of your simulator's width")
+
+enum class FindingCode {
+#define VELTRAND_FINDING_ENUM(name, code, says, todo) name,
+    VELTRAND_FINDING_CODES(VELTRAND_FINDING_ENUM)
+#undef VELTRAND_FINDING_ENUM
+};
+
+// A kind of finding, as the guide and the page name it.
+struct FindingKind {
+    FindingCode Code;
+    std::string_view Name;  // "unknown-key"
+    std::string_view Says;  // what the check says, as the guide quotes it
+    std::string_view ToDo;  // what the author does about it
+};
+
+inline constexpr FindingKind FindingKinds[] = {
+#define VELTRAND_FINDING_KIND(name, code, says, todo) {FindingCode::name, code, says, todo},
+    VELTRAND_FINDING_CODES(VELTRAND_FINDING_KIND)
+#undef VELTRAND_FINDING_KIND
+};
+
+// The stable code of a kind: "unknown-key".
+std::string_view CodeName(FindingCode code);
+
+enum class Severity { Warning };
+
+// What a fix does: edits to the lines of the finding's file, or a new name
+// for it in the same folder (never both).
+struct FindingFix {
+    std::string Title;  // in the author's words: "write 1000", "rename it Class12.ini"
+    std::vector<profile::Edit> Edits;
+    std::string RenameTo;  // empty: no rename
+};
+
+// A likely mistake, at a line of a file (line 0: the file as a whole).
+struct Finding {
+    FindingCode Code;
+    std::string Path;  // as shown to the author
+    size_t Line = 0;
+    std::optional<profile::Columns> At;  // the columns it is about, where it is about part of a line
+    std::string Text;
+    std::optional<FindingFix> Fix;  // only where the check is sure what was meant
+    Severity Level = Severity::Warning;
+};
+
+// The edits of every fix among the findings for the file at path.
+std::vector<profile::Edit> EditsFor(const std::vector<Finding>& findings, std::string_view path);

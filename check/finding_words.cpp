@@ -1,0 +1,220 @@
+#include "finding_words.h"
+
+#include <climits>
+
+#include "check_words.h"
+#include "text_encoding.h"
+
+namespace finding_words {
+namespace {
+
+constexpr std::string_view ExplorerHint = " (in Explorer, turn on View > File name extensions to see whole names)";
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string S(std::string_view text) { return std::string(text); }
+
+}  // namespace
+
+std::string DidYouMean(const std::optional<std::string>& meant)
+{
+    return meant ? "; did you mean " + Quoted(*meant) + "?" : std::string();
+}
+
+std::string Utf16BigEndian()
+{
+    return "the file is saved as UTF-16 big-endian, which Windows does not read: none of it is read; save it as ANSI "
+           "or as \"Unicode\" (UTF-16 little-endian)";
+}
+
+std::string ByteOrderMark(std::string_view header)
+{
+    return "a UTF-8 byte-order mark stands before the section header " + S(header) +
+           ": Windows takes the mark for part of the line, so it sees no section header and reads none of the keys "
+           "under it; save the file as ANSI, or as UTF-8 without a byte-order mark";
+}
+
+std::string UnclosedHeader(std::string_view line, std::string_view meant)
+{
+    return Quoted(line) +
+           " has no closing ']', so it is no section header and the keys below it are not read where you meant; "
+           "write " +
+           S(meant);
+}
+
+std::string MisnamedSection(std::string_view name)
+{
+    return "section [" + S(name) + "] is not [DATA], so none of its keys is read; did you mean [DATA]?";
+}
+
+std::string RepeatedSection(size_t firstLine)
+{
+    return "a second [DATA] section: only the first, on line " + std::to_string(firstLine) +
+           ", is read, so none of the keys below is";
+}
+
+std::string NoSection(std::string_view name, const std::optional<std::string>& meant)
+{
+    return Quoted(name) + " stands before any section: only keys under [DATA] are read; put a [DATA] line above it" +
+           DidYouMean(meant);
+}
+
+std::string OtherSection(std::string_view name, std::string_view section, const std::optional<std::string>& meant)
+{
+    return Quoted(name) + " stands in section [" + S(section) + "]: only keys under [DATA] are read" +
+           DidYouMean(meant);
+}
+
+std::string UnknownKey(std::string_view name, const std::optional<std::string>& meant, std::string_view keyList)
+{
+    return "unknown key " + Quoted(name) + ": it is not read" +
+           (meant ? DidYouMean(meant) : "; the keys are " + S(keyList));
+}
+
+std::string RepeatedKey(std::string_view key, size_t firstLine)
+{
+    return Quoted(key) + " again: only the first, on line " + std::to_string(firstLine) + ", is read";
+}
+
+std::string KeyWithoutEquals(std::string_view line, std::string_view key)
+{
+    return "the line " + Quoted(line) + " has no '=': " + S(key) + " keeps its earlier value, and no later " + S(key) +
+           " line is read either";
+}
+
+std::string LineWithoutEquals(std::string_view line, const std::optional<std::string>& meant)
+{
+    return "the line " + Quoted(line) + " has no '=', so it is not read" + DidYouMean(meant);
+}
+
+std::string NoValue(std::string_view key) { return S(key) + " has no value: it keeps its earlier value"; }
+
+std::string NoDigits(std::string_view value, bool panel)
+{
+    return "the value " + Quoted(value) + " has no digits: it reads as 0" +
+           (panel ? ", which turns the output on at element 0" : "");
+}
+
+std::string OutOfRange(std::string_view value, int32_t readAs)
+{
+    return "the value " + Quoted(value) + " is too large for the plug-in: it reads as " + std::to_string(readAs) +
+           "; write a number from " + std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX);
+}
+
+std::string ElementOff(std::string_view key, int32_t value, std::string_view range)
+{
+    return S(key) + " " + std::to_string(value) + " lies outside " + S(range) +
+           ", so the output is off; -1 is the usual way to say so";
+}
+
+std::string NegativeNotchLag(int32_t value)
+{
+    return "NotchLag " + std::to_string(value) +
+           " is negative: a notch shows at once, with no delay; write 0 for no delay";
+}
+
+std::string HugeNotchLag(int32_t value)
+{
+    return "NotchLag " + std::to_string(value) + " is so large that once the simulator's clock passes " +
+           std::to_string(INT32_MAX - value) +
+           ", every notch shows at once, with no delay; use a delay from 0 to a few thousand";
+}
+
+std::string NumberCutShort(std::string_view key, int32_t readAs, std::string_view written, std::string_view what)
+{
+    return S(key) + " reads as " + std::to_string(readAs) + ", not " + S(written) + ": " + S(what);
+}
+
+std::string SharedElement(std::string_view firstKey, std::string_view secondKey, int32_t element,
+                          std::string_view shown, std::string_view hidden)
+{
+    return S(firstKey) + " and " + S(secondKey) + " both use element " + std::to_string(element) + ": it shows the " +
+           S(shown) + " number, and the " + S(hidden) + " number is never seen";
+}
+
+std::string SystemDiffers(std::string_view system, const std::vector<std::string>& keys, profile::ByteOrderMark mark)
+{
+    const std::string_view fix =
+        mark == profile::ByteOrderMark::Utf8
+            ? "Windows takes the UTF-8 byte-order mark at the start of the file for part of the first line; save the "
+              "file as ANSI, or as UTF-8 without a byte-order mark, so that it reads alike everywhere"
+        : mark == profile::ByteOrderMark::Utf16BigEndian
+            ? "Windows reads nothing of a file saved as UTF-16 big-endian; save it as ANSI or as \"Unicode\" "
+              "(UTF-16 little-endian), so that it reads alike everywhere"
+            : "write each line plainly, as Key=Value under [DATA], so that it reads alike everywhere";
+    if (system == "Windows")
+        return "Windows reads this file otherwise than this check expected: " + check_words::Listed(keys) +
+               "; the plug-in goes by Windows, as the values above do. " + S(fix);
+    return S(system) + " reads this file otherwise than Windows does: " + check_words::Listed(keys) +
+           ". The values above are " + S(system) + "'s, which the plug-in runs with here; " + S(fix);
+}
+
+std::string NotAFile(bool folder)
+{
+    return std::string(folder ? "this is a folder" : "this is no plain file") +
+           ", where the settings file belongs: nothing is read from it, and the plug-in does not replace it; remove "
+           "it, or give it another name";
+}
+
+std::string TooLarge(std::string_view size)
+{
+    return "this file is " + S(size) +
+           ", far too large for a settings file, which is a few hundred bytes: nothing of it is checked; is it the "
+           "right file?";
+}
+
+std::string Unreadable(std::string_view why)
+{
+    return why.empty() ? "this file cannot be read" : "this file cannot be read: " + S(why);
+}
+
+std::string LookAlike(std::string_view settingsName)
+{
+    return "this looks like the settings file, but the plug-in reads only " + S(settingsName) + ": rename it " +
+           S(settingsName) + S(ExplorerHint);
+}
+
+std::string UnmatchedName(std::string_view moduleName, std::string_view settingsName)
+{
+    return "this settings file stands beside the plug-in, but the plug-in is named " + S(moduleName) + " and reads " +
+           S(settingsName) + ": rename one of the two so that their names match";
+}
+
+std::string MisnamedFile(std::string_view meant)
+{
+    return "the plug-in reads only a settings file whose name ends in .ini, named like the plug-in (Veltrand.ini "
+           "beside Veltrand.dll): rename this one" +
+           (meant.empty() ? std::string() : " " + S(meant)) + S(ExplorerHint);
+}
+
+std::string DamagedDll(std::string_view problem)
+{
+    return "this DLL is damaged, perhaps cut short in copying (" + S(problem) +
+           "): no simulator can load it; copy it again from where it came from";
+}
+
+std::string NotADll()
+{
+    return "this file is named like a DLL, but it is none, whatever its name: no simulator can load it";
+}
+
+std::string OtherWidth(int bits, std::string_view name)
+{
+    const std::string width = std::to_string(bits) + "-bit";
+    return "this is the " + width +
+           " DLL: a 32-bit simulator, the usual kind, does not load it; unless your simulator is " + width +
+           ", use the 32-bit Veltrand.dll instead" +
+           (profile::SameName(name, "Veltrand.dll") ? std::string() : ", renamed " + S(name));
+}
+
+std::string Write(std::string_view text) { return "write " + S(text); }
+
+std::string RenameIt(std::string_view name) { return "rename it " + S(name); }
+
+std::string RemoveByteOrderMark() { return "remove the byte-order mark"; }
+
+std::string NameItData() { return "name it [DATA]"; }
+
+std::string PutDataAbove() { return "put a [DATA] line above it"; }
+
+}  // namespace finding_words

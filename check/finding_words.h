@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text_encoding.h"
+
+// The words of every finding, one function per kind, named as the kinds in
+// finding.h are: what the check tells the author, and what to do about it.
+// The check decides; these only say it.
+namespace finding_words {
+
+// "; did you mean 'BrakePanel'?", or nothing.
+std::string DidYouMean(const std::optional<std::string>& meant);
+
+std::string Utf16BigEndian();
+std::string ByteOrderMark(std::string_view header);
+std::string UnclosedHeader(std::string_view line, std::string_view meant);
+std::string MisnamedSection(std::string_view name);
+std::string RepeatedSection(size_t firstLine);
+std::string NoSection(std::string_view name, const std::optional<std::string>& meant);
+std::string OtherSection(std::string_view name, std::string_view section, const std::optional<std::string>& meant);
+std::string UnknownKey(std::string_view name, const std::optional<std::string>& meant, std::string_view keyList);
+std::string RepeatedKey(std::string_view key, size_t firstLine);
+std::string KeyWithoutEquals(std::string_view line, std::string_view key);
+std::string LineWithoutEquals(std::string_view line, const std::optional<std::string>& meant);
+std::string NoValue(std::string_view key);
+std::string NoDigits(std::string_view value, bool panel);
+std::string OutOfRange(std::string_view value, int32_t readAs);
+std::string ElementOff(std::string_view key, int32_t value, std::string_view range);
+std::string NegativeNotchLag(int32_t value);
+std::string HugeNotchLag(int32_t value);
+// what: "write 1000", "write one number", "write a whole number"
+std::string NumberCutShort(std::string_view key, int32_t readAs, std::string_view written, std::string_view what);
+std::string SharedElement(std::string_view firstKey, std::string_view secondKey, int32_t element,
+                          std::string_view shown, std::string_view hidden);
+// keys: each key the system reads otherwise, in words; mark: the file's.
+std::string SystemDiffers(std::string_view system, const std::vector<std::string>& keys, profile::ByteOrderMark mark);
+
+// Files of a folder.
+std::string NotAFile(bool folder);
+std::string TooLarge(std::string_view size);
+std::string Unreadable(std::string_view why);
+std::string LookAlike(std::string_view settingsName);
+std::string UnmatchedName(std::string_view moduleName, std::string_view settingsName);
+std::string MisnamedFile(std::string_view meant);
+std::string DamagedDll(std::string_view problem);
+std::string NotADll();
+std::string OtherWidth(int bits, std::string_view name);
+
+// Fixes' titles.
+std::string Write(std::string_view text);
+std::string RenameIt(std::string_view name);
+std::string RemoveByteOrderMark();
+std::string NameItData();
+std::string PutDataAbove();
+
+}  // namespace finding_words
