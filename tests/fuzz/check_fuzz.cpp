@@ -1,6 +1,7 @@
 // Fuzzes the settings check with arbitrary file bytes: beyond not crashing,
 // it must report for the file the very values the module's reader returns,
-// and every finding must name a line of the file.
+// every finding must name a line of the file, and fixing what the check is
+// sure of must settle at once.
 //
 // Input: the file content.
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "fixing.h"
 #include "profile_text.h"
 #include "settings_check.h"
 #include "settings_file.h"
@@ -31,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const Finding& finding : check.Findings)
         if (finding.Line > lines)
             std::abort();
+    // The sure fixes leave no sure fix behind, and fixing again changes
+    // nothing.
+    const FixedText fixed = FixSettingsText("fuzz.ini", file);
+    if (FixSettingsText("fuzz.ini", fixed.Bytes).Bytes != fixed.Bytes)
+        std::abort();
     return 0;
 }

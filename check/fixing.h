@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "finding.h"
+
+// Making the fixes the check is sure of, in a settings file's bytes. Nothing
+// here touches a disk: the program and the page each write the result in
+// their own way.
+
+// A settings file with its fixes made.
+struct FixedText {
+    std::string Bytes;
+    std::vector<Finding> Fixed;  // the findings whose fixes were made, in the order they were found
+};
+
+// The file's bytes with the edits of every sure fix the check finds in it
+// made, and, where a fix brings to light lines the check passed over before
+// (the keys under a section header that had no closing ']'), the fixes of
+// those too. Every byte no fix names is kept: the other lines, their line
+// endings, the comments and a last line without a line ending. Fixing the
+// result again changes nothing.
+FixedText FixSettingsText(const std::string& path, const std::string& bytes);
