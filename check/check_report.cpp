@@ -137,6 +137,9 @@ void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out)
         }
         for (const SettingsSource& source : plugin.Sources)
             out << "# " << source.Path << SourceLine(source) << "\n";
+        for (const std::string& backup : plugin.Backups)
+            out << "# " << backup << ": " << plugin.SettingsName
+                << " as it was before a fix changed it, kept in case you want it back; the plug-in does not read it\n";
         WriteCheckReport(plugin.Settings, unit, out);
     }
 }

@@ -180,6 +180,18 @@ std::string UnmatchedName(std::string_view moduleName, std::string_view settings
            S(settingsName) + ": rename one of the two so that their names match";
 }
 
+std::string LookAlikeBesideIt(std::string_view settingsName)
+{
+    return "this looks like the settings file, but the plug-in reads only " + S(settingsName) +
+           ", which stands here too: this file is not read" + S(ExplorerHint);
+}
+
+std::string UnmatchedBesideIt(std::string_view moduleName, std::string_view settingsName)
+{
+    return "this settings file stands beside the plug-in, but the plug-in is named " + S(moduleName) + " and reads " +
+           S(settingsName) + ", which stands here too: this file is not read";
+}
+
 std::string MisnamedFile(std::string_view meant)
 {
     return "the plug-in reads only a settings file whose name ends in .ini, named like the plug-in (Veltrand.ini "

@@ -46,6 +46,9 @@ std::string TooLarge(std::string_view size);
 std::string Unreadable(std::string_view why);
 std::string LookAlike(std::string_view settingsName);
 std::string UnmatchedName(std::string_view moduleName, std::string_view settingsName);
+// The same two, where the settings file stands beside them.
+std::string LookAlikeBesideIt(std::string_view settingsName);
+std::string UnmatchedBesideIt(std::string_view moduleName, std::string_view settingsName);
 std::string MisnamedFile(std::string_view meant);
 std::string DamagedDll(std::string_view problem);
 std::string NotADll();

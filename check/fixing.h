@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "finding.h"
@@ -22,3 +25,12 @@ struct FixedText {
 // endings, the comments and a last line without a line ending. Fixing the
 // result again changes nothing.
 FixedText FixSettingsText(const std::string& path, const std::string& bytes);
+
+// The name a fix keeps a file's old bytes under, beside it: "Class12.ini.bak",
+// or, where that name is taken, "Class12.ini.2.bak", and so on. The plug-in
+// never reads it.
+std::string BackupName(std::string_view name, const std::function<bool(std::string_view)>& taken);
+
+// The file a backup was kept of: "Class12.ini" for "Class12.ini.bak" or
+// "Class12.ini.2.bak"; nothing for any other name.
+std::optional<std::string> BackedUpName(std::string_view name);

@@ -5,6 +5,7 @@
 #include "check_words.h"
 #include "entry_point_list.h"
 #include "finding_words.h"
+#include "fixing.h"
 #include "names.h"
 #include "settings_path.h"
 #include "verdict.h"
@@ -47,6 +48,25 @@ bool ExportsEveryEntryPoint(const PeImage& image)
     return std::all_of(std::begin(EntryPointNames), std::end(EntryPointNames), [&](const char* name) {
         return std::find(image.Exports.begin(), image.Exports.end(), name) != image.Exports.end();
     });
+}
+
+// Whether a name looks like the settings file's but is another: one that
+// Notepad extended ("Class12.ini.txt", "Class12.ini.ini"), or that a browser
+// numbered when the name was taken ("Class12 (1).ini").
+bool IsLookAlike(std::string_view name, const std::string& settingsName)
+{
+    if (profile::SameName(name, settingsName + std::string(TextExtension)) ||
+        profile::SameName(name, settingsName + std::string(SettingsExtension)))
+        return true;
+    const std::string_view stem =
+        std::string_view(settingsName).substr(0, settingsName.size() - SettingsExtension.size());
+    if (name.size() <= stem.size() + SettingsExtension.size() || !profile::NameEndsWith(name, SettingsExtension) ||
+        !profile::SameName(name.substr(0, stem.size()), stem))
+        return false;
+    const std::string_view number =
+        name.substr(stem.size(), name.size() - stem.size() - SettingsExtension.size());  // " (1)"
+    return number.size() > 3 && number.starts_with(" (") && number.ends_with(')') &&
+           number.substr(2, number.size() - 3).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 bool IsVeltrand(const DllFound& dll) { return dll.IsPlugin && dll.Image.ProductName == ProductName; }
@@ -171,13 +191,13 @@ public:
     }
 
     // Files beside the module that look like its settings file but are not
-    // read: a name Notepad extended, or one that fits another name of the
-    // module. The settings files of the folder's other DLLs are theirs.
+    // read: a name Notepad extended, a copy a browser numbered, or one that
+    // fits another name of the module; and the backups a fix kept. The
+    // settings files of the folder's other DLLs are theirs.
     void LookAlikes()
     {
         const std::string& settingsName = plugin_.SettingsName;
-        if (folder_.Find(settingsName))
-            return;
+        const bool present = folder_.Find(settingsName).has_value();
         std::vector<std::string> names;
         std::vector<std::string> othersSettings;
         for (const FolderEntry& entry : folder_.Entries) {
@@ -188,26 +208,34 @@ public:
                 othersSettings.push_back(SettingsPathFor(entry.Name).value_or(""));
         }
         std::sort(names.begin(), names.end());
+        std::vector<Finding> lookAlikes;
         std::vector<Finding> unmatched;
         for (const std::string& name : names) {
             const std::string shown = folder_.PathOf(name);
-            if (profile::SameName(name, settingsName + std::string(TextExtension)) ||
-                profile::SameName(name, settingsName + std::string(SettingsExtension)))
-                findings_.push_back(
-                    Renaming(FindingCode::LookAlike, shown, words::LookAlike(settingsName), settingsName));
+            const std::optional<std::string> backedUp = BackedUpName(name);
+            if (backedUp && profile::SameName(*backedUp, settingsName))
+                plugin_.Backups.push_back(shown);
+            else if (IsLookAlike(name, settingsName))
+                lookAlikes.push_back(
+                    present ? FileFinding(FindingCode::LookAlike, shown, words::LookAlikeBesideIt(settingsName))
+                            : Renaming(FindingCode::LookAlike, shown, words::LookAlike(settingsName), settingsName));
             else if (profile::NameEndsWith(name, SettingsExtension) && !IsWorkingDirectoryFile(name) &&
                      !profile::SameName(name, settingsName) &&
                      std::none_of(othersSettings.begin(), othersSettings.end(),
                                   [&](const std::string& theirs) { return profile::SameName(name, theirs); }))
-                unmatched.push_back(
-                    FileFinding(FindingCode::UnmatchedName, shown, words::UnmatchedName(plugin_.Name, settingsName)));
+                unmatched.push_back(FileFinding(FindingCode::UnmatchedName, shown,
+                                                present ? words::UnmatchedBesideIt(plugin_.Name, settingsName)
+                                                        : words::UnmatchedName(plugin_.Name, settingsName)));
         }
-        // One settings file beside a renamed plug-in is its own; of several,
+        // Where the settings file is missing, one look-alike, or else one
+        // settings file beside a renamed plug-in, is surely it; of several,
         // which one was meant is the author's to say.
-        const bool lookAlike = std::any_of(findings_.begin(), findings_.end(),
-                                           [](const Finding& f) { return f.Code == FindingCode::LookAlike; });
-        if (unmatched.size() == 1 && !lookAlike)
+        if (!present && lookAlikes.empty() && unmatched.size() == 1)
             unmatched.front().Fix = FindingFix{words::RenameIt(settingsName), {}, settingsName};
+        if (lookAlikes.size() > 1)
+            for (Finding& finding : lookAlikes)
+                finding.Fix.reset();
+        findings_.insert(findings_.end(), lookAlikes.begin(), lookAlikes.end());
         findings_.insert(findings_.end(), unmatched.begin(), unmatched.end());
     }
 

@@ -130,6 +130,7 @@ struct CheckedPlugin {
     std::string SettingsName;                     // its own settings file's name
     std::optional<size_t> SettingsEntry;          // that file's entry, where the check read it
     std::optional<size_t> WorkingDirectoryEntry;  // ATS.ini's entry in the simulator's folder, where read
+    std::vector<std::string> Backups;             // the backups a fix kept of its settings file, as shown
 };
 
 // What the check says of itself to authors: "this workbench", "this

@@ -101,47 +101,37 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
     return view;
 }
 
-CheckRun Finished(const FolderCheck& check, TimeUnit unit)
-{
-    WriteReport(check, unit, std::cout);
-    return {StatusOf(check), check.Findings()};
-}
-
 // A module named on the command line, with the settings files it would read
 // when loaded from the current folder.
-CheckRun CheckModule(const std::string& path, TimeUnit unit)
+PathCheck CheckModule(const std::string& path)
 {
     const fs::path module = fs::path(path);
     const std::string folder = module.has_parent_path() ? Utf8Path(module.parent_path()) : std::string();
     const FolderView view = DiskFolder(folder.empty() ? fs::path(".") : fs::path(folder), folder);
     const FolderView workingDirectory = DiskFolder(".", "", {std::string(WorkingDirectorySettingsName)});
     const std::optional<size_t> entry = view.Find(Utf8Path(module.filename()));
-    if (!entry) {
-        std::cerr << "veltrand-drive: cannot check " << path << ": it is not in its folder's listing\n";
-        return {ExitCannotRun, {}};
-    }
-    return Finished(CheckModuleInFolder(view, *entry, workingDirectory), unit);
+    if (!entry)
+        return {std::nullopt, "it is not in its folder's listing"};
+    return {CheckModuleInFolder(view, *entry, workingDirectory), {}};
 }
 
 // A vehicle folder: the plug-in found by what it is.
-CheckRun CheckFolder(const std::string& path, const std::optional<std::string>& simulator, TimeUnit unit)
+PathCheck CheckFolder(const std::string& path, const std::optional<std::string>& simulator)
 {
     const FolderView vehicle = DiskFolder(fs::path(path), path);
     std::optional<FolderView> simulatorView;
     if (simulator) {
-        if (KindOf(fs::path(*simulator)).What != FileKind::Folder) {
-            std::cerr << "veltrand-drive: cannot check " << path << ": --simulator " << *simulator
-                      << " is no folder; name the folder the simulator starts in\n";
-            return {ExitCannotRun, {}};
-        }
+        if (KindOf(fs::path(*simulator)).What != FileKind::Folder)
+            return {std::nullopt,
+                    "--simulator " + *simulator + " is no folder; name the folder the simulator starts in"};
         simulatorView = DiskFolder(fs::path(*simulator), *simulator, {std::string(WorkingDirectorySettingsName)});
     }
     const Checker checker{CheckerName, VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
-    return Finished(CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, checker), unit);
+    return {CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, checker), {}};
 }
 
 // A settings file checked alone, over the defaults.
-CheckRun CheckLoneFile(const std::string& path, TimeUnit unit)
+PathCheck CheckLoneFile(const std::string& path)
 {
     CheckedFile file{path, std::nullopt, std::nullopt};
     InputFile input = ReadInputFile(fs::path(path));
@@ -149,7 +139,7 @@ CheckRun CheckLoneFile(const std::string& path, TimeUnit unit)
         file.Bytes = std::move(input.Bytes);
         file.System = ReadAsTheSystemDoes(fs::path(path));
     }
-    return Finished(CheckSettingsFileAlone(file, input.Problem), unit);
+    return {CheckSettingsFileAlone(file, input.Problem), {}};
 }
 
 }  // namespace
@@ -165,24 +155,32 @@ int StatusOf(const FolderCheck& check)
     return ExitCannotRun;
 }
 
-CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator)
+PathCheck CheckPath(const std::string& path, const std::optional<std::string>& simulator)
 {
     const FileKind kind = KindOf(fs::path(path));
-    const auto fail = [&](const std::string& problem) -> CheckRun {
-        std::cerr << "veltrand-drive: cannot check " << path << ": " << problem << "\n";
-        return {ExitCannotRun, {}};
-    };
+    const auto fail = [](const std::string& problem) { return PathCheck{std::nullopt, problem}; };
     if (simulator && kind.What != FileKind::Folder)
         return fail("--simulator goes with a vehicle folder");
     switch (kind.What) {
     case FileKind::Missing: return fail("no such file");
-    case FileKind::Folder: return CheckFolder(path, simulator, unit);
+    case FileKind::Folder: return CheckFolder(path, simulator);
     case FileKind::NotARegularFile: return fail(ModuleProblem(kind, CheckedFileName));
     case FileKind::Module:
-    case FileKind::OtherSystemsModule: return CheckModule(path, unit);
+    case FileKind::OtherSystemsModule: return CheckModule(path);
     case FileKind::NotAModule: break;
     }
     if (profile::NameEndsWith(path, ".dll") || profile::NameEndsWith(path, ".so"))
         return fail(ModuleProblem(kind, PluginModuleName()));
-    return CheckLoneFile(path, unit);
+    return CheckLoneFile(path);
+}
+
+CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator)
+{
+    const PathCheck checked = CheckPath(path, simulator);
+    if (!checked.Check) {
+        std::cerr << "veltrand-drive: cannot check " << path << ": " << checked.Problem << "\n";
+        return {ExitCannotRun, {}};
+    }
+    WriteReport(*checked.Check, unit, std::cout);
+    return {StatusOf(*checked.Check), checked.Check->Findings()};
 }

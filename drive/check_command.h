@@ -21,6 +21,14 @@ struct CheckRun {
 // nothing to check (no plug-in, or bytes that could not be read).
 int StatusOf(const FolderCheck& check);
 
+// The check of PATH, as RunSettingsCheck below tells it apart, or why it
+// cannot be checked.
+struct PathCheck {
+    std::optional<FolderCheck> Check;
+    std::string Problem;  // where there is no check
+};
+PathCheck CheckPath(const std::string& path, const std::optional<std::string>& simulator);
+
 // veltrand-drive --check PATH, for vehicle authors: without loading anything,
 // says how the plug-in will read its settings. PATH is told apart by what it
 // is, not by its name: for a vehicle folder, the plug-in found in it by what

@@ -33,3 +33,8 @@ std::string Utf8Path(const fs::path& path)
     const std::u8string text = path.u8string();
     return {reinterpret_cast<const char*>(text.data()), text.size()};
 }
+
+fs::path PathFromUtf8(const std::string& text)
+{
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}

@@ -16,3 +16,6 @@ InputFile ReadInputFile(const std::filesystem::path& path);
 
 // A path as UTF-8 text, the form the settings and platform code take.
 std::string Utf8Path(const std::filesystem::path& path);
+
+// A path from UTF-8 text, the form the check names files in.
+std::filesystem::path PathFromUtf8(const std::string& text);
