@@ -1,26 +1,147 @@
 #include "command_line.h"
 
+#include <array>
 #include <string_view>
 #include <vector>
 
 #include "scenario.h"
 
-const char* const Usage =
-    "usage: veltrand-drive [--all | --csv] [--svg FILE] MODULE SCENARIO\n"
-    "       veltrand-drive --check FOLDER [--simulator FOLDER] | --check MODULE | --check FILE.ini\n";
-
 namespace {
 
-constexpr size_t EventColumn = 15;  // where the meaning of an event word starts in the help
+// What an option does to the options: the problem in words, or empty.
+using ApplyOption = std::string (*)(Options& options, const std::string& value);
+
+// One option of the command line. The parser, the usage and the help's list
+// of options are all made from these rows.
+struct OptionRow {
+    std::string_view Name{};   // as typed: "--svg"
+    std::string_view Value{};  // the name of its value in the help ("FILE"); empty: it takes none
+    std::string_view Needs{};  // what its value is, for "--svg needs a FILE"
+    std::string_view Help{};   // its words in the help, a line each; empty: not listed
+    ApplyOption Apply = nullptr;
+    // --help and --version: what the program does instead of anything else,
+    // decided once every argument is read.
+    std::optional<Options::Command> Answer{};
+    // --check: when the argument after it is another option, its value is
+    // the one path that stands alone (--check --fix PATH).
+    bool ValueMayBeTheLonePath = false;
+};
+
+std::string ChooseFormat(Options& options, FrameReport::Format format)
+{
+    if (options.Format != FrameReport::Format::ChangedFrames)
+        return "--all and --csv go alone";
+    options.Format = format;
+    return {};
+}
+
+std::string ChooseAllFrames(Options& options, const std::string&)
+{
+    return ChooseFormat(options, FrameReport::Format::AllFrames);
+}
+
+std::string ChooseCsv(Options& options, const std::string&) { return ChooseFormat(options, FrameReport::Format::Csv); }
+
+std::string ChooseChart(Options& options, const std::string& path)
+{
+    options.SvgPath = path;
+    return {};
+}
+
+std::string ChooseTimeUnit(Options& options, const std::string& name)
+{
+    const std::optional<TimeUnit> unit = TimeUnitNamed(name);
+    if (!unit)
+        return "--time-unit takes ms (milliseconds) or s (seconds), not " + name;
+    options.Unit = *unit;
+    return {};
+}
+
+std::string ChooseCheck(Options& options, const std::string& path)
+{
+    options.What = Options::Command::Check;
+    options.CheckPath = path;
+    return {};
+}
+
+std::string ChooseSimulator(Options& options, const std::string& folder)
+{
+    options.SimulatorFolder = folder;
+    return {};
+}
+
+std::string ChooseFix(Options& options, const std::string&)
+{
+    options.Fix = true;
+    return {};
+}
+
+constexpr OptionRow All{
+    .Name = "--all", .Help = "print every frame, not only those at which something changed", .Apply = ChooseAllFrames};
+constexpr OptionRow Csv{.Name = "--csv",
+                        .Help = "print every frame as comma-separated values, for a spreadsheet;\n"
+                                "the lines about the settings then go to the error output",
+                        .Apply = ChooseCsv};
+constexpr OptionRow Svg{.Name = "--svg",
+                        .Value = "FILE",
+                        .Needs = "a FILE",
+                        .Help = "also draw the run as a chart into FILE, for a web browser",
+                        .Apply = ChooseChart};
+constexpr OptionRow Unit{.Name = "--time-unit",
+                         .Value = "UNIT",
+                         .Needs = "a UNIT, ms or s",
+                         .Help = "the simulator's time unit, ms or s: times are then given in\n"
+                                 "seconds and as clock times",
+                         .Apply = ChooseTimeUnit};
+constexpr OptionRow Check{.Name = "--check",
+                          .Value = "FILE",
+                          .Needs = "a FOLDER, a MODULE or a FILE.ini",
+                          .Help = "check FILE, or a FOLDER, as above",
+                          .Apply = ChooseCheck,
+                          .ValueMayBeTheLonePath = true};
+constexpr OptionRow Simulator{.Name = "--simulator",
+                              .Value = "FOLDER",
+                              .Needs = "the simulator's FOLDER",
+                              .Help = "with a FOLDER to check: the simulator's folder, for its ATS.ini",
+                              .Apply = ChooseSimulator};
+constexpr OptionRow Fix{.Name = "--fix",
+                        .Help = "with a check: make every change the check is sure of, keeping a\n"
+                                "backup of each file it changes; then check again",
+                        .Apply = ChooseFix};
+constexpr OptionRow Help{.Name = "--help", .Help = "print this help", .Answer = Options::Command::Help};
+constexpr OptionRow ShortHelp{.Name = "-h", .Answer = Options::Command::Help};
+constexpr OptionRow Version{.Name = "--version", .Help = "print the version", .Answer = Options::Command::Version};
+
+// In the help's order.
+constexpr std::array Rows{All, Csv, Svg, Unit, Check, Simulator, Fix, Help, ShortHelp, Version};
+
+constexpr size_t OptionIndent = 2;   // where an option starts in the help
+constexpr size_t OptionColumn = 17;  // where its words start, after the indent
+constexpr size_t OptionGap = 2;      // between an option too long for the column and its words
+constexpr size_t EventColumn = 15;   // where the meaning of an event word starts in the help
+
+const OptionRow* RowNamed(std::string_view argument)
+{
+    for (const OptionRow& row : Rows)
+        if (row.Name == argument)
+            return &row;
+    return nullptr;
+}
+
+// An option as the usage and the help spell it: "--svg FILE".
+std::string Spelled(const OptionRow& row)
+{
+    return std::string(row.Name) + (row.Value.empty() ? "" : " " + std::string(row.Value));
+}
 
 // Takes the value of an option that needs one, or says what is missing.
-std::string TakeValue(const std::vector<std::string>& arguments, size_t& i, std::string_view what, std::string& value)
+std::string TakeValue(const std::vector<std::string>& arguments, size_t& i, const OptionRow& row, std::string& value)
 {
     if (i + 1 >= arguments.size())
-        return arguments[i] + " needs " + std::string(what);
+        return arguments[i] + " needs " + std::string(row.Needs);
     value = arguments[++i];
     if (value.empty())
-        return arguments[i - 1] + " is followed by an empty argument; it needs " + std::string(what);
+        return arguments[i - 1] + " is followed by an empty argument; it needs " + std::string(row.Needs);
     return {};
 }
 
@@ -28,43 +149,35 @@ std::string ParseArgument(const std::vector<std::string>& arguments, size_t& i, 
                           std::vector<std::string>& positional)
 {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h" || argument == "--version")
+    const OptionRow* row = RowNamed(argument);
+    if (row == nullptr) {
+        if (argument.size() > 1 && argument[0] == '-')
+            return "unknown option " + argument;
+        positional.push_back(argument);
+        return {};
+    }
+    if (row->Answer)
         return {};  // decided once every argument is read
-    if (argument == "--all" || argument == "--csv") {
-        if (options.Format != FrameReport::Format::ChangedFrames)
-            return "--all and --csv go alone";
-        options.Format = argument == "--all" ? FrameReport::Format::AllFrames : FrameReport::Format::Csv;
-        return {};
-    }
-    if (argument == "--check") {
-        options.What = Options::Command::Check;
-        return TakeValue(arguments, i, "a FOLDER, a MODULE or a FILE.ini", options.CheckPath);
-    }
-    if (argument == "--simulator") {
-        std::string folder;
-        std::string problem = TakeValue(arguments, i, "the simulator's FOLDER", folder);
-        options.SimulatorFolder = folder;
-        return problem;
-    }
-    if (argument == "--time-unit") {
-        std::string name;
-        if (std::string problem = TakeValue(arguments, i, "a UNIT, ms or s", name); !problem.empty())
+    std::string value;
+    const bool valueLater = row->ValueMayBeTheLonePath && i + 1 < arguments.size() && RowNamed(arguments[i + 1]);
+    if (!row->Value.empty() && !valueLater)
+        if (std::string problem = TakeValue(arguments, i, *row, value); !problem.empty())
             return problem;
-        const std::optional<TimeUnit> unit = TimeUnitNamed(name);
-        if (!unit)
-            return "--time-unit takes ms (milliseconds) or s (seconds), not " + name;
-        options.Unit = *unit;
-        return {};
+    return row->Apply(options, value);
+}
+
+// What is wrong with a check asked for by --check. Its path, where it does
+// not follow --check, is the one argument that stands alone.
+std::string CheckArgumentsOfACheck(std::vector<std::string> positional, Options& options)
+{
+    if (options.CheckPath.empty()) {
+        if (positional.empty() || positional[0].empty())
+            return std::string(Check.Name) + " needs " + std::string(Check.Needs);
+        options.CheckPath = positional[0];
+        positional.erase(positional.begin());
     }
-    if (argument == "--svg") {
-        std::string svg;
-        std::string problem = TakeValue(arguments, i, "a FILE", svg);
-        options.SvgPath = svg;
-        return problem;
-    }
-    if (argument.size() > 1 && argument[0] == '-')
-        return "unknown option " + argument;
-    positional.push_back(argument);
+    if (!positional.empty() || options.SvgPath || options.Format != FrameReport::Format::ChangedFrames)
+        return "--check goes alone";
     return {};
 }
 
@@ -101,35 +214,49 @@ ParsedOptions ParseOptions(int argc, const char* const* argv)
 
     // --help and --version win over anything else, even a mistake.
     for (const std::string& argument : arguments)
-        if (argument == "--help" || argument == "-h" || argument == "--version") {
-            options.What = argument == "--version" ? Options::Command::Version : Options::Command::Help;
+        if (const OptionRow* row = RowNamed(argument); row != nullptr && row->Answer) {
+            options.What = *row->Answer;
             parsed.Problem.clear();
             return parsed;
         }
     if (!parsed.Problem.empty())
         return parsed;
     if (options.What == Options::Command::Check) {
-        if (!positional.empty() || options.SvgPath || options.Format != FrameReport::Format::ChangedFrames)
-            parsed.Problem = "--check goes alone";
+        parsed.Problem = CheckArgumentsOfACheck(positional, options);
         return parsed;
     }
     if (options.SimulatorFolder && positional.size() != 1)
         parsed.Problem = "--simulator goes with a check of a vehicle folder";
     if (!parsed.Problem.empty())
         return parsed;
+    // One file and nothing else is a check of it: a file dropped on the
+    // program, which is never a fix unless --fix says so.
     if (positional.size() == 1 && !positional[0].empty() && !options.SvgPath &&
         options.Format == FrameReport::Format::ChangedFrames) {
         options.What = Options::Command::Check;
         options.CheckPath = positional[0];
         return parsed;
     }
+    if (options.Fix) {
+        parsed.Problem = "--fix goes with a check";
+        return parsed;
+    }
     parsed.Problem = CheckRunArguments(positional, options);
     return parsed;
 }
 
+std::string Usage()
+{
+    const std::string check(Check.Name);
+    const std::string fix = " [" + Spelled(Fix) + "]";
+    return "usage: veltrand-drive [" + Spelled(All) + " | " + Spelled(Csv) + "] [" + Spelled(Svg) +
+           "] MODULE SCENARIO\n" + "       veltrand-drive " + check + " FOLDER [" + Spelled(Simulator) + "]" + fix +
+           "\n" + "       veltrand-drive " + check + " MODULE" + fix + " | " + check + " FILE.ini" + fix + "\n";
+}
+
 void PrintHelp(std::ostream& out)
 {
-    out << Usage
+    out << Usage()
         << "       veltrand-drive FILE\n"
            "\n"
            "Checks the settings of the Veltrand plug-in, and tries the plug-in out the way the\n"
@@ -152,18 +279,18 @@ void PrintHelp(std::ostream& out)
            "anything changed: the power, brake and reverser handles as the plug-in handed them\n"
            "back, and every panel element it wrote.\n"
            "\n"
-           "options:\n"
-           "  --all            print every frame, not only those at which something changed\n"
-           "  --csv            print every frame as comma-separated values, for a spreadsheet;\n"
-           "                   the lines about the settings then go to the error output\n"
-           "  --svg FILE       also draw the run as a chart into FILE, for a web browser\n"
-           "  --time-unit UNIT the simulator's time unit, ms or s: times are then given in\n"
-           "                   seconds and as clock times\n"
-           "  --check FILE     check FILE, or a FOLDER, as above\n"
-           "  --simulator FOLDER  with a FOLDER to check: the simulator's folder, for its ATS.ini\n"
-           "  --help           print this help\n"
-           "  --version        print the version\n"
-           "\n"
+           "options:\n";
+    for (const OptionRow& row : Rows) {
+        if (row.Help.empty())
+            continue;
+        const std::string option = Spelled(row);
+        out << std::string(OptionIndent, ' ') << option
+            << std::string(option.size() < OptionColumn ? OptionColumn - option.size() : OptionGap, ' ');
+        for (const char c : row.Help)
+            out << c << (c == '\n' ? std::string(OptionIndent + OptionColumn, ' ') : "");
+        out << "\n";
+    }
+    out << "\n"
            "A scenario has one instruction a line; '#' starts a comment; any letter case:\n"
            "  frames FROM TO step STEP   a frame at FROM, FROM+STEP, ... up to TO (simulator time)\n"
            "  at TIME EVENT [NUMBER]     an event just after the frame at TIME; it must fall within\n"

@@ -15,6 +15,7 @@ struct Options {
     TimeUnit Unit = TimeUnit::Unnamed;           // the simulator's time unit, if the author named it
     std::string CheckPath;                       // Check: a vehicle folder, a module or a settings file
     std::optional<std::string> SimulatorFolder;  // Check of a folder: the simulator's, for its ATS.ini
+    bool Fix = false;                            // Check: make every change it is sure of, then check again
     std::optional<std::string> SvgPath;          // Run: where to draw the chart
     std::string ModulePath;                      // Run
     std::string ScenarioPath;                    // Run
@@ -26,10 +27,16 @@ struct ParsedOptions {
     std::string Problem;  // empty: the command line is good
 };
 
-// One file and nothing else is a check of that file: what a file dropped on
-// the program gives it.
+// Reads the command line. One file and nothing else is a check of that file:
+// what a file dropped on the program gives it, which is never a fix. --fix
+// goes only with a check: --check PATH --fix, --check --fix PATH and
+// --fix PATH all check PATH and fix it. --help and --version win over
+// anything else on the line, even a mistake.
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
-// The two usage lines, and the whole help.
-extern const char* const Usage;
+// The usage lines, each ending in a line end, for a mistake in the command.
+std::string Usage();
+
+// The whole help: the usage, what each command does, the options, the
+// scenario's instructions and events, and the exit statuses.
 void PrintHelp(std::ostream& out);

@@ -28,7 +28,7 @@ int Run(int argc, char** argv, bool ownsWindow)
     }
     const ParsedOptions parsed = ParseOptions(argc, argv);
     if (!parsed.Problem.empty()) {
-        std::cerr << "veltrand-drive: " << parsed.Problem << "\n" << Usage << "Try 'veltrand-drive --help'.\n";
+        std::cerr << "veltrand-drive: " << parsed.Problem << "\n" << Usage() << "Try 'veltrand-drive --help'.\n";
         return ExitCannotRun;
     }
     const Options& options = parsed.Chosen;

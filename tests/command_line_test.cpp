@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "command_line.h"
 #include "test_support.h"
 
 namespace {
@@ -77,6 +78,20 @@ const CommandCase CommandCases[] = {
     {"TimeUnitNamed", {"--time-unit", "ms", "--check", "clean.ini"}, 0, "rested longer than 0.25 s"},
     {"TimeUnitUnknown", {"--time-unit", "minutes", "MODULE", "run.scn"}, 2, "--time-unit takes ms (milliseconds) or s"},
     {"ChartOfASuccessfulRun", {"--svg", "chart.svg", "MODULE", "run.scn"}, 0, "", true},
+    {"FixAfterTheCheckedPath", {"--check", "clean.ini", "--fix"}, 0, "No problems found."},
+    {"FixBetweenCheckAndItsPath", {"--check", "--fix", "clean.ini"}, 0, "No problems found."},
+    {"FixBeforeCheck", {"--fix", "--check", "clean.ini"}, 0, "No problems found."},
+    {"FixWithALonePath", {"--fix", "clean.ini"}, 0, "No problems found."},
+    {"FixOfAFolderWithItsSimulator",
+     {"--fix", "folder", "--simulator", "folder"},
+     2,
+     "folder: no DLL here, so no plug-in to check"},
+    {"FixAndCheckWithoutAPath", {"--check", "--fix"}, 2, "--check needs a FOLDER, a MODULE or a FILE.ini"},
+    {"FixAndCheckOfTwoPaths", {"--check", "--fix", "clean.ini", "run.scn"}, 2, "--check goes alone"},
+    {"FixWithARun", {"--fix", "MODULE", "run.scn"}, 2, "--fix goes with a check"},
+    {"FixWithAChartOfOneFile", {"--fix", "--svg", "chart.svg", "clean.ini"}, 2, "--fix goes with a check"},
+    {"FixAlone", {"--fix"}, 2, "--fix goes with a check"},
+    {"HelpWinsOverAFixWithARun", {"--fix", "MODULE", "run.scn", "--help"}, 0, "  --fix            with a check"},
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.Name; }
@@ -141,5 +156,71 @@ TEST_P(CommandLineTest, EndsWithAMessageAndItsStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandLineTest, testing::ValuesIn(CommandCases), NamedByCase{});
+
+// What the parser makes of a line with --fix, before anything is run.
+// Fields in the order a case reads, not packed.
+struct FixCase {  // NOLINT(clang-analyzer-optin.performance.Padding)
+    const char* Name;
+    std::vector<const char*> Arguments;
+    Options::Command What;
+    const char* CheckPath;
+    bool Fix;
+    const char* Problem;  // empty: the line is good
+};
+
+const FixCase FixCases[] = {
+    {"AfterTheCheckedPath", {"--check", "vehicle", "--fix"}, Options::Command::Check, "vehicle", true, ""},
+    {"BetweenCheckAndItsPath", {"--check", "--fix", "vehicle"}, Options::Command::Check, "vehicle", true, ""},
+    {"BeforeCheck", {"--fix", "--check", "vehicle"}, Options::Command::Check, "vehicle", true, ""},
+    {"WithALonePath", {"--fix", "vehicle"}, Options::Command::Check, "vehicle", true, ""},
+    {"WithASimulator",
+     {"--check", "--fix", "--simulator", "sim", "vehicle"},
+     Options::Command::Check,
+     "vehicle",
+     true,
+     ""},
+    {"DroppedFileIsNoFix", {"vehicle"}, Options::Command::Check, "vehicle", false, ""},
+    {"CheckIsNoFix", {"--check", "vehicle"}, Options::Command::Check, "vehicle", false, ""},
+    {"CheckWithoutAPath", {"--check", "--fix"}, Options::Command::Check, "", true, "--check needs a FOLDER"},
+    {"WithARun", {"--fix", "module.so", "run.scn"}, Options::Command::Run, "", true, "--fix goes with a check"},
+    {"Alone", {"--fix"}, Options::Command::Run, "", true, "--fix goes with a check"},
+    {"HelpWins", {"--fix", "module.so", "run.scn", "-h"}, Options::Command::Help, "", true, ""},
+};
+
+void PrintTo(const FixCase& c, std::ostream* out) { *out << c.Name; }
+
+class FixOptionTest : public testing::TestWithParam<FixCase> {};
+
+TEST_P(FixOptionTest, GoesOnlyWithACheck)
+{
+    std::vector<const char*> argv{"veltrand-drive"};
+    argv.insert(argv.end(), GetParam().Arguments.begin(), GetParam().Arguments.end());
+    const ParsedOptions parsed = ParseOptions(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(parsed.Problem.find(GetParam().Problem), 0u) << parsed.Problem;
+    EXPECT_EQ(parsed.Problem.empty(), std::string(GetParam().Problem).empty()) << parsed.Problem;
+    EXPECT_EQ(parsed.Chosen.What, GetParam().What);
+    EXPECT_EQ(parsed.Chosen.Fix, GetParam().Fix);
+    if (parsed.Problem.empty() && GetParam().What == Options::Command::Check) {
+        EXPECT_EQ(parsed.Chosen.CheckPath, GetParam().CheckPath);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fix, FixOptionTest, testing::ValuesIn(FixCases), NamedByCase{});
+
+TEST(Help, ListsEveryOptionInItsColumn)
+{
+    std::ostringstream help;
+    PrintHelp(help);
+    EXPECT_NE(help.str().find("\n  --time-unit UNIT the simulator's time unit, ms or s: times are then given in\n"
+                              "                   seconds and as clock times\n"),
+              std::string::npos)
+        << help.str();
+    EXPECT_NE(help.str().find("\n  --simulator FOLDER  with a FOLDER to check: the simulator's folder, for its "
+                              "ATS.ini\n  --fix            with a check: make every change the check is sure of, "
+                              "keeping a\n                   backup of each file it changes; then check again\n"),
+              std::string::npos)
+        << help.str();
+    EXPECT_NE(help.str().find("--check FOLDER [--simulator FOLDER] [--fix]\n"), std::string::npos) << help.str();
+}
 
 }  // namespace
