@@ -185,11 +185,15 @@ std::vector<std::string> ExportedNames(Reader& reader, uint32_t address, uint32_
         reader.Some(*table, std::clamp<size_t>(size, ExportTableSize, MostExportBlock), "the export table");
     if (reader.Stopped())
         return {};
-    if (block.size() < ExportTableSize)
-        return {reader.Fail("the export table is cut short")};
+    if (block.size() < ExportTableSize) {
+        reader.Fail("the export table is cut short");
+        return {};
+    }
     const uint32_t count = Field(block, ExportNameCountField, 4);
-    if (count > MostExportNames)
-        return {reader.Fail("the export table claims " + std::to_string(count) + " names")};
+    if (count > MostExportNames) {
+        reader.Fail("the export table claims " + std::to_string(count) + " names");
+        return {};
+    }
     const std::optional<uint64_t> namesAt = reader.At(Field(block, ExportNamesField, 4), "the exported names");
     if (!namesAt)
         return {};

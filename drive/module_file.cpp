@@ -1,50 +1,62 @@
 #include "module_file.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <system_error>
+
+#include "pe_image.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t HeaderBytes = 1024;
-constexpr size_t PeOffsetField = 0x3C;  // where a Windows program file names its PE header
-constexpr size_t PeMachineField = 4;    // after the "PE\0\0" signature
-constexpr uint16_t MachineI386 = 0x014C;
-constexpr uint16_t MachineAmd64 = 0x8664;
 constexpr size_t ElfClassField = 4;
 constexpr char ElfClass32 = 1;
 constexpr char ElfClass64 = 2;
+constexpr int ElfBits32 = 32;
+constexpr int ElfBits64 = 64;
 
-uint32_t LittleEndian(const std::string& bytes, size_t at, size_t width)
+// Reads an open file as the DLL reader asks: as much of the range as the
+// file holds.
+ReadRange FileRange(std::ifstream& file)
 {
-    uint32_t value = 0;
-    for (size_t i = 0; i < width; ++i)
-        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return value;
+    return [&file](uint64_t offset, size_t length) -> std::optional<std::string> {
+        std::string bytes(length, '\0');
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(offset));
+        file.read(bytes.data(), static_cast<std::streamsize>(length));
+        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+        return bytes;
+    };
 }
 
-// 32 or 64 for a Windows program file, 0 for anything else.
-int WindowsBits(const std::string& bytes)
+// A Windows DLL's width, 32 or 64, as the DLL reader finds it; 0 for a
+// damaged one; nothing for anything else, a Windows program that is no DLL
+// or a DLL for another machine among them: neither is a plug-in.
+std::optional<int> WindowsBits(uint64_t size, const ReadRange& read)
 {
-    if (bytes.size() < PeOffsetField + 4 || !bytes.starts_with("MZ"))
+    const PeImage image = ReadPeImage(size, read);
+    if (image.What == PeImage::Kind::Damaged)
         return 0;
-    const size_t pe = LittleEndian(bytes, PeOffsetField, 4);
-    if (pe + PeMachineField + 2 > bytes.size() || bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0)
-        return 0;
-    const uint32_t machine = LittleEndian(bytes, pe + PeMachineField, 2);
-    return machine == MachineI386 ? 32 : machine == MachineAmd64 ? 64 : 0;
+    if (image.What == PeImage::Kind::Pe && image.IsDll && image.Bits != 0)
+        return image.Bits;
+    return std::nullopt;
 }
 
-// 32 or 64 for a Linux program file, 0 for anything else.
-int LinuxBits(const std::string& bytes)
+// A Linux program file's width, 32 or 64; nothing for anything else.
+std::optional<int> LinuxBits(const ReadRange& read)
 {
+    const std::string bytes = read(0, ElfClassField + 1).value_or(std::string());
     if (bytes.size() <= ElfClassField || !bytes.starts_with("\x7F"
                                                             "ELF"))
-        return 0;
-    return bytes[ElfClassField] == ElfClass32 ? 32 : bytes[ElfClassField] == ElfClass64 ? 64 : 0;
+        return std::nullopt;
+    if (bytes[ElfClassField] == ElfClass32)
+        return ElfBits32;
+    if (bytes[ElfClassField] == ElfClass64)
+        return ElfBits64;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -59,26 +71,27 @@ FileKind KindOf(const fs::path& path)
         return {FileKind::Folder};
     if (!fs::is_regular_file(status))
         return {FileKind::NotARegularFile};
+    const uint64_t size = fs::file_size(path, error);
     std::ifstream file(path, std::ios::binary);
-    std::string bytes(HeaderBytes, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(file.gcount()));
+    const ReadRange read = FileRange(file);
+    const std::optional<int> windowsBits = WindowsBits(error ? 0 : size, read);
+    const std::optional<int> linuxBits = LinuxBits(read);
 #if defined(__EMSCRIPTEN__)
     // The module is linked into this program: any module file stands for it.
-    if (WindowsBits(bytes) != 0 || LinuxBits(bytes) != 0)
+    if (windowsBits || linuxBits)
         return {FileKind::Module, ProgramBits};
     return {FileKind::NotAModule};
 #else
 #if defined(_WIN32)
-    const int own = WindowsBits(bytes);
-    const int other = LinuxBits(bytes);
+    const std::optional<int> own = windowsBits;
+    const std::optional<int> other = linuxBits;
 #else
-    const int own = LinuxBits(bytes);
-    const int other = WindowsBits(bytes);
+    const std::optional<int> own = linuxBits;
+    const std::optional<int> other = windowsBits;
 #endif
-    if (own != 0)
-        return {FileKind::Module, own};
-    return {other != 0 ? FileKind::OtherSystemsModule : FileKind::NotAModule};
+    if (own)
+        return {FileKind::Module, *own};
+    return {other ? FileKind::OtherSystemsModule : FileKind::NotAModule};
 #endif
 }
 
@@ -104,6 +117,9 @@ std::string ModuleProblem(const FileKind& kind, std::string_view instead)
     case FileKind::NotAModule: return "it is no " + ModuleWord() + ", whatever its name: name " + name;
     case FileKind::Module: break;
     }
+    if (kind.Bits == 0)
+        return "it is damaged, perhaps cut short in copying: no simulator can load it; copy it again from where it "
+               "came from";
     if (kind.Bits == ProgramBits)
         return {};
     return "it is a " + std::to_string(kind.Bits) + "-bit " + ModuleWord() + ", and this veltrand-drive is " +

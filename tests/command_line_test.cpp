@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "pe_image_maker.h"
 #include "test_support.h"
 
 namespace {
@@ -78,6 +79,19 @@ const CommandCase CommandCases[] = {
     {"TimeUnitNamed", {"--time-unit", "ms", "--check", "clean.ini"}, 0, "rested longer than 0.25 s"},
     {"TimeUnitUnknown", {"--time-unit", "minutes", "MODULE", "run.scn"}, 2, "--time-unit takes ms (milliseconds) or s"},
     {"ChartOfASuccessfulRun", {"--svg", "chart.svg", "MODULE", "run.scn"}, 0, "", true},
+    {"WindowsDllForAModule",
+     {"windows.dll", "run.scn"},
+     1,
+     "cannot load windows.dll: it is a plug-in for another system than this one"},
+    {"WindowsProgramForAModule",
+     {"program.dll", "run.scn"},
+     1,
+     "cannot load program.dll: it is no shared object, whatever its name"},
+    {"CheckOfAWindowsProgram",
+     {"--check", "program.dll"},
+     2,
+     "cannot check program.dll: it is no shared object, whatever its name"},
+    {"CheckOfADamagedWindowsDllIsACheckOfAModule", {"--check", "damaged.dll"}, 1, "# damaged.ini: not found"},
     {"FixAfterTheCheckedPath", {"--check", "clean.ini", "--fix"}, 0, "No problems found."},
     {"FixBetweenCheckAndItsPath", {"--check", "--fix", "clean.ini"}, 0, "No problems found."},
     {"FixBeforeCheck", {"--fix", "--check", "clean.ini"}, 0, "No problems found."},
@@ -136,6 +150,12 @@ TEST_P(CommandLineTest, EndsWithAMessageAndItsStatus)
     std::ofstream(folder / "text.so") << "[DATA]\nPowerPanel=10\n";
     std::ofstream(folder / "clean.ini") << "[DATA]\nPowerPanel=10\nNotchLag=250\n";
     std::ofstream(folder / "chart.svg") << OldChart;
+    PeParts program{32, {}, std::nullopt};
+    program.Dll = false;
+    const std::string windowsDll = MakePe({32, {}, std::nullopt});
+    std::ofstream(folder / "windows.dll", std::ios::binary) << windowsDll;
+    std::ofstream(folder / "program.dll", std::ios::binary) << MakePe(program);
+    std::ofstream(folder / "damaged.dll", std::ios::binary) << windowsDll.substr(0, PeExportsAt / 4);
 
     std::vector<std::string> arguments = GetParam().Arguments;
     for (std::string& argument : arguments)

@@ -25,6 +25,7 @@ struct PeParts {
     int Bits = 32;
     std::vector<std::string> Exports;
     std::optional<PeVersion> Version;
+    bool Dll = true;  // false: a program, whose headers say it is no library
 };
 
 // Where the parts stand in a made file.
@@ -108,7 +109,9 @@ inline std::string MakePe(const PeParts& parts)
     PokeField(bytes, PeFileHeaderAt + 2, 2, 2);  // two sections
     const size_t optionalSize = wide ? 240 : 224;
     PokeField(bytes, PeFileHeaderAt + 16, static_cast<uint32_t>(optionalSize), 2);
-    PokeField(bytes, PeFileHeaderAt + 18, wide ? 0x2022 : 0x2102, 2);
+    constexpr uint32_t DllFlag = 0x2000;
+    const uint32_t characteristics = wide ? 0x2022 : 0x2102;
+    PokeField(bytes, PeFileHeaderAt + 18, parts.Dll ? characteristics : characteristics & ~DllFlag, 2);
     PokeField(bytes, PeOptionalHeaderAt, wide ? 0x20B : 0x10B, 2);
     const size_t directories = PeOptionalHeaderAt + (wide ? 112 : 96);
     PokeField(bytes, directories - 4, 16);

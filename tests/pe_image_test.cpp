@@ -35,7 +35,8 @@ struct PeCase {
     std::vector<std::string> Exports;
     std::string Version;  // empty: none
     std::string ProductName;
-    std::string Problem;  // part of it
+    std::string Problem;   // part of it
+    bool Program = false;  // made as a program: read whole, it is no DLL
 };
 
 const std::vector<std::string> TwoNames = {"Elapse", "Load"};
@@ -46,11 +47,14 @@ std::vector<PeCase> Cases()
     PeParts wide = plugin;
     wide.Bits = 64;
     PeParts bare{32, {}, std::nullopt};
+    PeParts program = plugin;
+    program.Dll = false;
     const std::string good = MakePe(plugin);
     std::vector<PeCase> cases = {
         {"ThirtyTwoBitPlugin", good, PeImage::Kind::Pe, 32, TwoNames, "1.2.3", "Veltrand", ""},
         {"SixtyFourBitPlugin", MakePe(wide), PeImage::Kind::Pe, 64, TwoNames, "1.2.3", "Veltrand", ""},
         {"NoExportsNoVersion", MakePe(bare), PeImage::Kind::Pe, 32, {}, "", "", ""},
+        {"Program", MakePe(program), PeImage::Kind::Pe, 32, TwoNames, "1.2.3", "Veltrand", "", true},
         {"TextFile", "[DATA]\r\nPowerPanel=10\r\n", PeImage::Kind::NotPe, 0, {}, "", "", ""},
         {"Empty", "", PeImage::Kind::NotPe, 0, {}, "", "", ""},
         {"DosProgram", "MZ" + std::string(62, '\0'), PeImage::Kind::NotPe, 0, {}, "", "", ""},
@@ -104,6 +108,7 @@ TEST_P(PeImageTest, ReadsWhatTheFileIsAndNoMore)
     const PeImage image = ReadPeImage(c.Bytes.size(), std::ref(reader));
     EXPECT_EQ(image.What, c.What) << image.Problem;
     EXPECT_EQ(image.Bits, c.Bits);
+    EXPECT_EQ(image.IsDll, c.What == PeImage::Kind::Pe && !c.Program);
     EXPECT_EQ(image.Exports, c.Exports);
     EXPECT_EQ(image.Version ? image.Version->Text() : "", c.Version);
     EXPECT_EQ(image.ProductName, c.ProductName);
