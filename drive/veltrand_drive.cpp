@@ -1,7 +1,8 @@
 // veltrand-drive: loads a plug-in module and plays a scenario against it the
 // way the host simulator would, printing what the module returned and wrote
-// into the panel array as each frame runs; or checks a module's settings
-// files without loading it.
+// into the panel array as each frame runs; or checks, without loading
+// anything, a vehicle folder, a module or a settings file, and with --fix
+// makes the changes that check is sure of.
 
 #include <exception>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "exit_status.h"
+#include "fix_command.h"
 #include "run_command.h"
 
 namespace {
@@ -37,6 +39,8 @@ int Run(int argc, char** argv, bool ownsWindow)
         case Options::Command::Help: PrintHelp(std::cout); return ExitDone;
         case Options::Command::Version: std::cout << "veltrand-drive " << VELTRAND_VERSION << "\n"; return ExitDone;
         case Options::Command::Check:
+            if (options.Fix)
+                return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder);
             return RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder).Status;
         case Options::Command::Run: return RunScenario(options);
         }
