@@ -208,35 +208,37 @@ public:
                 othersSettings.push_back(SettingsPathFor(entry.Name).value_or(""));
         }
         std::sort(names.begin(), names.end());
-        std::vector<Finding> lookAlikes;
-        std::vector<Finding> unmatched;
+        std::vector<Finding> found;  // in name order
         for (const std::string& name : names) {
             const std::string shown = folder_.PathOf(name);
             const std::optional<std::string> backedUp = BackedUpName(name);
             if (backedUp && profile::SameName(*backedUp, settingsName))
                 plugin_.Backups.push_back(shown);
             else if (IsLookAlike(name, settingsName))
-                lookAlikes.push_back(
-                    present ? FileFinding(FindingCode::LookAlike, shown, words::LookAlikeBesideIt(settingsName))
-                            : Renaming(FindingCode::LookAlike, shown, words::LookAlike(settingsName), settingsName));
+                found.push_back(
+                    FileFinding(FindingCode::LookAlike, shown,
+                                present ? words::LookAlikeBesideIt(settingsName) : words::LookAlike(settingsName)));
             else if (profile::NameEndsWith(name, SettingsExtension) && !IsWorkingDirectoryFile(name) &&
                      !profile::SameName(name, settingsName) &&
                      std::none_of(othersSettings.begin(), othersSettings.end(),
                                   [&](const std::string& theirs) { return profile::SameName(name, theirs); }))
-                unmatched.push_back(FileFinding(FindingCode::UnmatchedName, shown,
-                                                present ? words::UnmatchedBesideIt(plugin_.Name, settingsName)
-                                                        : words::UnmatchedName(plugin_.Name, settingsName)));
+                found.push_back(FileFinding(FindingCode::UnmatchedName, shown,
+                                            present ? words::UnmatchedBesideIt(plugin_.Name, settingsName)
+                                                    : words::UnmatchedName(plugin_.Name, settingsName)));
         }
         // Where the settings file is missing, one look-alike, or else one
         // settings file beside a renamed plug-in, is surely it; of several,
         // which one was meant is the author's to say.
-        if (!present && lookAlikes.empty() && unmatched.size() == 1)
-            unmatched.front().Fix = FindingFix{words::RenameIt(settingsName), {}, settingsName};
-        if (lookAlikes.size() > 1)
-            for (Finding& finding : lookAlikes)
-                finding.Fix.reset();
-        findings_.insert(findings_.end(), lookAlikes.begin(), lookAlikes.end());
-        findings_.insert(findings_.end(), unmatched.begin(), unmatched.end());
+        const auto count = [&](FindingCode code) {
+            return std::count_if(found.begin(), found.end(), [&](const Finding& f) { return f.Code == code; });
+        };
+        const long lookAlikes = count(FindingCode::LookAlike);
+        const FindingCode sure = lookAlikes > 0 ? FindingCode::LookAlike : FindingCode::UnmatchedName;
+        if (!present && count(sure) == 1)
+            for (Finding& finding : found)
+                if (finding.Code == sure)
+                    finding.Fix = FindingFix{words::RenameIt(settingsName), {}, settingsName};
+        findings_.insert(findings_.end(), found.begin(), found.end());
     }
 
     // The check of the files read, the folder's findings first.
