@@ -44,7 +44,7 @@ void Remove(const fs::path& path)
 
 // Makes the sure fixes of one settings file, keeping its old bytes beside
 // it; nothing when there was nothing to change.
-std::optional<Failure> FixFile(const std::string& shown)
+std::optional<Failure> FixFile(const std::string& shown, const std::function<void(const std::string&)>& beforeReplace)
 {
     const fs::path path = PathFromUtf8(shown);
     const InputFile before = ReadInputFile(path);
@@ -59,7 +59,7 @@ std::optional<Failure> FixFile(const std::string& shown)
     const std::string backupName = BackupName(name, taken);
     const fs::path backup = folder / PathFromUtf8(backupName);
     if (std::string problem = platform::WriteNewFile(backup, *before.Bytes); !problem.empty())
-        return Failure{shown, "its old bytes cannot be kept as " + backupName + ": " + problem};
+        return Failure{shown, "the file as it stands cannot be kept as " + backupName + ": " + problem};
     std::string writtenName = name + std::string(NewFileExtension);
     for (int number = 2; taken(writtenName); ++number)
         writtenName = name + std::string(NewFileExtension) + std::to_string(number);
@@ -67,6 +67,8 @@ std::optional<Failure> FixFile(const std::string& shown)
     std::string problem = platform::WriteNewFile(written, fixed.Bytes);
     if (problem.empty()) {
         // Read again just before replacing: an editor may have saved it since.
+        if (beforeReplace)
+            beforeReplace(shown);
         const InputFile now = ReadInputFile(path);
         if (now.Bytes != before.Bytes)
             problem = "it changed since the check read it; check it again, then fix";
@@ -96,7 +98,8 @@ std::optional<Failure> Rename(const Finding& finding)
 
 // One round: every file with sure edits fixed, then every sure rename made.
 // Answers whether anything was to be done, and the first failure.
-bool FixRound(const FolderCheck& check, std::optional<Failure>& failure)
+bool FixRound(const FolderCheck& check, std::optional<Failure>& failure,
+              const std::function<void(const std::string&)>& beforeReplace)
 {
     const std::vector<Finding> findings = check.Findings();
     std::vector<std::string> files;
@@ -106,7 +109,7 @@ bool FixRound(const FolderCheck& check, std::optional<Failure>& failure)
             files.push_back(finding.Path);
     bool renames = false;
     for (const std::string& file : files)
-        if ((failure = FixFile(file)))
+        if ((failure = FixFile(file, beforeReplace)))
             return true;
     for (const Finding& finding : findings) {
         if (!finding.Fix || finding.Fix->RenameTo.empty())
@@ -120,14 +123,15 @@ bool FixRound(const FolderCheck& check, std::optional<Failure>& failure)
 
 }  // namespace
 
-int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator)
+int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
+           const std::function<void(const std::string& path)>& beforeReplace)
 {
     std::optional<Failure> failure;
     for (int round = 0; round < MostFixRounds && !failure; ++round) {
         const PathCheck checked = CheckPath(path, simulator);
         if (!checked.Check)
             break;  // the check below says why
-        if (!FixRound(*checked.Check, failure))
+        if (!FixRound(*checked.Check, failure, beforeReplace))
             break;
     }
     if (failure)

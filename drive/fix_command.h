@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,4 +15,7 @@
 // Prints each change as PATH:LINE: fixed: WHAT, then the check of PATH as it
 // now stands. Answers that check's exit status, or ExitCannotRun where a
 // change could not be made, which leaves that file as it was and says why.
-int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator);
+// beforeReplace, where given, runs just before a file is read again to be
+// replaced (for the tests, which change the file there).
+int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
+           const std::function<void(const std::string& path)>& beforeReplace = {});
