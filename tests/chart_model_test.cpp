@@ -259,10 +259,6 @@ TEST(ChartModel, AClockSetBackStartsTheNewStretchAtTheEventWithTheMovementsAfter
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ChartWindowTest, testing::ValuesIn(ScenarioNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
 
 }  // namespace

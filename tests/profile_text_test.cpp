@@ -60,22 +60,7 @@ TEST_P(ProfileTextTest, FilesReadAndWriteAsExpected)
         << "a write leaves no temporary file behind";
 }
 
-std::string CaseName(const testing::TestParamInfo<ProfileCase>& info)
-{
-    std::string name;
-    bool upper = true;
-    for (char c : info.param.Name) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-            upper = false;
-        } else {
-            upper = true;
-        }
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixture, ProfileTextTest, testing::ValuesIn(Cases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Fixture, ProfileTextTest, testing::ValuesIn(Cases), NamedByCase{});
 
 TEST(ProfileFiles, WriteIntoAMissingFolderFailsAndCreatesNothing)
 {
@@ -144,7 +129,14 @@ TEST_P(IntegerReadingTest, SaysWhetherTheTextHadDigitsAndFitted)
 
 void PrintTo(const IntegerCase& c, std::ostream* out) { *out << c.Text; }
 
-INSTANTIATE_TEST_SUITE_P(Values, IntegerReadingTest, testing::ValuesIn(IntegerCases));
+// Named by the text, its sign spelled out: "-1" is Minus1, apart from "1".
+std::string IntegerCaseName(const testing::TestParamInfo<IntegerCase>& info)
+{
+    const std::string_view text = info.param.Text;
+    return text.substr(0, 1) == "-" ? "Minus" + TestName(text.substr(1)) : TestName(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IntegerReadingTest, testing::ValuesIn(IntegerCases), IntegerCaseName);
 
 TEST(ProfileText, AReadingNamesTheLineItComesFrom)
 {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 // What the test programs share: reading a file whole, naming a table's cases,
 // and a folder of a test's own.
@@ -17,13 +19,33 @@ inline std::string ReadFile(const std::filesystem::path& path)
     return bytes.str();
 }
 
+// A test name made of a text: its runs of letters and digits, each begun
+// with a capital and joined, as "hand-typed names" gives "HandTypedNames".
+// A name holds nothing else, so that GoogleTest takes it and ctest -R finds
+// it as written.
+inline std::string TestName(std::string_view text)
+{
+    std::string name;
+    bool wordStarts = true;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) == 0) {
+            wordStarts = true;
+            continue;
+        }
+        name += wordStarts ? static_cast<char>(std::toupper(byte)) : c;
+        wordStarts = false;
+    }
+    return name;
+}
+
 // Names each case of a parameterised test by its Name field:
 // INSTANTIATE_TEST_SUITE_P(..., testing::ValuesIn(cases), NamedByCase{}).
 struct NamedByCase {
     template <typename Info>
     std::string operator()(const Info& info) const
     {
-        return info.param.Name;
+        return TestName(info.param.Name);
     }
 };
 
