@@ -2,7 +2,9 @@
 # in its own vehicle folder, which is also the working directory, and
 # compares the printed settings lines and table with the expected ones. Line
 # endings are ignored, so Windows and Linux output compare alike; the module
-# is named as in the expected output, Veltrand.dll on every platform.
+# is named as in the expected output, Veltrand.dll on every platform. With
+# VELTRAND_UPDATE_EXPECTED=1 a table that differs is written over the
+# expected one (compare_output.cmake).
 #
 # A first line "# options: ..." in the scenario gives the driver options of
 # its own (--time-unit ms, --all, --csv).
@@ -56,12 +58,8 @@ if(CHECK_TEXT)
     endif()
 endif()
 
-file(READ ${EXPECTED} expected)
-string(REPLACE "\r" "" actual "${actual}")
-string(REPLACE "\r" "" expected "${expected}")
-if(NOT actual STREQUAL expected)
-    message(FATAL_ERROR "output differs from ${EXPECTED}\n--- expected\n${expected}--- actual\n${actual}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/compare_output.cmake)
+compare_with_expected("${actual}" ${EXPECTED} ${WORK_DIR} "")
 
 if(SVG_EXPECTED)
     file(READ ${SVG_EXPECTED} expected_svg)
