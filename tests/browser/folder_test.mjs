@@ -19,13 +19,11 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launchBrowser } from './browsers.mjs';
+import { fail, finish, inBrowser } from './harness.mjs';
 import { openPage, setText } from './workbench_page.mjs';
 
 const [browserName, pagePath, testsFolder, folderCaseList, dlls, screenshots] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
-const failures = [];
-const fail = (what) => { failures.push(what); console.log('FAIL: ' + what); };
 const folders = browserName !== 'firefox';
 const work = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || os.tmpdir()), 'veltrand-folders-'));
 fs.mkdirSync(screenshots, { recursive: true });
@@ -92,8 +90,7 @@ function asThePageSaysIt(expected) {
 }
 const pathsAside = (text) => (folders ? text : text.replace(/ +/g, ' '));
 
-const { browser, close } = await launchBrowser(browserName);
-try {
+await inBrowser(browserName, async (browser) => {
     // Every case of the table.
     for (const line of fs.readFileSync(folderCaseList, 'utf8').trim().split('\n')) {
         const [name, casePath] = line.split(' ');
@@ -104,7 +101,7 @@ try {
             fs.readdirSync(vehicle).some((entry) => fs.statSync(path.join(vehicle, entry)).isDirectory());
         if (!folders && needsFolders)
             continue;
-        const page = await openPage(browser, browserName, pageUrl, fail);
+        const page = await openPage(browser, browserName, pageUrl);
         const shown = await openCase(page, dest);
         const expected = asThePageSaysIt(fs.readFileSync(path.join(testsFolder, 'folders', name + '.expected'), 'utf8'));
         if (pathsAside(shown) !== expected)
@@ -116,7 +113,7 @@ try {
     // and Save saves under it. An edit: the cab says it runs other settings
     // until they are loaded, then follows.
     const renamed = path.join(work, 'renamed-dll');
-    const page = await openPage(browser, browserName, pageUrl, fail);
+    const page = await openPage(browser, browserName, pageUrl);
     await openCase(page, renamed);
     const label = await page.$eval('#settings-label', (element) => element.textContent);
     const save = await page.$eval('#save-settings', (element) => element.textContent);
@@ -171,7 +168,7 @@ try {
     const huge = path.join(bad, 'Veltrand.ini');
     fs.writeFileSync(huge, '');
     fs.truncateSync(huge, 2 ** 31);  // sparse: 2 GB that take no room
-    const badPage = await openPage(browser, browserName, pageUrl, fail);
+    const badPage = await openPage(browser, browserName, pageUrl);
     const badShown = await openCase(badPage, path.dirname(bad));
     const pwned = await badPage.evaluate(() => window.pwned);
     const elements = await badPage.$$eval('#check-output *', (found) => found.length);
@@ -198,9 +195,6 @@ try {
             fail('a folder of 20,000 files is not listed whole: ' + opened);
     }
     await badPage.close();
-} finally {
-    await close();
-    fs.rmSync(work, { recursive: true, force: true });
-}
-console.log(failures.length === 0 ? 'the folder checks in the page are the program\'s' : `${failures.length} failures`);
-process.exit(failures.length === 0 ? 0 : 1);
+});
+fs.rmSync(work, { recursive: true, force: true });
+finish('the folder checks in the page are the program\'s');

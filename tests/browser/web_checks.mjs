@@ -10,22 +10,19 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launchBrowser } from './browsers.mjs';
+import { fail, finish, inBrowser } from './harness.mjs';
 import { openPage } from './workbench_page.mjs';
 
 const [browserName, pagePath, screenshots] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
-const failures = [];
-const fail = (what) => { failures.push(what); console.log('FAIL: ' + what); };
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 fs.mkdirSync(screenshots, { recursive: true });
 
 const Widths = [{ width: 800, height: 900 }, { width: 360, height: 740 }];
 
-const { browser, close } = await launchBrowser(browserName);
-try {
+await inBrowser(browserName, async (browser) => {
     for (const viewport of Widths) {
-        const page = await openPage(browser, browserName, pageUrl, fail);
+        const page = await openPage(browser, browserName, pageUrl);
         await page.setViewport(viewport);
         // Something in every area: a check, the cab's chart, a replay.
         await page.click('#replay');
@@ -53,8 +50,5 @@ try {
             fail(`at ${viewport.width} px axe-core finds ${violation}`);
         await page.close();
     }
-} finally {
-    await close();
-}
-console.log(failures.length === 0 ? 'the page passes the web\'s checks' : `${failures.length} failures`);
-process.exit(failures.length === 0 ? 0 : 1);
+});
+finish('the page passes the web\'s checks');

@@ -1,9 +1,12 @@
 // Opening the workbench page the way every browser test does: offline,
-// with every request it makes checked and every script error a failure.
+// with every request it makes checked and every script error a failure
+// (harness.mjs).
 //
-//   const page = await openPage(browser, browserName, pageUrl, fail, '#fragment');
+//   const page = await openPage(browser, browserName, pageUrl, '#fragment');
 
-export async function openPage(browser, browserName, pageUrl, fail, fragment = '') {
+import { fail } from './harness.mjs';
+
+export async function openPage(browser, browserName, pageUrl, fragment = '') {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 720 });
     if (browserName !== 'firefox')

@@ -17,7 +17,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launchBrowser } from './browsers.mjs';
+import { fail, finish, inBrowser } from './harness.mjs';
 import { checkOutput, openPage as openWorkbench, setText } from './workbench_page.mjs';
 
 const [browserName, pagePath, testsFolder, scenarioSettingsList, screenshots, nativeDriver, nativeModule] =
@@ -27,8 +27,6 @@ const scenarioSettings = new Map(fs.readFileSync(scenarioSettingsList, 'utf8').t
     .map((line) => line.split(' ')));
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 fs.mkdirSync(screenshots, { recursive: true });
-const failures = [];
-const fail = (what) => { failures.push(what); console.log('FAIL: ' + what); };
 
 // What only differs by where the files stand: the page's vehicle folder.
 const settingsPath = /\/vehicle\/Veltrand\.ini/g;
@@ -37,7 +35,7 @@ function isPlainText(bytes) {
     return !bytes.includes(0) && !(bytes[0] === 0xEF && bytes[1] === 0xBB) && !(bytes[0] === 0xFF && bytes[1] === 0xFE);
 }
 
-const openPage = (browser, fragment = '') => openWorkbench(browser, browserName, pageUrl, fail, fragment);
+const openPage = (browser, fragment = '') => openWorkbench(browser, browserName, pageUrl, fragment);
 
 // What a replay prints: started by the Play button, or by start.
 async function runOutput(page, start = () => page.click('#replay')) {
@@ -57,8 +55,7 @@ function findings(text, name) {
         .map((line) => line.split(name).join('FILE').replace(settingsPath, 'FILE').replace(/ +/g, ' '));
 }
 
-const { browser, close } = await launchBrowser(browserName);
-try {
+await inBrowser(browserName, async (browser) => {
     const page = await openPage(browser);
 
     // Every control has a name a screen reader can say, and Tab reaches it.
@@ -274,8 +271,5 @@ try {
     if (pwned !== undefined || !shownAsText || elements !== 0)
         fail(`a link's markup ran or became markup (pwned ${pwned}, shown as text ${shownAsText}, elements ${elements})`);
     await hostile.screenshot({ path: path.join(screenshots, 'workbench-hostile-link.png') });
-} finally {
-    await close();
-}
-console.log(failures.length === 0 ? 'the workbench behaves as expected' : `${failures.length} failures`);
-process.exit(failures.length === 0 ? 0 : 1);
+});
+finish('the workbench behaves as expected');
