@@ -46,7 +46,10 @@ function(compare_case name expected actual update result says after left)
     elseif(result STREQUAL "fail" AND code EQUAL 0)
         string(APPEND problems " passed;")
     endif()
-    if(NOT output MATCHES "${says}")
+    # CMake wraps its messages to the width of the text, which moves with the
+    # length of the paths in them: compare with the blanks folded.
+    string(REGEX REPLACE "[ \t\r\n]+" " " folded "${output}")
+    if(NOT folded MATCHES "${says}")
         string(APPEND problems " did not say \"${says}\";")
     endif()
     foreach(check "${expected_file};${after}" "${dir}/expected;${left}")
