@@ -51,16 +51,26 @@ using page::ChartPath;
 using page::ModulePath;
 using page::ScenarioPath;
 
-// The module is linked in; a file that starts as a Windows DLL does stands
-// for it in the vehicle folder, where the loader looks for it.
+// The module is linked in; the headers of a 32-bit Windows DLL, with no
+// sections, stand for it in the vehicle folder, where the loader looks for
+// it and the program tells a module by its headers.
 void PlaceTheModule()
 {
-    std::string header(0x48, '\0');
+    constexpr size_t HeaderAt = 0x40;           // where the PE header starts, as 0x3C says
+    constexpr size_t OptionalHeaderSize = 0x60;  // a 32-bit optional header without data directories
+    constexpr size_t OptionalHeaderAt = HeaderAt + 0x18;
+    std::string header(OptionalHeaderAt + OptionalHeaderSize, '\0');
+    const auto put16 = [&](size_t at, unsigned value) {
+        header[at] = static_cast<char>(value & 0xFF);
+        header[at + 1] = static_cast<char>(value >> 8);
+    };
     header.replace(0, 2, "MZ");
-    header[0x3C] = 0x40;  // where the PE header starts
-    header.replace(0x40, 4, std::string("PE\0\0", 4));
-    header[0x44] = 0x4C;  // machine: 32-bit x86
-    header[0x45] = 0x01;
+    header[0x3C] = static_cast<char>(HeaderAt);
+    header.replace(HeaderAt, 4, std::string("PE\0\0", 4));
+    put16(HeaderAt + 4, 0x014C);                    // machine: 32-bit x86
+    put16(HeaderAt + 0x14, OptionalHeaderSize);     // the optional header's size
+    put16(HeaderAt + 0x16, 0x2102);                 // a 32-bit executable DLL
+    put16(OptionalHeaderAt, 0x010B);                // the optional header of a 32-bit program
     std::ofstream(ModulePath, std::ios::binary) << header;
 }
 
