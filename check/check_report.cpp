@@ -20,26 +20,21 @@ std::string FindingLine(const Finding& finding)
     return finding.Path + (finding.Line != 0 ? ":" + std::to_string(finding.Line) : "") + ": warning: " + finding.Text;
 }
 
-void WriteCheckReport(const SettingsCheck& check, TimeUnit unit, std::ostream& out)
+namespace {
+
+std::vector<ValueRow> ValueRows(const SettingsCheck& check, TimeUnit unit)
 {
+    std::vector<ValueRow> rows;
     for (size_t key = 0; key < SettingsKeyCount; ++key) {
         const CheckedValue& value = check.Values[key];
-        const std::string setting = std::string(SettingsKeys[key].Name) + "=" + std::to_string(value.Value);
-        const std::string source = value.Path.empty() ? "default"
-                                   : value.Line == 0  ? value.Path
-                                                      : value.Path + ":" + std::to_string(value.Line);
-        const std::string meaning = ValueMeaning(check, key, unit);
-        out << setting << Padding(setting.size(), SettingColumn) << source;
-        if (!meaning.empty())
-            out << Padding(source.size(), SourceColumn) << meaning;
-        out << "\n";
+        rows.push_back({std::string(SettingsKeys[key].Name) + "=" + std::to_string(value.Value),
+                        value.Path.empty() ? "default"
+                        : value.Line == 0  ? value.Path
+                                           : value.Path + ":" + std::to_string(value.Line),
+                        ValueMeaning(check, key, unit)});
     }
-    for (const Finding& finding : check.Findings)
-        out << FindingLine(finding) << "\n";
-    out << Verdict(check) << "\n";
+    return rows;
 }
-
-namespace {
 
 // "Veltrand 1.0.0, 32-bit"
 std::string Describe(const PeImage& image)
@@ -67,18 +62,19 @@ std::vector<std::string> OtherDlls(const FolderCheck& check)
     return others;
 }
 
-// How the plug-in's version stands to the one the check comes with.
-void SayVersion(const PeImage& image, const Checker& checker, const std::string& here, std::ostream& out)
+// How the plug-in's version stands to the one the check comes with; nothing
+// where they are the same.
+std::optional<std::string> VersionNote(const PeImage& image, const Checker& checker)
 {
     if (!image.Version)
-        return;
+        return std::nullopt;
     if (*image.Version < checker.Version)
-        out << "# " << here << ": this folder holds Veltrand " << image.Version->Text() << "; " << checker.Name
-            << " comes with " << checker.Version.Text() << ", whose rules the check below follows\n";
-    else if (checker.Version < *image.Version)
-        out << "# " << here << ": this folder holds Veltrand " << image.Version->Text() << ", newer than "
-            << checker.Name << ", which comes with " << checker.Version.Text()
-            << ": the check below may miss what is new\n";
+        return "this folder holds Veltrand " + image.Version->Text() + "; " + checker.Name + " comes with " +
+               checker.Version.Text() + ", whose rules the check below follows";
+    if (checker.Version < *image.Version)
+        return "this folder holds Veltrand " + image.Version->Text() + ", newer than " + checker.Name +
+               ", which comes with " + checker.Version.Text() + ": the check below may miss what is new";
+    return std::nullopt;
 }
 
 std::string_view SourceLine(const SettingsSource& source)
@@ -113,33 +109,64 @@ std::string NoPluginAdvice()
 
 }  // namespace
 
-void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out)
+Report ReportOf(const FolderCheck& check, TimeUnit unit)
 {
+    Report report;
     std::vector<std::string> others = check.Here.empty() ? std::vector<std::string>() : OtherDlls(check);
     if (!check.Here.empty() && check.Plugins.empty()) {
-        out << "# " << check.Here << ": "
-            << (check.Dlls.empty() ? "no DLL here, so no plug-in to check"
-                                   : "no Veltrand plug-in here" +
-                                         (others.empty() ? std::string() : ", only " + check_words::Listed(others)))
-            << "\n";
-        for (const Finding& finding : check.DllFindings)
-            out << FindingLine(finding) << "\n";
-        out << "Nothing checked. " << NoPluginAdvice() << "\n";
-        return;
+        ReportSection section;
+        section.Notes.push_back(check.Here + ": " +
+                                (check.Dlls.empty()
+                                     ? "no DLL here, so no plug-in to check"
+                                     : "no Veltrand plug-in here" +
+                                           (others.empty() ? std::string() : ", only " + check_words::Listed(others))));
+        section.Findings = check.DllFindings;
+        section.Verdict = "Nothing checked. " + NoPluginAdvice();
+        report.Sections.push_back(std::move(section));
+        return report;
     }
     for (const CheckedPlugin& plugin : check.Plugins) {
+        ReportSection section;
         if (plugin.Image) {
-            out << "# " << check.Here << ": the plug-in is " << plugin.Name << ", " << Describe(*plugin.Image) << "\n";
+            section.Notes.push_back(check.Here + ": the plug-in is " + plugin.Name + ", " + Describe(*plugin.Image));
             if (!others.empty())
-                out << "# " << check.Here << ": also " << check_words::Listed(others) << "\n";
+                section.Notes.push_back(check.Here + ": also " + check_words::Listed(others));
             others.clear();  // said once, with the first plug-in
-            SayVersion(*plugin.Image, check.By, check.Here, out);
+            if (std::optional<std::string> version = VersionNote(*plugin.Image, check.By))
+                section.Notes.push_back(check.Here + ": " + *version);
         }
         for (const SettingsSource& source : plugin.Sources)
-            out << "# " << source.Path << SourceLine(source) << "\n";
+            section.Notes.push_back(source.Path + std::string(SourceLine(source)));
         for (const std::string& backup : plugin.Backups)
-            out << "# " << backup << ": " << plugin.SettingsName
-                << " as it was before a fix changed it, kept in case you want it back; the plug-in does not read it\n";
-        WriteCheckReport(plugin.Settings, unit, out);
+            section.Notes.push_back(backup + ": " + plugin.SettingsName +
+                                    " as it was before a fix changed it, kept in case you want it back; the plug-in "
+                                    "does not read it");
+        section.Values = ValueRows(plugin.Settings, unit);
+        section.Findings = plugin.Settings.Findings;
+        section.Verdict = Verdict(plugin.Settings);
+        report.Sections.push_back(std::move(section));
     }
+    return report;
+}
+
+void WriteReport(const Report& report, std::ostream& out)
+{
+    for (const ReportSection& section : report.Sections) {
+        for (const std::string& note : section.Notes)
+            out << "# " << note << "\n";
+        for (const ValueRow& row : section.Values) {
+            out << row.Setting << Padding(row.Setting.size(), SettingColumn) << row.Source;
+            if (!row.Meaning.empty())
+                out << Padding(row.Source.size(), SourceColumn) << row.Meaning;
+            out << "\n";
+        }
+        for (const Finding& finding : section.Findings)
+            out << FindingLine(finding) << "\n";
+        out << section.Verdict << "\n";
+    }
+}
+
+void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out)
+{
+    WriteReport(ReportOf(check, unit), out);
 }

@@ -2,20 +2,45 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host_time.h"
 #include "settings_check.h"
 #include "vehicle_folder.h"
 
-// The one writer of a check's report, as the program prints it and the page
-// shows it: for a folder, the plug-in found and what else is there; for each
-// plug-in, the settings files it reads, each value in key order with where it
-// comes from and what it means, every finding as PATH:LINE: warning: TEXT,
-// and the verdict as the last line.
-void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out);
+// A check's report: what a check found, in the author's words. The program
+// prints it as text (WriteReport); the page draws the same parts.
 
-// The values, the findings and the verdict of one settings check.
-void WriteCheckReport(const SettingsCheck& check, TimeUnit unit, std::ostream& out);
+// One value the plug-in will run with: "NotchLag=1000", where it comes from
+// ("Class12.ini:6", or "default"), and what it means (may be empty).
+struct ValueRow {
+    std::string Setting;
+    std::string Source;
+    std::string Meaning;
+};
+
+// The report of one plug-in, or of a folder without one.
+struct ReportSection {
+    std::vector<std::string> Notes;  // which DLL and version, and which settings files are read
+    std::vector<ValueRow> Values;    // in key order; none where nothing was checked
+    std::vector<Finding> Findings;
+    std::string Verdict;  // the last line
+};
+
+struct Report {
+    std::vector<ReportSection> Sections;
+};
+
+// The report of a check: for a folder, the plug-in found and what else is
+// there; for each plug-in, the settings files it reads, each value with where
+// it comes from and what it means, every finding, and the verdict.
+Report ReportOf(const FolderCheck& check, TimeUnit unit);
+
+// The one writer of a report's text, as the program prints it and the page
+// shows it when asked: each note as "# NOTE", the values in columns, every
+// finding as PATH:LINE: warning: TEXT, and the verdict as the last line.
+void WriteReport(const Report& report, std::ostream& out);
+void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out);
 
 // One finding, as editors jump to it: "PATH:LINE: warning: TEXT" (no LINE
 // for the file as a whole).
