@@ -73,7 +73,7 @@ std::optional<Failure> FixFile(const std::string& shown, const std::function<voi
         if (now.Bytes != before.Bytes)
             problem = "it changed since the check read it; check it again, then fix";
         else
-            problem = platform::ReplaceFile(written, path);
+            problem = platform::MoveOver(written, path);
     }
     if (!problem.empty()) {
         Remove(written);
@@ -90,7 +90,8 @@ std::optional<Failure> Rename(const Finding& finding)
 {
     const fs::path path = PathFromUtf8(finding.Path);
     const std::string& name = finding.Fix->RenameTo;
-    if (std::string problem = platform::RenameFile(path, path.parent_path() / PathFromUtf8(name)); !problem.empty())
+    if (std::string problem = platform::RenameToFreeName(path, path.parent_path() / PathFromUtf8(name));
+        !problem.empty())
         return Failure{finding.Path, "it cannot be renamed " + name + ": " + problem};
     std::cout << finding.Path << ": fixed: renamed " << name << "\n";
     return std::nullopt;

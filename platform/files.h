@@ -17,9 +17,9 @@ std::string WriteNewFile(const std::filesystem::path& path, std::string_view byt
 
 // Moves from over to, replacing to at once: any reader sees either the old
 // file or the new one whole.
-std::string ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+std::string MoveOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Renames from to a name that must be free; a file there already is kept.
-std::string RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+std::string RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace platform

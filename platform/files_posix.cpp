@@ -58,12 +58,12 @@ std::string WriteNewFile(const std::filesystem::path& path, std::string_view byt
     return {};
 }
 
-std::string ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
+std::string MoveOver(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0 ? std::string() : Problem(errno);
 }
 
-std::string RenameFile(const std::filesystem::path& from, const std::filesystem::path& to)
+std::string RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     // A hard link fails where the name is taken, so no file is ever
     // replaced; the old name goes once the new one stands. A file system

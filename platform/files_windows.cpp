@@ -51,14 +51,14 @@ std::string WriteNewFile(const std::filesystem::path& path, std::string_view byt
     return {};
 }
 
-std::string ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
+std::string MoveOver(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? std::string()
                : Problem(GetLastError());
 }
 
-std::string RenameFile(const std::filesystem::path& from, const std::filesystem::path& to)
+std::string RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? std::string() : Problem(GetLastError());
 }

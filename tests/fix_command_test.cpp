@@ -74,7 +74,7 @@ TEST_F(FixSafety, ARenameToATakenNameKeepsBothFiles)
 {
     Write(Path("from.ini"), "from");
     Write(Path("to.ini"), "to");
-    EXPECT_EQ(platform::RenameFile(Path("from.ini"), Path("to.ini")), "a file of that name is there already");
+    EXPECT_EQ(platform::RenameToFreeName(Path("from.ini"), Path("to.ini")), "a file of that name is there already");
     EXPECT_EQ(FilesOf(folder_.Path()), (std::map<std::string, std::string>{{"from.ini", "from"}, {"to.ini", "to"}}));
 }
 
