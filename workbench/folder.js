@@ -1,8 +1,10 @@
 // The vehicle folder, and the simulator's: opened with a folder button or
 // dropped on the page, listed (names and sizes), and read only where the
 // check asks, range by range, so that thousands of sounds and pictures are
-// never opened. The check itself is the program's, in the engine.
-/* global byId, fields, opened, atsOn, encoder, PageInterface, check, showOpened, keepLink, showStale */
+// never opened. The check itself is the program's, in the engine; the files
+// it reads go to the editors.
+/* global byId, fields, opened, atsOn, encoder, PageInterface, check, showFile, editors, editorBytes, withBytes,
+   keepLink, showStale, loadCab, theChecker */
 'use strict';
 
 // By PageInterface.folders code: { name, names, files } for an open folder,
@@ -10,22 +12,9 @@
 // order the engine was given them. A File is asked for only when the check
 // needs its size or bytes: the browser asks the system for each.
 const openFolders = [null, null];
-// What the editors hold from the folders: the settings file's name, and for
-// each editor, whether it has taken its folder's file yet, and whether the
-// author has edited it since. The editor of each folder's file:
-const folderFiles = { settingsName: '', loaded: { ini: false, ats: false }, edited: { ini: false, ats: false } };
+// Whether each editor has taken its folder's file since the folder opened.
+const taken = { ini: false, ats: false };
 const editorOf = (which) => (which === PageInterface.folders.vehicle ? 'ini' : 'ats');
-
-// Bytes in the engine's memory for the time of a call.
-function withBytes(engine, bytes, use) {
-    const pointer = engine._malloc(Math.max(1, bytes.length));
-    try {
-        engine.HEAPU8.set(bytes, pointer);
-        return use(pointer);
-    } finally {
-        engine._free(pointer);
-    }
-}
 
 // A text for the engine, as it takes texts: UTF-8 ending in a zero byte.
 function withText(engine, text, use) {
@@ -72,53 +61,60 @@ async function listDropped(directory) {
 // Gives the engine a folder's listing.
 function giveListing(engine, which, listing) {
     withText(engine, listing.name, (name) => engine._veltrand_folder_open(which, name));
-    const SizeLeftOut = -1;
     for (const { name, file } of listing.entries)
-        withText(engine, name, (text) => engine._veltrand_folder_entry(which, text, file ? SizeLeftOut : 0,
-            file ? PageInterface.entries.file : PageInterface.entries.folder));
+        withText(engine, name, (text) => engine._veltrand_folder_entry(which, text,
+            file ? PageInterface.sizeLeftOut : 0, file ? PageInterface.entries.file : PageInterface.entries.folder));
     openFolders[which] = { name: listing.name, names: listing.entries.map(({ name }) => name),
         files: listing.entries.map(({ file }) => file) };
 }
 
-// The lines of what the engine wants, each as numbers.
-function wantedOf(text) {
-    return text.split('\n').filter((line) => line !== '').map((line) => line.split(' ').map(Number));
+// What the last check wanted, as rows of numbers.
+function wantedRows(engine) {
+    const fields = PageInterface.wanted;
+    const at = engine._veltrand_folder_wanted() / 8;
+    const rows = [];
+    for (let row = 0; row < engine._veltrand_folder_wanted_count(); ++row) {
+        const values = engine.HEAPF64.subarray(at + row * fields.count, at + (row + 1) * fields.count);
+        rows.push({ which: values[fields.folder], entry: values[fields.entry], offset: values[fields.offset],
+            length: values[fields.length] });
+    }
+    return rows;
 }
 
 // Reads what the last check wanted, sizes and bytes, and gives it to the engine.
 async function giveWanted(engine) {
-    const sizes = await Promise.all(wantedOf(engine.UTF8ToString(engine._veltrand_folder_wanted_sizes()))
-        .map(async ([which, entry]) => ({ which, entry, size: (await openFolders[which].files[entry]()).size })));
-    for (const { which, entry, size } of sizes)
-        engine._veltrand_folder_size(which, entry, size);
-    const read = await Promise.all(wantedOf(engine.UTF8ToString(engine._veltrand_folder_wanted()))
-        .map(async ([which, entry, offset, length]) => {
-            const file = await openFolders[which].files[entry]();
-            const bytes = new Uint8Array(await file.slice(offset, offset + length).arrayBuffer());
-            return { which, entry, offset, length, bytes };
-        }));
-    for (const { which, entry, offset, length, bytes } of read)
-        withBytes(engine, bytes, (pointer) =>
-            engine._veltrand_folder_give(which, entry, offset, length, pointer, bytes.length));
+    const read = await Promise.all(wantedRows(engine).map(async (row) => {
+        const file = await openFolders[row.which].files[row.entry]();
+        if (row.offset === PageInterface.wantsSize)
+            return { ...row, size: file.size };
+        return { ...row, bytes: new Uint8Array(await file.slice(row.offset, row.offset + row.length).arrayBuffer()) };
+    }));
+    for (const { which, entry, offset, length, size, bytes } of read) {
+        if (bytes === undefined)
+            engine._veltrand_folder_size(which, entry, size);
+        else
+            withBytes(engine, bytes, (pointer) =>
+                engine._veltrand_folder_give(which, entry, offset, length, pointer, bytes.length));
+    }
 }
 
 // The editors' text stands in for the files they hold, once edited.
-function giveEdits(engine, settingsBytes) {
+function giveEdits(engine) {
     for (const which of [PageInterface.folders.vehicle, PageInterface.folders.simulator]) {
         const field = editorOf(which);
-        const bytes = settingsBytes(field);
-        if (folderFiles.edited[field] && (field !== 'ats' || atsOn.checked))
+        const bytes = editorBytes(field);
+        if (editors.edited[field] && (field !== 'ats' || atsOn.checked))
             withBytes(engine, bytes, (pointer) => engine._veltrand_folder_edit(which, pointer, bytes.length));
         else
-            engine._veltrand_folder_edit(which, 0, -1);
+            engine._veltrand_folder_edit(which, 0, PageInterface.noEdit);
     }
 }
 
 // The program's check of the open folders, round by round until every byte
 // it wants is at hand. Answers the exit status.
-async function checkFolders(engine, said, unit, settingsBytes) {
+async function checkFolders(engine, said, unit) {
     const MostRounds = 20;  // a DLL takes five; this bounds a page gone wrong
-    giveEdits(engine, settingsBytes);
+    giveEdits(engine);
     for (let round = 0; round < MostRounds; ++round) {
         said.length = 0;
         const status = engine._veltrand_folder_check(unit);
@@ -133,32 +129,36 @@ function isFolderOpen() {
     return openFolders[PageInterface.folders.vehicle] !== null;
 }
 
+// A listed file's bytes, whole.
+async function bytesOf(folder, entry) {
+    return new Uint8Array(await (await folder.files[entry]()).arrayBuffer());
+}
+
 // After the first check of a folder: the editors take the files the check
 // read, under their own names.
 async function takeFolderFiles(engine) {
     const vehicle = openFolders[PageInterface.folders.vehicle];
-    if (!folderFiles.loaded.ini) {
-        folderFiles.loaded.ini = true;
-        folderFiles.settingsName = engine.UTF8ToString(engine._veltrand_folder_settings_name());
+    if (!taken.ini) {
+        taken.ini = true;
+        const name = engine.UTF8ToString(engine._veltrand_folder_settings_name()) || PageInterface.paths.settingsName;
         const entry = engine._veltrand_folder_settings_entry();
-        if (entry >= 0) {
-            showOpened('ini', await bytesOf(vehicle, entry), folderFiles.settingsName);
-        } else if (folderFiles.settingsName !== '') {
+        if (entry !== PageInterface.noEntry) {
+            await showFile('ini', await bytesOf(vehicle, entry), name);
+        } else {
             fields.ini.value = '';
             opened.ini = null;
-            byId('ini-opened-as').textContent = folderFiles.settingsName + ' is not in the folder yet: type it ' +
-                'here, and Save writes it.';
+            editors.names.ini = name;
+            byId('save-settings').textContent = 'Save as ' + name;
+            byId('ini-opened-as').textContent = name + ' is not in the folder yet: type it here, and Save writes it.';
         }
-        const name = folderFiles.settingsName || PageInterface.paths.settingsName;
         byId('settings-label').textContent = name + ', beside the plug-in';
-        byId('save-settings').textContent = 'Save as ' + name;
     }
     const simulator = openFolders[PageInterface.folders.simulator];
-    if (simulator && !folderFiles.loaded.ats) {
-        folderFiles.loaded.ats = true;
+    if (simulator && !taken.ats) {
+        taken.ats = true;
         const ats = engine._veltrand_folder_ats_entry();
-        if (ats >= 0) {
-            showOpened('ats', await bytesOf(simulator, ats), simulator.names[ats]);
+        if (ats !== PageInterface.noEntry) {
+            await showFile('ats', await bytesOf(simulator, ats), simulator.names[ats]);
             atsOn.checked = true;
         }
     }
@@ -166,22 +166,22 @@ async function takeFolderFiles(engine) {
     showStale();
 }
 
-// A listed file's bytes, whole.
-async function bytesOf(folder, entry) {
-    return new Uint8Array(await (await folder.files[entry]()).arrayBuffer());
-}
-
-// Opens a vehicle folder (or the simulator's) from a listing.
-async function openFolder(which, listing, engine) {
+// Opens a vehicle folder (or the simulator's) from a listing: the check
+// reads it, the editors take its files, and the cab runs them.
+async function openFolder(which, listing) {
+    const engine = await theChecker();
     giveListing(engine, which, listing);
-    folderFiles.loaded[editorOf(which)] = false;
-    folderFiles.edited[editorOf(which)] = false;
+    const field = editorOf(which);
+    taken[field] = false;
+    editors.edited[field] = false;
     const files = listing.entries.filter(({ file }) => file !== null).length;
     const counted = (count, what) => count + ' ' + what + (count === 1 ? '' : 's');
     byId('folder-opened').textContent = 'Opened the ' + (which === PageInterface.folders.vehicle ? 'vehicle' :
         'simulator\'s') + ' folder ' + (listing.name || '(loose files)') + ': ' + counted(files, 'file') + ', ' +
         counted(listing.entries.length - files, 'folder') + '. Only what the check needs is read.';
     await check();
+    await loadCab();
+    showStale();
 }
 
 // A drop anywhere on the page but the editors: a folder, or several files.
@@ -193,3 +193,22 @@ async function droppedListing(dataTransfer) {
     return { name: '', entries: Array.from(dataTransfer.files).map((file) => ({ name: file.name,
         file: () => Promise.resolve(file) })) };
 }
+
+// A vehicle folder, and the simulator's, by button or dropped on the page.
+for (const [id, which] of [['open-folder', PageInterface.folders.vehicle],
+    ['open-simulator', PageInterface.folders.simulator]]) {
+    const input = byId(id);
+    input.webkitdirectory = true;  // set here: the attribute is no standard HTML
+    input.addEventListener('change', async () => {
+        if (input.files.length > 0)
+            await openFolder(which, listPicked(input.files));
+        input.value = '';
+    });
+}
+document.addEventListener('dragover', (event) => event.preventDefault());
+document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    const listing = await droppedListing(event.dataTransfer);
+    if (listing.entries.length > 0)
+        await openFolder(PageInterface.folders.vehicle, listing);
+});

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "exit_status.h"
 #include "page_interface.h"
 #include "panel_outputs.h"
 #include "settings_path.h"
@@ -34,6 +35,7 @@ std::string Code(page::UnitCode code) { return std::to_string(static_cast<int>(c
 std::string Code(page::FormatCode code) { return std::to_string(static_cast<int>(code)); }
 std::string Code(page::FolderCode code) { return std::to_string(static_cast<int>(code)); }
 std::string Code(page::EntryCode code) { return std::to_string(static_cast<int>(code)); }
+std::string Field(page::WantedField field) { return std::to_string(static_cast<size_t>(field)); }
 
 // The script, written to out.
 void WriteInterface(std::ostream& out)
@@ -41,12 +43,8 @@ void WriteInterface(std::ostream& out)
     using page::Shown;
     const std::string atsPath = std::string(page::SimulatorFolder) + "/" + std::string(WorkingDirectorySettingsName);
     std::vector<std::pair<std::string, std::string>> shown;
-    const char* const names[] = {"powerHandle",   "brakeHandle",  "reverserHandle", "powerElement",
-                                 "powerValue",    "brakeElement", "brakeValue",     "reverserElement",
-                                 "reverserValue", "powerWait",    "brakeWait",      "notchLag"};
-    static_assert(std::size(names) == static_cast<size_t>(Shown::Count));
-    for (size_t i = 0; i < std::size(names); ++i)
-        shown.emplace_back(names[i], std::to_string(i));
+    for (const page::ShownName& name : page::ShownNames)
+        shown.emplace_back(name.Name, std::to_string(static_cast<size_t>(name.Value)));
     shown.emplace_back("count", std::to_string(static_cast<size_t>(Shown::Count)));
     // Each output's element and value, by the output's name, in panel order.
     std::vector<std::pair<std::string, std::string>> outputs;
@@ -79,7 +77,19 @@ void WriteInterface(std::ostream& out)
         << Object({{"vehicle", Code(page::FolderCode::Vehicle)}, {"simulator", Code(page::FolderCode::Simulator)}})
         << ",\n    entries: "
         << Object({{"file", Code(page::EntryCode::File)}, {"folder", Code(page::EntryCode::Folder)}})
-        << ",\n    folderIncomplete: " << page::FolderIncomplete << ",\n});\n";
+        << ",\n    folderIncomplete: " << page::FolderIncomplete << ",\n    wanted: "
+        << Object({{"folder", Field(page::WantedField::Folder)},
+                   {"entry", Field(page::WantedField::Entry)},
+                   {"offset", Field(page::WantedField::Offset)},
+                   {"length", Field(page::WantedField::Length)},
+                   {"count", Field(page::WantedField::Count)}})
+        << ",\n    wantsSize: " << page::WantsSize << ",\n    sizeLeftOut: " << page::SizeLeftOut
+        << ",\n    noEdit: " << page::NoEdit << ",\n    noEntry: " << page::NoEntry << ",\n    fixAll: " << page::FixAll
+        << ",\n    exit: "
+        << Object({{"done", std::to_string(ExitDone)},
+                   {"problems", std::to_string(ExitProblems)},
+                   {"cannotRun", std::to_string(ExitCannotRun)}})
+        << ",\n});\n";
 }
 
 }  // namespace

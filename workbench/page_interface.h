@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 // What the workbench page and its engine share: where the page lays out the
 // simulator's folders in the engine's file system, the codes it passes, and
@@ -44,6 +45,22 @@ enum class Shown : size_t {
     Count
 };
 
+// The names the page knows each value of a cab frame by.
+struct ShownName {
+    Shown Value;
+    const char* Name;
+};
+
+constexpr ShownName ShownNames[] = {
+    {Shown::PowerHandle, "powerHandle"},       {Shown::BrakeHandle, "brakeHandle"},
+    {Shown::ReverserHandle, "reverserHandle"}, {Shown::PowerElement, "powerElement"},
+    {Shown::PowerValue, "powerValue"},         {Shown::BrakeElement, "brakeElement"},
+    {Shown::BrakeValue, "brakeValue"},         {Shown::ReverserElement, "reverserElement"},
+    {Shown::ReverserValue, "reverserValue"},   {Shown::PowerWait, "powerWait"},
+    {Shown::BrakeWait, "brakeWait"},           {Shown::NotchLag, "notchLag"},
+};
+static_assert(std::size(ShownNames) == static_cast<size_t>(Shown::Count), "every value of a frame has its name");
+
 // A folder the page opens: the vehicle's, or the simulator's, for ATS.ini.
 enum class FolderCode : int32_t { Vehicle = 0, Simulator = 1 };
 
@@ -51,9 +68,25 @@ enum class FolderCode : int32_t { Vehicle = 0, Simulator = 1 };
 enum class EntryCode : int32_t { File = 0, Folder = 1 };
 
 // What a check of the folders answers where some bytes were not at hand yet:
-// the page reads the ranges veltrand_folder_wanted lists, a line "FOLDER
-// ENTRY OFFSET LENGTH" each, gives them, and checks again. Any other answer
-// is the exit status of the program's check.
+// the page reads what veltrand_folder_wanted lists, gives it, and checks
+// again. Any other answer is the exit status of the program's check.
 constexpr int32_t FolderIncomplete = -1;
+
+// A row of what a check still needs, as veltrand_folder_wanted lists them.
+enum class WantedField : size_t { Folder, Entry, Offset, Length, Count };
+// The offset of a row that asks for the file's size, not for its bytes.
+constexpr double WantsSize = -1;
+
+// A file's size, where the listing leaves it out.
+constexpr double SizeLeftOut = -1;
+// The count of bytes that gives a folder's own file back to the check in
+// place of the editor's text.
+constexpr int32_t NoEdit = -1;
+// An entry the check did not read.
+constexpr int32_t NoEntry = -1;
+
+// The fix the page asks for: a problem's index in the last check's report,
+// or this, for every sure fix of the editor's file.
+constexpr int32_t FixAll = -1;
 
 }  // namespace page

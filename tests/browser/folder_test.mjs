@@ -122,7 +122,8 @@ await inBrowser(browserName, async (browser) => {
         editor !== fs.readFileSync(path.join(renamed, 'vehicle', 'Class12.ini'), 'utf8').replace(/\r\n/g, '\n'))
         fail(`the editor does not hold Class12.ini: ${label} / ${save} /\n${editor}`);
     const stale = () => page.$eval('#cab-stale', (element) => !element.hidden);
-    await page.click('#cab-reload');
+    if (await stale())
+        fail('the cab does not run the settings of the folder just opened');
     await setText(page, 'settings', '[DATA]\nPowerPanel=20\n');
     if (!(await stale()))
         fail('after an edit the cab does not say that it runs older settings');

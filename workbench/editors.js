@@ -1,0 +1,244 @@
+// The editors of the settings files and the check: the editor with its
+// line numbers and the columns the check is about marked, files opened or
+// dropped, fixes made, saved; and the check as the author types.
+/* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, layOut, encoder,
+   keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, PageInterface */
+'use strict';
+
+// What the editors hold: for each, the name of the file it stands for, and
+// whether the author has edited it since it was opened.
+const editors = {
+    names: { ini: PageInterface.paths.settingsName, ats: 'ATS.ini', scenario: '' },
+    edited: { ini: false, ats: false },
+};
+
+// The check loads no module, so one instance serves every check: the
+// files are laid out anew in its file system each time, or, with a folder
+// open, the folder's listing is kept there.
+let checker = null;
+
+async function theChecker() {
+    if (checker === null)
+        checker = await withModule({});
+    return checker.instance;
+}
+
+// Bytes in the engine's memory for the time of a call.
+function withBytes(engine, bytes, use) {
+    const pointer = engine._malloc(Math.max(1, bytes.length));
+    try {
+        engine.HEAPU8.set(bytes, pointer);
+        return use(pointer);
+    } finally {
+        engine._free(pointer);
+    }
+}
+
+// A file's bytes as the editor shows them: the engine decodes them.
+function textOf(engine, bytes) {
+    return withBytes(engine, bytes, (pointer) => engine.UTF8ToString(engine._veltrand_text_of(pointer, bytes.length)));
+}
+
+// Line numbers beside the settings, the lines the check warns of marked; and
+// behind the text, the columns each problem is about.
+const gutter = byId('settings-lines');
+const marks = byId('settings-marks');
+function drawMarks(problems) {
+    const text = fields.ini.value;
+    const warned = new Set(problems.map((problem) => problem.line));
+    const count = text.split('\n').length;
+    gutter.replaceChildren();
+    for (let line = 1; line <= count; ++line) {
+        const number = document.createElement('span');
+        number.textContent = String(line);
+        if (warned.has(line)) {
+            number.className = 'warned';
+            number.title = 'the check warns of this line';
+        }
+        gutter.appendChild(number);
+    }
+    marks.replaceChildren();
+    let done = 0;
+    for (const { from, to } of [...problems].sort((a, b) => a.from - b.from)) {
+        if (from < done)
+            continue;
+        marks.append(text.slice(done, from));
+        const mark = document.createElement('mark');
+        mark.textContent = to > from ? text.slice(from, to) : ' ';
+        marks.append(mark);
+        done = Math.max(from, to);
+    }
+    marks.append(text.slice(done) + '\n');
+    followScroll();
+}
+function followScroll() {
+    gutter.style.height = fields.ini.offsetHeight + 'px';
+    gutter.scrollTop = fields.ini.scrollTop;
+    marks.scrollTop = fields.ini.scrollTop;
+    marks.scrollLeft = fields.ini.scrollLeft;
+}
+fields.ini.addEventListener('scroll', followScroll);
+new ResizeObserver(followScroll).observe(fields.ini);  // the author may drag the editor larger
+
+// The editor's file as the engine reads it.
+function editorBytes(field) {
+    return settingsBytes(field);
+}
+
+// The check of the editors' settings, or of the open folder with the
+// editors' text standing in for the files they hold. One at a time, and
+// after an edit made while one runs, one more: a check of a folder reads its
+// files in rounds.
+async function checkNow() {
+    try {
+        const engine = await theChecker();
+        checker.said.length = 0;
+        if (isFolderOpen()) {
+            await checkFolders(engine, checker.said, unitCode());
+            await takeFolderFiles(engine);
+        } else {
+            layOut(engine.FS, settingsFiles());
+            engine._veltrand_check(unitCode());
+        }
+        const bytes = editorBytes('ini');
+        const report = JSON.parse(withBytes(engine, bytes,
+            (pointer) => engine.UTF8ToString(engine._veltrand_check_report(pointer, bytes.length))));
+        drawReport(report, checker.said.join('\n') + '\n');
+        drawMarks(report.sections.flatMap((section) => section.problems.filter((problem) => 'from' in problem)));
+    } catch (failure) {
+        byId('check-verdict').textContent = 'The check failed: ' + String(failure);
+    }
+}
+let checking = null;
+let checkAgain = false;
+async function check() {
+    if (checking !== null) {
+        checkAgain = true;
+        return checking;
+    }
+    checking = (async () => {
+        do {
+            checkAgain = false;
+            await checkNow();
+        } while (checkAgain);
+    })();
+    try {
+        await checking;
+    } finally {
+        checking = null;
+    }
+}
+
+// The editor shows the text; the bytes stay what the module reads.
+async function showFile(field, bytes, name) {
+    opened[field] = bytes;
+    editors.names[field] = name;
+    fields[field].value = textOf(await theChecker(), bytes);
+    byId(field + '-opened-as').textContent = 'Opened ' + name + '.';
+    if (field === 'ini')
+        byId('save-settings').textContent = 'Save as ' + name;
+    keepLink();
+}
+
+// An opened settings file is checked, an opened scenario plays at once.
+async function openedFile(field, bytes, name) {
+    await showFile(field, bytes, name);
+    if (field === 'ini') {
+        editors.edited.ini = true;
+        showStale();
+        check();
+    } else {
+        replay();
+    }
+}
+
+for (const [field, input] of [['ini', 'open-settings'], ['scenario', 'open-scenario']]) {
+    const openFile = async (file) => {
+        if (file)
+            await openedFile(field, new Uint8Array(await file.arrayBuffer()), file.name);
+    };
+    const editor = fields[field];
+    byId(input).addEventListener('change', async (event) => {
+        await openFile(event.target.files[0]);
+        event.target.value = '';  // the editor names the file; the same file can be opened again
+    });
+    editor.addEventListener('dragover', (event) => { event.preventDefault(); editor.classList.add('dropping'); });
+    editor.addEventListener('dragleave', () => editor.classList.remove('dropping'));
+    editor.addEventListener('drop', (event) => {
+        event.preventDefault();
+        event.stopPropagation();  // a file for this editor, not a folder for the page
+        editor.classList.remove('dropping');
+        openFile(event.dataTransfer.files[0]);
+    });
+}
+
+// The settings file as it would be saved: as opened, or as typed with the
+// line ends Windows' own editors write.
+function savedBytes() {
+    return opened.ini !== null ? opened.ini : encoder.encode(fields.ini.value.replace(/\r?\n/g, '\r\n'));
+}
+
+byId('save-settings').addEventListener('click', () => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([savedBytes()], { type: 'application/octet-stream' }));
+    link.download = editors.names.ini;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+});
+
+// The editor's text is the file from now on.
+function forgetBytes(field) {
+    opened[field] = null;
+    byId(field + '-opened-as').textContent = '';
+}
+
+// A fix of the last check made in the editor: one problem's (by its index
+// in the report), or every sure one (PageInterface.fixAll). It is an edit
+// like any other, which the editor can undo, and the check follows.
+let fixing = false;
+async function fix(index) {
+    const engine = await theChecker();
+    const bytes = editorBytes('ini');
+    const fixed = withBytes(engine, bytes, (pointer) => {
+        const at = engine._veltrand_fix(index, pointer, bytes.length);
+        return engine.HEAPU8.slice(at, at + engine._veltrand_fixed_size());
+    });
+    const text = textOf(engine, fixed);
+    const editor = fields.ini;
+    editor.focus();
+    editor.select();
+    opened.ini = fixed;  // the fixed file, byte for byte, until the next edit
+    fixing = true;
+    try {
+        // As typed, so that the editor's undo takes it back.
+        if (!document.execCommand('insertText', false, text)) {
+            editor.value = text;
+            editor.dispatchEvent(new Event('input'));
+        }
+    } finally {
+        fixing = false;
+    }
+}
+
+// Selects what a problem is about in the editor.
+function select(problem) {
+    const editor = fields.ini;
+    editor.focus();
+    editor.setSelectionRange(problem.from, Math.max(problem.from, problem.to));
+}
+
+function edited(event) {
+    if (byId('reload-on-edit').checked && event && event.target !== unit)
+        setTimeout(threadStart, 0);
+    for (const field of Object.keys(opened)) {
+        if (event && event.target === fields[field] && !fixing)
+            forgetBytes(field);
+    }
+    if (event && event.target === fields.ini)
+        editors.edited.ini = true;
+    if (event && (event.target === fields.ats || event.target === atsOn))
+        editors.edited.ats = true;
+    showStale();
+    keepLink();
+    check();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "exit_status.h"
+#include "frame_report.h"
+#include "host_time.h"
+#include "vehicle_folder.h"
+
+// What the engine's three parts share: the commands (engine_commands.cpp),
+// the folders (engine_folder.cpp) and the cab (engine_cab.cpp). The page
+// lays out a vehicle folder and the simulator's folder in the in-memory file
+// system of a WebAssembly instance, as the simulator has them on disk, then
+// calls the functions each part marks EMSCRIPTEN_KEEPALIVE.
+
+// Puts the stand-in for the linked-in module where the loader looks for it.
+void PlaceTheModule();
+
+// The unit and the report format of the page's codes (page_interface.h).
+TimeUnit UnitFrom(int unit);
+FrameReport::Format FormatFrom(int format);
+
+// Runs a command as the program does: a failure the command does not
+// foresee is a message and the program's status, never an abort.
+template <typename Command>
+int Guarded(const Command& command)
+{
+    PlaceTheModule();
+    try {
+        const int status = command();
+        std::cout.flush();
+        return status;
+    } catch (const std::exception& failure) {
+        std::cerr << "veltrand-drive: " << failure.what() << "\n";
+        return ExitCannotRun;
+    }
+}
+
+// Prints a finished check as the program does and keeps it for the page to
+// draw; editorPath: the settings file the editor holds, as the check names
+// it. Answers the program's exit status.
+int KeepCheck(const FolderCheck& check, TimeUnit unit, const std::string& editorPath);

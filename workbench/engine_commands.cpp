@@ -1,0 +1,234 @@
+// The engine's commands: the program's check and replay, as veltrand-drive
+// runs them, and the last check as the page draws it, with its fixes.
+
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+
+#include "check_command.h"
+#include "check_report.h"
+#include "command_line.h"
+#include "editor_text.h"
+#include "engine.h"
+#include "fixing.h"
+#include "page_interface.h"
+#include "run_command.h"
+#include "settings_path.h"
+
+// Tells the page how far a replay has come, when it asked to be told.
+EM_JS(void, veltrand_tell_progress, (double share), {
+    if (Module['onProgress'])
+        Module['onProgress'](share);
+});
+
+namespace {
+
+using page::ChartPath;
+using page::ModulePath;
+using page::ScenarioPath;
+
+// The last check, for the page to draw and fix.
+struct LastCheck {
+    Report Said;
+    std::string Text;        // as the program prints it
+    std::string EditorPath;  // the settings file the editor holds, as the check names it
+    int Status = ExitDone;
+    std::vector<Finding> Problems;  // every section's, in order: the page's fixes name them by their place here
+    std::string Fixed;              // the editor's file as the last fix left it
+};
+
+LastCheck last;
+
+// A text as a JSON string.
+std::string Json(std::string_view text)
+{
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            constexpr const char* Hex = "0123456789abcdef";
+            json += "\\u00";
+            json += Hex[byte >> 4];
+            json += Hex[byte & 0xF];
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+std::string JsonList(const std::vector<std::string>& items)
+{
+    std::string json = "[";
+    for (size_t i = 0; i < items.size(); ++i)
+        json += (i == 0 ? "" : ",") + items[i];
+    return json + "]";
+}
+
+// A problem as the page draws it: its place, its words, its fix, and where
+// it stands in the editor's text where it is in the file the editor holds.
+std::string ProblemJson(const Finding& finding, size_t index, const EditorText* editor)
+{
+    std::string json = "{\"index\":" + std::to_string(index) + ",\"code\":" + Json(CodeName(finding.Code)) +
+                       ",\"place\":" + Json(PlaceOf(finding)) + ",\"text\":" + Json(finding.Text) +
+                       ",\"fix\":" + Json(finding.Fix ? finding.Fix->Title : "") +
+                       ",\"rename\":" + Json(finding.Fix ? finding.Fix->RenameTo : "");
+    if (editor != nullptr && finding.Path == last.EditorPath && finding.Line != 0) {
+        const size_t from =
+            finding.At ? editor->Offset(finding.Line, finding.At->First) : editor->Offset(finding.Line, 0);
+        const size_t to = finding.At ? editor->Offset(finding.Line, finding.At->Last) : editor->LineEnd(finding.Line);
+        json += ",\"line\":" + std::to_string(finding.Line) + ",\"from\":" + std::to_string(from) +
+                ",\"to\":" + std::to_string(to);
+    }
+    return json + "}";
+}
+
+}  // namespace
+
+// The module is linked in; the headers of a 32-bit Windows DLL, with no
+// sections, stand for it in the vehicle folder, where the loader looks for
+// it and the program tells a module by its headers.
+void PlaceTheModule()
+{
+    constexpr size_t HeaderAt = 0x40;            // where the PE header starts, as 0x3C says
+    constexpr size_t OptionalHeaderSize = 0x60;  // a 32-bit optional header without data directories
+    constexpr size_t OptionalHeaderAt = HeaderAt + 0x18;
+    std::string header(OptionalHeaderAt + OptionalHeaderSize, '\0');
+    const auto put16 = [&](size_t at, unsigned value) {
+        header[at] = static_cast<char>(value & 0xFF);
+        header[at + 1] = static_cast<char>(value >> 8);
+    };
+    header.replace(0, 2, "MZ");
+    header[0x3C] = static_cast<char>(HeaderAt);
+    header.replace(HeaderAt, 4, std::string("PE\0\0", 4));
+    put16(HeaderAt + 4, 0x014C);                 // machine: 32-bit x86
+    put16(HeaderAt + 0x14, OptionalHeaderSize);  // the optional header's size
+    put16(HeaderAt + 0x16, 0x2102);              // a 32-bit executable DLL
+    put16(OptionalHeaderAt, 0x010B);             // the optional header of a 32-bit program
+    std::ofstream(ModulePath, std::ios::binary) << header;
+}
+
+TimeUnit UnitFrom(int unit)
+{
+    switch (static_cast<page::UnitCode>(unit)) {
+    case page::UnitCode::Milliseconds: return TimeUnit::Milliseconds;
+    case page::UnitCode::Seconds: return TimeUnit::Seconds;
+    case page::UnitCode::Unnamed: break;
+    }
+    return TimeUnit::Unnamed;
+}
+
+FrameReport::Format FormatFrom(int format)
+{
+    switch (static_cast<page::FormatCode>(format)) {
+    case page::FormatCode::AllFrames: return FrameReport::Format::AllFrames;
+    case page::FormatCode::Csv: return FrameReport::Format::Csv;
+    case page::FormatCode::ChangedFrames: break;
+    }
+    return FrameReport::Format::ChangedFrames;
+}
+
+int KeepCheck(const FolderCheck& check, TimeUnit unit, const std::string& editorPath)
+{
+    last = LastCheck{ReportOf(check, unit), {}, editorPath, StatusOf(check), {}, {}};
+    std::ostringstream text;
+    WriteReport(last.Said, text);
+    last.Text = text.str();
+    std::cout << last.Text;
+    for (const ReportSection& section : last.Said.Sections)
+        last.Problems.insert(last.Problems.end(), section.Findings.begin(), section.Findings.end());
+    return last.Status;
+}
+
+extern "C" {
+
+// veltrand-drive --check on the module, from the simulator's folder. unit: a
+// page::UnitCode.
+EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit)
+{
+    return Guarded([&] {
+        const PathCheck checked = CheckPath(ModulePath, std::nullopt);
+        if (!checked.Check)
+            return SayCannotCheck(ModulePath, checked);
+        return KeepCheck(*checked.Check, UnitFrom(unit), SettingsPathFor(ModulePath).value_or(""));
+    });
+}
+
+// The last check as the page draws it, as JSON: the exit status, the text
+// the program prints, and each section's notes, values, problems and
+// verdict. bytes: the file the editor holds, for where its problems stand.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_check_report(const char* bytes, int count)
+{
+    static std::string json;
+    const EditorText editor(std::string_view(bytes, static_cast<size_t>(count)));
+    std::vector<std::string> sections;
+    size_t index = 0;
+    for (const ReportSection& section : last.Said.Sections) {
+        std::vector<std::string> notes;
+        for (const std::string& note : section.Notes)
+            notes.push_back(Json(note));
+        std::vector<std::string> values;
+        for (const ValueRow& row : section.Values)
+            values.push_back(JsonList({Json(row.Setting), Json(row.Source), Json(row.Meaning)}));
+        std::vector<std::string> problems;
+        for (const Finding& finding : section.Findings)
+            problems.push_back(ProblemJson(finding, index++, &editor));
+        sections.push_back("{\"notes\":" + JsonList(notes) + ",\"values\":" + JsonList(values) +
+                           ",\"problems\":" + JsonList(problems) + ",\"verdict\":" + Json(section.Verdict) + "}");
+    }
+    json = "{\"status\":" + std::to_string(last.Status) + ",\"text\":" + Json(last.Text) +
+           ",\"sections\":" + JsonList(sections) + "}";
+    return json.c_str();
+}
+
+// The editor's file with a fix of the last check made: the problem's of that
+// index, or (page::FixAll) every sure fix of the file. Answers where the
+// bytes are; veltrand_fixed_size says how many.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_fix(int index, const char* bytes, int count)
+{
+    std::string& fixed = last.Fixed;
+    fixed.assign(bytes, static_cast<size_t>(count));
+    if (index == page::FixAll) {
+        fixed = FixSettingsText(last.EditorPath, fixed).Bytes;
+    } else if (index >= 0 && static_cast<size_t>(index) < last.Problems.size()) {
+        const Finding& finding = last.Problems[static_cast<size_t>(index)];
+        if (finding.Fix && finding.Path == last.EditorPath)
+            fixed = profile::Edited(fixed, finding.Fix->Edits);
+    }
+    return fixed.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int veltrand_fixed_size() { return static_cast<int>(last.Fixed.size()); }
+
+// A file's bytes as the editor shows them (editor_text.h), as UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_text_of(const char* bytes, int count)
+{
+    static std::string text;
+    text = EditorText(std::string_view(bytes, static_cast<size_t>(count))).Utf8();
+    return text.c_str();
+}
+
+// veltrand-drive --svg on the module and the scenario, from the simulator's
+// folder. format: a page::FormatCode; unit: a page::UnitCode.
+EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit)
+{
+    return Guarded([&] {
+        Options options;
+        options.Format = FormatFrom(format);
+        options.Unit = UnitFrom(unit);
+        options.ModulePath = ModulePath;
+        options.ScenarioPath = ScenarioPath;
+        options.SvgPath = ChartPath;
+        return RunScenario(options, veltrand_tell_progress);
+    });
+}
+
+}  // extern "C"
