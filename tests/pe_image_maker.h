@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
+#include "folder_in_memory.h"
 #include "pe_image.h"
 
 // Makes small Windows DLLs byte by byte, laid out as a linker lays them out:
@@ -165,25 +165,13 @@ inline std::string MakePe(const PeParts& parts)
     return bytes;
 }
 
-// Reads a DLL as the page does, round by round: in each round the reader
-// has the bytes that the rounds before asked for. rounds: how many it took,
-// at most mostRounds.
+// Reads a DLL as the page does, round by round, through the folder check's
+// round reader: as the one file of a folder, each round given the bytes the
+// round before asked for. rounds: how many it took, at most mostRounds.
 inline PeImage ReadInRounds(const std::string& bytes, int mostRounds, int& rounds)
 {
-    std::vector<std::pair<uint64_t, size_t>> fetched;
-    PeImage image;
-    for (rounds = 1; rounds <= mostRounds; ++rounds) {
-        std::vector<std::pair<uint64_t, size_t>> wanted;
-        image = ReadPeImage(bytes.size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
-            for (const auto& [at, count] : fetched)
-                if (at == offset && count == length)
-                    return bytes.substr(static_cast<size_t>(offset), length);
-            wanted.emplace_back(offset, length);
-            return std::nullopt;
-        });
-        if (image.What != PeImage::Kind::Incomplete)
-            break;
-        fetched.insert(fetched.end(), wanted.begin(), wanted.end());
-    }
-    return image;
+    const MadeFolder folder{"", {{"module.dll", bytes}}, true};
+    const CheckedInRounds read = CheckRoundByRound(folder, nullptr, mostRounds);
+    rounds = static_cast<int>(read.Asked.size());
+    return read.Check.Dlls.at(0).Image;
 }
