@@ -15,10 +15,12 @@ std::string Padding(size_t used, size_t column) { return std::string(used < colu
 
 }  // namespace
 
-std::string FindingLine(const Finding& finding)
+std::string PlaceOf(const Finding& finding)
 {
-    return finding.Path + (finding.Line != 0 ? ":" + std::to_string(finding.Line) : "") + ": warning: " + finding.Text;
+    return finding.Path + (finding.Line != 0 ? ":" + std::to_string(finding.Line) : "");
 }
+
+std::string FindingLine(const Finding& finding) { return PlaceOf(finding) + ": warning: " + finding.Text; }
 
 namespace {
 

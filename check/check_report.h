@@ -42,6 +42,10 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit);
 void WriteReport(const Report& report, std::ostream& out);
 void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out);
 
+// Where a finding is, as editors jump to it: "PATH:LINE", or "PATH" for the
+// file as a whole.
+std::string PlaceOf(const Finding& finding);
+
 // One finding, as editors jump to it: "PATH:LINE: warning: TEXT" (no LINE
 // for the file as a whole).
 std::string FindingLine(const Finding& finding);

@@ -232,8 +232,8 @@ public:
         const auto count = [&](FindingCode code) {
             return std::count_if(found.begin(), found.end(), [&](const Finding& f) { return f.Code == code; });
         };
-        const long lookAlikes = count(FindingCode::LookAlike);
-        const FindingCode sure = lookAlikes > 0 ? FindingCode::LookAlike : FindingCode::UnmatchedName;
+        const FindingCode sure =
+            count(FindingCode::LookAlike) > 0 ? FindingCode::LookAlike : FindingCode::UnmatchedName;
         if (!present && count(sure) == 1)
             for (Finding& finding : found)
                 if (finding.Code == sure)

@@ -174,13 +174,17 @@ PathCheck CheckPath(const std::string& path, const std::optional<std::string>& s
     return CheckLoneFile(path);
 }
 
+int SayCannotCheck(const std::string& path, const PathCheck& checked)
+{
+    std::cerr << "veltrand-drive: cannot check " << path << ": " << checked.Problem << "\n";
+    return ExitCannotRun;
+}
+
 CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator)
 {
     const PathCheck checked = CheckPath(path, simulator);
-    if (!checked.Check) {
-        std::cerr << "veltrand-drive: cannot check " << path << ": " << checked.Problem << "\n";
-        return {ExitCannotRun, {}};
-    }
+    if (!checked.Check)
+        return {SayCannotCheck(path, checked), {}};
     WriteReport(*checked.Check, unit, std::cout);
     return {StatusOf(*checked.Check), checked.Check->Findings()};
 }

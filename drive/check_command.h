@@ -29,6 +29,10 @@ struct PathCheck {
 };
 PathCheck CheckPath(const std::string& path, const std::optional<std::string>& simulator);
 
+// Says why PATH cannot be checked, as the program does; answers its exit
+// status.
+int SayCannotCheck(const std::string& path, const PathCheck& checked);
+
 // veltrand-drive --check PATH, for vehicle authors: without loading anything,
 // says how the plug-in will read its settings. PATH is told apart by what it
 // is, not by its name: for a vehicle folder, the plug-in found in it by what
