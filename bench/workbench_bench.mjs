@@ -9,6 +9,11 @@
 //   - the live cab with its chart: the page's animation frames over five
 //     seconds while the handles move, at the cab's usual clock and at a
 //     clock a hundred times as fast (target: 60 a second, none dropped);
+//   - from a keystroke in the editor to its check on screen, the page's own
+//     waits included, for a settings file of 1 KB and of 100 KB (target at
+//     the 95th percentile: the next frame, 16 ms, and 50 ms);
+//   - "Fix all" on a file with 50 findings, to the check of the fixed file
+//     on screen (target: 16 ms);
 //   - a vehicle folder of 5,000 files, laid out like a real one (a few
 //     DLLs, settings files, thousands of 100 KB sounds and pictures), opened
 //     with the folder button: the time to its first check (target: 1 s) and
@@ -92,6 +97,69 @@ try {
         return { frames: intervals.length + 1, usual, worst: intervals[intervals.length - 1],
                  dropped: intervals.filter((interval) => interval > 1.5 * usual).length };
     }, rate);
+    // A keystroke in the editor, as the author types: the time until the
+    // check it brings is drawn, for the next frame to show.
+    const typing = async (text, keystrokes) => page.evaluate(async (start, count) => {
+        const editor = document.getElementById('settings');
+        const output = document.getElementById('check-output');
+        const checked = (before) => new Promise((done) => {
+            if (Number(output.dataset.checks) > before)
+                return done();
+            const observer = new MutationObserver(() => {
+                if (Number(output.dataset.checks) > before) {
+                    observer.disconnect();
+                    done();
+                }
+            });
+            observer.observe(output, { attributes: true, attributeFilter: ['data-checks'] });
+        });
+        window.checked = checked;
+        editor.value = start;
+        editor.dispatchEvent(new Event('input'));
+        await checked(Number(output.dataset.checks) - 1);
+        const times = [];
+        for (let i = 0; i < count; ++i) {
+            const before = Number(output.dataset.checks);
+            const begun = performance.now();
+            editor.value = editor.value.replace(/NotchLag=\d+/, 'NotchLag=' + (100 + i));
+            editor.dispatchEvent(new Event('input'));
+            await checked(before);
+            times.push(performance.now() - begun);
+            await new Promise((painted) => requestAnimationFrame(() => painted()));
+        }
+        times.sort((a, b) => a - b);
+        return times[Math.floor(0.95 * (times.length - 1))];
+    }, text, keystrokes);
+    const padding = (bytes) => Array.from({ length: Math.ceil(bytes / 40) }, (_, i) => `; a comment line ${i}`.padEnd(38))
+        .join('\r\n');
+    const small = settings + padding(1024 - settings.length);
+    const large = settings + padding(100 * 1024 - settings.length);
+    const keystroke = { small: await typing(small, 40), large: await typing(large, 40) };
+    // Fix all on a file with 50 findings, a few of them with a sure fix.
+    const fixAll = await page.evaluate(async () => {
+        const editor = document.getElementById('settings');
+        const output = document.getElementById('check-output');
+        const lines = ['[DATA]', 'PowerPanel=10', 'BreakPanel=11', 'NotchLag=1,000', 'ReverserPannel=12'];
+        for (let i = 0; lines.length < 54; ++i)
+            lines.push(`Speed${i}=3`);
+        const times = [];
+        for (let round = 0; round < 10; ++round) {
+            editor.value = lines.join('\r\n');
+            const before = Number(output.dataset.checks);
+            editor.dispatchEvent(new Event('input'));
+            await window.checked(before);
+            const fixedBefore = Number(output.dataset.checks);
+            const begun = performance.now();
+            document.getElementById('fix-all').click();
+            await window.checked(fixedBefore);
+            times.push(performance.now() - begun);
+            await new Promise((painted) => requestAnimationFrame(() => painted()));
+        }
+        times.sort((a, b) => a - b);
+        const findings = document.querySelectorAll('#check-problems li').length;
+        return { time: times[Math.floor(times.length / 2)], findings };
+    });
+
     const cabRates = [1000, 100000];
     const cab = [];
     for (const rate of cabRates)
@@ -158,6 +226,10 @@ try {
     console.log(`a day of frames         ${(inPage.replay / 1000).toFixed(2)} s in the page (exit ${inPage.status}), ` +
                 `${(nativeTime / 1000).toFixed(2)} s native (exit ${native.status}): ` +
                 `${(inPage.replay / nativeTime).toFixed(2)}x (target at most 3x)`);
+    console.log(`keystroke to check shown ${keystroke.small.toFixed(1)} ms for 1 KB (target at most 16 ms), ` +
+                `${keystroke.large.toFixed(1)} ms for 100 KB (target at most 50 ms), 95th percentile of 40`);
+    console.log(`Fix all, 50 findings    ${fixAll.time.toFixed(1)} ms to the fixed file's check shown, median of 10 ` +
+                `(target at most 16 ms); ${fixAll.findings} findings left, none with a fix`);
     cab.forEach((run, i) => console.log(
         `live cab, ${String(cabRates[i]).padStart(6)} units/s ${(run.frames / 5).toFixed(1)} frames a second, ` +
         `usually ${run.usual.toFixed(1)} ms apart, at worst ${run.worst.toFixed(1)} ms, ${run.dropped} dropped ` +

@@ -5,17 +5,31 @@
 
 // The cab: the plug-in loaded once in an instance of its own and driven
 // frame by frame as the page's clock runs.
-const cab = { instance: null, loadedWith: '', time: 0, due: 0, paused: false, last: null, chartDue: false, chartDrawn: 0 };
+const cab = { instance: null, loadedWith: {}, time: 0, due: 0, paused: false, last: null, chartDue: false, chartDrawn: 0 };
 
 // The settings files as they stand, to tell whether the cab runs others.
 function settingsSnapshot() {
-    return JSON.stringify(Object.entries(settingsFiles()).map(([path, bytes]) => [path, bytes && Array.from(bytes)]));
+    return settingsFiles();
+}
+
+function sameBytes(a, b) {
+    if (a === null || b === null)
+        return a === b;
+    if (a.length !== b.length)
+        return false;
+    for (let i = 0; i < a.length; ++i) {
+        if (a[i] !== b[i])
+            return false;
+    }
+    return true;
 }
 
 // Says when the cab runs other settings than the editors', with the button
 // that loads them.
 function showStale() {
-    byId('cab-stale').hidden = cab.instance === null || cab.loadedWith === settingsSnapshot();
+    const now = settingsSnapshot();
+    const same = Object.keys(now).every((path) => sameBytes(now[path], cab.loadedWith[path] ?? null));
+    byId('cab-stale').hidden = cab.instance === null || same;
 }
 
 async function loadCab() {

@@ -1,5 +1,6 @@
 #include "editor_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "text_encoding.h"
@@ -53,57 +54,113 @@ char32_t DecodeAt(std::string_view bytes, size_t i, size_t& size)
     return c;
 }
 
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 }  // namespace
 
-EditorText::EditorText(std::string_view bytes)
+EditorText::EditorText(std::string_view bytes) : bytes_(bytes)
 {
-    const bool utf16 = profile::MarkOf(bytes) == profile::ByteOrderMark::Utf16LittleEndian;
-    std::u16string units;
-    if (utf16)
-        units = profile::Utf16Units(bytes.substr(profile::Utf16LittleEndianMark.size()));
-    const size_t count = utf16 ? units.size() : bytes.size();
-    const auto at = [&](size_t i) -> char32_t { return utf16 ? units[i] : static_cast<unsigned char>(bytes[i]); };
-    columns_.emplace_back();
+    utf16_ = profile::MarkOf(bytes) == profile::ByteOrderMark::Utf16LittleEndian;
+    if (utf16_)
+        units_ = profile::Utf16Units(bytes.substr(profile::Utf16LittleEndianMark.size()));
+    const size_t count = Count();
+    size_t begin = 0;
     for (size_t i = 0; i < count;) {
-        const char32_t c = at(i);
-        if (c == '\r' || c == '\n') {
-            columns_.back().push_back(length_);
-            i += c == '\r' && i + 1 < count && at(i + 1) == '\n' ? 2 : 1;
-            utf8_ += '\n';
-            ++length_;
-            columns_.emplace_back();
+        const char32_t c = At(i);
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        lines_.push_back({begin, i, 0});
+        i += c == '\r' && i + 1 < count && At(i + 1) == '\n' ? 2 : 1;
+        begin = i;
+    }
+    lines_.push_back({begin, count, 0});
+    // Each line's offset: those before it and their line breaks.
+    size_t offset = 0;
+    for (Line& line : lines_) {
+        line.Offset = offset;
+        offset += Units(line.Begin, line.End) + 1;
+    }
+    length_ = offset - 1;
+}
+
+char32_t EditorText::At(size_t i) const { return utf16_ ? units_[i] : static_cast<unsigned char>(bytes_[i]); }
+
+size_t EditorText::Count() const { return utf16_ ? units_.size() : bytes_.size(); }
+
+size_t EditorText::Units(size_t begin, size_t end) const
+{
+    if (utf16_)
+        return end - begin;  // as they stand: a pair of surrogates is two units, a lone one is shown as one
+    size_t units = 0;
+    for (size_t i = begin; i < end;) {
+        if (static_cast<unsigned char>(bytes_[i]) < 0x80) {
+            ++units;
+            ++i;
             continue;
         }
         size_t size = 1;
-        char32_t shown = c;
-        if (utf16 && c >= 0xD800 && c <= 0xDBFF && i + 1 < count && at(i + 1) >= 0xDC00 && at(i + 1) <= 0xDFFF) {
-            shown = 0x10000 + ((c - 0xD800) << 10) + (at(i + 1) - 0xDC00);
-            size = 2;
-        } else if (utf16 && c >= 0xD800 && c <= 0xDFFF) {
-            shown = Replacement;
-        } else if (!utf16) {
-            shown = DecodeAt(bytes, i, size);
-        }
-        for (size_t k = 0; k < size; ++k)
-            columns_.back().push_back(length_ + (utf16 ? k : 0));
-        AppendUtf8(utf8_, shown);
-        length_ += shown > LastOneUnit ? 2 : 1;
+        units += DecodeAt(bytes_, i, size) > LastOneUnit ? 2 : 1;
         i += size;
     }
-    columns_.back().push_back(length_);
+    return units;
+}
+
+std::string EditorText::Utf8() const
+{
+    std::string text;
+    text.reserve(bytes_.size());
+    for (size_t line = 0; line < lines_.size(); ++line) {
+        if (line > 0)
+            text += '\n';
+        for (size_t i = lines_[line].Begin; i < lines_[line].End;) {
+            size_t size = 1;
+            char32_t c = At(i);
+            if (utf16_ && IsHighSurrogate(c) && i + 1 < lines_[line].End && IsLowSurrogate(At(i + 1))) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (At(i + 1) - 0xDC00);
+                size = 2;
+            } else if (utf16_ && (IsHighSurrogate(c) || IsLowSurrogate(c))) {
+                c = Replacement;
+            } else if (!utf16_) {
+                c = DecodeAt(bytes_, i, size);
+            }
+            AppendUtf8(text, c);
+            i += size;
+        }
+    }
+    return text;
 }
 
 size_t EditorText::Offset(size_t line, size_t column) const
 {
-    if (line == 0 || line > columns_.size())
+    if (line == 0 || line > lines_.size())
         return length_;
-    const std::vector<size_t>& columns = columns_[line - 1];
-    return column < columns.size() ? columns[column] : columns.back();
+    const Line& at = lines_[line - 1];
+    const size_t end = std::min(at.End, at.Begin + column);
+    // A column inside a character stands where the character does.
+    size_t begin = at.Begin;
+    size_t units = 0;
+    while (begin < end) {
+        size_t size = 1;
+        if (!utf16_ && static_cast<unsigned char>(bytes_[begin]) >= 0x80)
+            units += DecodeAt(bytes_, begin, size) > LastOneUnit ? 2 : 1;
+        else
+            ++units;
+        if (begin + size > end && size > 1) {
+            units -= 1;
+            break;
+        }
+        begin += size;
+    }
+    return at.Offset + units;
 }
 
 size_t EditorText::LineEnd(size_t line) const
 {
-    if (line == 0 || line > columns_.size())
+    if (line == 0 || line > lines_.size())
         return length_;
-    return columns_[line - 1].back();
+    const Line& at = lines_[line - 1];
+    return at.Offset + Units(at.Begin, at.End);
 }

@@ -13,10 +13,11 @@
 // the page counts (in UTF-16 units).
 class EditorText {
 public:
+    // bytes: the file, which must outlive this.
     explicit EditorText(std::string_view bytes);
 
     // The text as UTF-8, for the page to take.
-    const std::string& Utf8() const { return utf8_; }
+    std::string Utf8() const;
 
     // Where a column of a line stands (line from 1; the column as the check
     // counts it); the end of the text for a place the file does not have.
@@ -25,8 +26,22 @@ public:
     size_t LineEnd(size_t line) const;
 
 private:
-    std::string utf8_;
-    // Of each line, the offset of each of its columns, and one past its last.
-    std::vector<std::vector<size_t>> columns_;
+    // A line of the file: its characters (bytes, or UTF-16 units) from Begin
+    // to End, and where it starts in the editor's text.
+    struct Line {
+        size_t Begin;
+        size_t End;
+        size_t Offset;
+    };
+
+    char32_t At(size_t i) const;
+    size_t Count() const;
+    // How many UTF-16 units the file's characters from begin to end take.
+    size_t Units(size_t begin, size_t end) const;
+
+    std::string_view bytes_;  // the file, which the caller keeps
+    bool utf16_ = false;
+    std::u16string units_;  // a UTF-16LE file's units after its byte-order mark
+    std::vector<Line> lines_;
     size_t length_ = 0;  // in UTF-16 units
 };

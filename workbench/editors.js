@@ -43,20 +43,30 @@ function textOf(engine, bytes) {
 // behind the text, the columns each problem is about.
 const gutter = byId('settings-lines');
 const marks = byId('settings-marks');
+let marked = new Set();  // the lines the gutter marks now
 function drawMarks(problems) {
     const text = fields.ini.value;
     const warned = new Set(problems.map((problem) => problem.line));
-    const count = text.split('\n').length;
-    gutter.replaceChildren();
-    for (let line = 1; line <= count; ++line) {
+    let count = 1;
+    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1))
+        ++count;
+    while (gutter.childElementCount > count)
+        gutter.lastChild.remove();
+    while (gutter.childElementCount < count) {
         const number = document.createElement('span');
-        number.textContent = String(line);
-        if (warned.has(line)) {
-            number.className = 'warned';
-            number.title = 'the check warns of this line';
-        }
+        number.textContent = String(gutter.childElementCount + 1);
         gutter.appendChild(number);
     }
+    for (const line of [...marked, ...warned]) {
+        const number = gutter.children[line - 1];
+        if (number === undefined)
+            continue;
+        number.className = warned.has(line) ? 'warned' : '';
+        number.title = warned.has(line) ? 'the check warns of this line' : '';
+    }
+    marked = warned;
+    // The text behind the editor runs only as far as the last mark: nothing
+    // below it needs to line up, and a long file costs nothing to mark.
     marks.replaceChildren();
     let done = 0;
     for (const { from, to } of [...problems].sort((a, b) => a.from - b.from)) {
@@ -68,8 +78,9 @@ function drawMarks(problems) {
         marks.append(mark);
         done = Math.max(from, to);
     }
-    marks.append(text.slice(done) + '\n');
-    followScroll();
+    const lineEnd = text.indexOf('\n', done);
+    marks.append(text.slice(done, lineEnd < 0 ? text.length : lineEnd));
+    requestAnimationFrame(followScroll);
 }
 function followScroll() {
     gutter.style.height = fields.ini.offsetHeight + 'px';
@@ -205,13 +216,22 @@ async function fix(index) {
     });
     const text = textOf(engine, fixed);
     const editor = fields.ini;
-    editor.focus();
-    editor.select();
+    // Only what the fix changes is replaced, as if typed, so that the
+    // editor's undo takes it back, and a long file stays quick.
+    const old = editor.value;
+    let first = 0;
+    while (first < old.length && first < text.length && old[first] === text[first])
+        ++first;
+    let last = 0;
+    while (last < old.length - first && last < text.length - first &&
+           old[old.length - 1 - last] === text[text.length - 1 - last])
+        ++last;
+    editor.focus({ preventScroll: true });
+    editor.setSelectionRange(first, old.length - last);
     opened.ini = fixed;  // the fixed file, byte for byte, until the next edit
     fixing = true;
     try {
-        // As typed, so that the editor's undo takes it back.
-        if (!document.execCommand('insertText', false, text)) {
+        if (!document.execCommand('insertText', false, text.slice(first, text.length - last))) {
             editor.value = text;
             editor.dispatchEvent(new Event('input'));
         }

@@ -2,7 +2,16 @@
 /* global fields, atsOn */
 'use strict';
 
+// The link follows the editors a moment after the author stops typing: a
+// long file takes a while to write into it, and no check waits for that.
+const linkDelay = 300;  // milliseconds
+let linkDue = 0;
 function keepLink() {
+    clearTimeout(linkDue);
+    linkDue = setTimeout(writeLink, linkDelay);
+}
+
+function writeLink() {
     const parts = [['ini', fields.ini.value], ['scenario', fields.scenario.value]];
     if (atsOn.checked)
         parts.push(['ats', fields.ats.value]);
