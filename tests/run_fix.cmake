@@ -53,3 +53,9 @@ expect_same(${WORK_DIR}/Veltrand.ini ${expected} "the file after a second fix")
 if(output MATCHES "fixed: " OR EXISTS ${WORK_DIR}/Veltrand.ini.2.bak)
     message(FATAL_ERROR "a second fix changed something:\n${output}")
 endif()
+# The values of the check that follows come from the system's own profile
+# functions where they answer (Windows, or Wine): a fixed file must read there
+# as the check reads it.
+if(EXISTS ${fixed} AND output MATCHES "reads this file otherwise")
+    message(FATAL_ERROR "the system reads the fixed file otherwise:\n${output}")
+endif()
