@@ -4,8 +4,10 @@
 // anything, a vehicle folder, a module or a settings file, and with --fix
 // makes the changes that check is sure of.
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "check_command.h"
 #include "command_line.h"
@@ -21,6 +23,27 @@ namespace {
 constexpr const char* HowToUse = "veltrand-drive checks the settings of the Veltrand plug-in for your simulator.\n"
                                  "Drop the vehicle folder, Veltrand.dll or your Veltrand.ini on veltrand-drive.exe\n"
                                  "to check it.\n";
+
+// In a window of its own, after a check that found what it can fix, the
+// program offers the fixes and makes them only on the author's word; Enter
+// alone leaves everything as it is. Answers the status of what was done.
+int OfferFixes(const Options& options, const CheckRun& checked)
+{
+    const auto fixable = std::count_if(checked.Findings.begin(), checked.Findings.end(),
+                                       [](const Finding& finding) { return finding.Fix.has_value(); });
+    if (fixable == 0)
+        return checked.Status;
+    std::cout << "\n"
+              << (fixable == 1 ? "1 of these problems" : std::to_string(fixable) + " of these problems")
+              << " can be fixed for you; a copy of each file as it was is kept beside it.\n"
+              << "Fix now? Type y and press Enter (Enter alone changes nothing): " << std::flush;
+    std::string answer;
+    std::getline(std::cin, answer);
+    if (answer != "y" && answer != "Y" && answer != "yes")
+        return checked.Status;
+    std::cout << "\n";
+    return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder);
+}
 
 int Run(int argc, char** argv, bool ownsWindow)
 {
@@ -41,6 +64,8 @@ int Run(int argc, char** argv, bool ownsWindow)
         case Options::Command::Check:
             if (options.Fix)
                 return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder);
+            if (ownsWindow)
+                return OfferFixes(options, RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder));
             return RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder).Status;
         case Options::Command::Run: return RunScenario(options);
         }
