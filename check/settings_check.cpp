@@ -57,6 +57,14 @@ std::string SystemDifference(const CheckedFile& file, const std::vector<Differen
     return finding_words::SystemDiffers(system, keys, profile::MarkOf(*file.Bytes));
 }
 
+// A UTF-8 byte-order mark removed: the file then reads alike everywhere.
+std::optional<FindingFix> MarkRemoved(const std::string& bytes)
+{
+    if (profile::MarkOf(bytes) != profile::ByteOrderMark::Utf8)
+        return std::nullopt;
+    return FindingFix{finding_words::RemoveByteOrderMark(), {{1, {0, profile::Utf8Mark.size()}, ""}}, {}};
+}
+
 // Why the plug-in will show nothing, and what to do; nothing when it shows
 // something.
 std::optional<std::string> NothingShown(const SettingsCheck& check, const std::vector<CheckedFile>& files, bool anyFile)
@@ -110,7 +118,7 @@ SettingsCheck CheckSettings(const std::vector<CheckedFile>& files)
         CheckFileLines(file, check.Findings, !differences.empty());
         if (!differences.empty())
             check.Findings.push_back({FindingCode::SystemDiffers, file.Path, 0, std::nullopt,
-                                      SystemDifference(file, differences), std::nullopt});
+                                      SystemDifference(file, differences), MarkRemoved(*file.Bytes)});
     }
     CheckSharedElements(check, check.Findings);
     check.NothingShown = NothingShown(check, files, anyFile);

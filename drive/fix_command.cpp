@@ -44,7 +44,8 @@ void Remove(const fs::path& path)
 
 // Makes the sure fixes of one settings file, keeping its old bytes beside
 // it; nothing when there was nothing to change.
-std::optional<Failure> FixFile(const std::string& shown, const std::function<void(const std::string&)>& beforeReplace)
+std::optional<Failure> FixFile(const std::string& shown, const std::function<void(const std::string&)>& beforeReplace,
+                               bool& changed)
 {
     const fs::path path = PathFromUtf8(shown);
     const InputFile before = ReadInputFile(path);
@@ -83,6 +84,7 @@ std::optional<Failure> FixFile(const std::string& shown, const std::function<voi
     for (const Finding& finding : fixed.Fixed)
         std::cout << finding.Path << ":" << finding.Line << ": fixed: " << finding.Fix->Title << "\n";
     std::cout << shown << ": the file as it was is kept as " << backupName << "\n";
+    changed = true;
     return std::nullopt;
 }
 
@@ -103,15 +105,19 @@ bool FixRound(const FolderCheck& check, std::optional<Failure>& failure,
               const std::function<void(const std::string&)>& beforeReplace)
 {
     const std::vector<Finding> findings = check.Findings();
+    // Every settings file the check read, fixed as Windows reads it, even
+    // where the system here reads it otherwise (Wine, a byte-order mark).
     std::vector<std::string> files;
-    for (const Finding& finding : findings)
-        if (finding.Fix && !finding.Fix->Edits.empty() &&
-            std::find(files.begin(), files.end(), finding.Path) == files.end())
-            files.push_back(finding.Path);
-    bool renames = false;
+    for (const CheckedPlugin& plugin : check.Plugins)
+        for (const SettingsSource& source : plugin.Sources)
+            if (source.Found == SettingsSource::State::Read &&
+                std::find(files.begin(), files.end(), source.Path) == files.end())
+                files.push_back(source.Path);
+    bool changed = false;
     for (const std::string& file : files)
-        if ((failure = FixFile(file, beforeReplace)))
+        if ((failure = FixFile(file, beforeReplace, changed)))
             return true;
+    bool renames = false;
     for (const Finding& finding : findings) {
         if (!finding.Fix || finding.Fix->RenameTo.empty())
             continue;
@@ -119,7 +125,7 @@ bool FixRound(const FolderCheck& check, std::optional<Failure>& failure,
         if ((failure = Rename(finding)))
             return true;
     }
-    return !files.empty() || renames;
+    return changed || renames;
 }
 
 }  // namespace
