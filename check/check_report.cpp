@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "check_words.h"
+#include "panel_outputs.h"
 #include "settings_file.h"
 #include "verdict.h"
 
@@ -103,6 +104,64 @@ std::string_view SourceLine(const SettingsSource& source)
     return ": checked alone, over the defaults";
 }
 
+// The panel elements a plug-in's settings write to.
+std::vector<int32_t> ElementsOf(const CheckedPlugin& plugin)
+{
+    const IndicatorSettings settings = check_words::SettingsOf(plugin.Settings);
+    std::vector<int32_t> elements;
+    for (const PanelOutput& output : PanelOutputs) {
+        const int32_t element = PanelIndexOf(settings, output.Which);
+        if (IsPanelIndex(element) && std::find(elements.begin(), elements.end(), element) == elements.end())
+            elements.push_back(element);
+    }
+    return elements;
+}
+
+// What several copies of the plug-in in one folder mean: which the simulator
+// loads, and where they would meet, should a loader run them all.
+std::string CopiesNote(const FolderCheck& check)
+{
+    std::vector<std::string> names;
+    std::vector<int32_t> shared = ElementsOf(check.Plugins.front());
+    for (const CheckedPlugin& plugin : check.Plugins) {
+        names.push_back(plugin.Name);
+        const std::vector<int32_t> elements = ElementsOf(plugin);
+        std::erase_if(shared, [&](int32_t element) {
+            return std::find(elements.begin(), elements.end(), element) == elements.end();
+        });
+    }
+    std::vector<std::string> sharedNames;
+    for (const int32_t element : shared)
+        sharedNames.push_back(std::to_string(element));
+    return std::to_string(check.Plugins.size()) + " copies of Veltrand here, " + check_words::Listed(names) +
+           ". The simulator loads only the one the vehicle names; should a loader run them all, " +
+           (shared.empty() ? std::string("they write to no element in common")
+                           : std::string(shared.size() == 1 ? "they all write element " : "they all write elements ") +
+                                 check_words::Listed(sharedNames)) +
+           ". Each is checked below";
+}
+
+// The one verdict for several copies: every problem in the folder counted.
+std::string FolderVerdict(const FolderCheck& check)
+{
+    size_t problems = 0;
+    std::vector<std::string> where;
+    for (const CheckedPlugin& plugin : check.Plugins) {
+        const size_t count = plugin.Settings.Findings.size() + (plugin.Settings.NothingShown ? 1 : 0);
+        problems += count;
+        if (count > 0)
+            where.push_back(plugin.Name);
+    }
+    if (problems == 0)
+        return "No problems found in " +
+               (check.Plugins.size() == 2 ? std::string("either copy")
+                                          : "any of the " + std::to_string(check.Plugins.size()) + " copies") +
+               ".";
+    return std::to_string(problems) + (problems == 1 ? " problem" : " problems") + " found in this folder, in " +
+           check_words::Listed(where) + ": read the warnings above, correct the " +
+           (where.size() == 1 ? "file" : "files") + " and check again.";
+}
+
 std::string NoPluginAdvice()
 {
     return "Drop the vehicle folder that holds the plug-in (Veltrand.dll, or the name you gave it), or the plug-in "
@@ -146,7 +205,14 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit)
         section.Values = ValueRows(plugin.Settings, unit);
         section.Findings = plugin.Settings.Findings;
         section.Verdict = Verdict(plugin.Settings);
+        if (check.Plugins.size() > 1)
+            section.Verdict = plugin.Name + ": " + section.Verdict;
         report.Sections.push_back(std::move(section));
+    }
+    if (check.Plugins.size() > 1) {
+        report.Sections.front().Notes.insert(report.Sections.front().Notes.begin(),
+                                             check.Here + ": " + CopiesNote(check));
+        report.Verdict = FolderVerdict(check);
     }
     return report;
 }
@@ -166,6 +232,8 @@ void WriteReport(const Report& report, std::ostream& out)
             out << FindingLine(finding) << "\n";
         out << section.Verdict << "\n";
     }
+    if (!report.Verdict.empty())
+        out << report.Verdict << "\n";
 }
 
 void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out)

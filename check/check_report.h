@@ -29,6 +29,10 @@ struct ReportSection {
 
 struct Report {
     std::vector<ReportSection> Sections;
+    // Where the check covers several copies of the plug-in: the one verdict
+    // for them all, the report's last line; each section's verdict then
+    // speaks of its copy alone.
+    std::string Verdict;
 };
 
 // The report of a check: for a folder, the plug-in found and what else is
