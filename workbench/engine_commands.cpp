@@ -73,14 +73,23 @@ std::string JsonList(const std::vector<std::string>& items)
     return json + "]";
 }
 
-// A problem as the page draws it: its place, its words, its fix, and where
+// A file's own name, without the folder the page shows before it.
+std::string_view NameInFolder(std::string_view path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// A problem as the page draws it: its place, its words, its fix (a file's
+// new name, for a rename), the name of its file in its folder, and where
 // it stands in the editor's text where it is in the file the editor holds.
 std::string ProblemJson(const Finding& finding, size_t index, const EditorText* editor)
 {
     std::string json = "{\"index\":" + std::to_string(index) + ",\"code\":" + Json(CodeName(finding.Code)) +
                        ",\"place\":" + Json(PlaceOf(finding)) + ",\"text\":" + Json(finding.Text) +
                        ",\"fix\":" + Json(finding.Fix ? finding.Fix->Title : "") +
-                       ",\"rename\":" + Json(finding.Fix ? finding.Fix->RenameTo : "");
+                       ",\"rename\":" + Json(finding.Fix ? finding.Fix->RenameTo : "") +
+                       ",\"file\":" + Json(NameInFolder(finding.Path));
     if (editor != nullptr && finding.Path == last.EditorPath && finding.Line != 0) {
         const size_t from =
             finding.At ? editor->Offset(finding.Line, finding.At->First) : editor->Offset(finding.Line, 0);
