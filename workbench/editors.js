@@ -2,7 +2,8 @@
 // line numbers and the columns the check is about marked, files opened or
 // dropped, fixes made, saved; and the check as the author types.
 /* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, layOut, encoder,
-   keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, PageInterface */
+   keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, PageInterface,
+   sayWhereDownloadsGo */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for, and
@@ -195,6 +196,7 @@ byId('save-settings').addEventListener('click', () => {
     link.download = editors.names.ini;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    sayWhereDownloadsGo();
 });
 
 // The editor's text is the file from now on.

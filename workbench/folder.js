@@ -2,14 +2,17 @@
 // dropped on the page, listed (names and sizes), and read only where the
 // check asks, range by range, so that thousands of sounds and pictures are
 // never opened. The check itself is the program's, in the engine; the files
-// it reads go to the editors.
+// it reads go to the editors. Where the browser lets the page keep a
+// folder's handle (the folder picker, a dropped folder), save.js can write
+// into it.
 /* global byId, fields, opened, atsOn, encoder, PageInterface, check, showFile, editors, editorBytes, withBytes,
-   keepLink, showStale, loadCab, theChecker */
+   keepLink, showStale, loadCab, theChecker, folderRead */
 'use strict';
 
-// By PageInterface.folders code: { name, names, files } for an open folder,
-// each file a function that answers its File (null for a subfolder), in the
-// order the engine was given them. A File is asked for only when the check
+// By PageInterface.folders code: { name, names, files, handle } for an open
+// folder, each file a function that answers its File (null for a
+// subfolder), in the order the engine was given them; handle: the folder's
+// handle, where the browser gave one, else null. A File is asked for only when the check
 // needs its size or bytes: the browser asks the system for each.
 const openFolders = [null, null];
 // Whether each editor has taken its folder's file since the folder opened.
@@ -37,7 +40,7 @@ function listPicked(fileList) {
             entries.push({ name: parts[1], file: null });
         }
     }
-    return { name, entries };
+    return { name, entries, handle: null };
 }
 
 // All the entries of a dropped folder, as the browser gives them a batch at
@@ -55,7 +58,16 @@ async function listDropped(directory) {
         name: entry.name,
         file: entry.isFile ? () => new Promise((resolve, reject) => entry.file(resolve, reject)) : null,
     }));
-    return { name: directory.name, entries };
+    return { name: directory.name, entries, handle: null };
+}
+
+// A folder's listing from its handle (the folder picker, or a folder
+// dropped where the browser gives handles).
+async function listHandle(directory) {
+    const entries = [];
+    for await (const [name, handle] of directory.entries())
+        entries.push({ name, file: handle.kind === 'file' ? () => handle.getFile() : null });
+    return { name: directory.name, entries, handle: directory };
 }
 
 // Gives the engine a folder's listing.
@@ -65,7 +77,7 @@ function giveListing(engine, which, listing) {
         withText(engine, name, (text) => engine._veltrand_folder_entry(which, text,
             file ? PageInterface.sizeLeftOut : 0, file ? PageInterface.entries.file : PageInterface.entries.folder));
     openFolders[which] = { name: listing.name, names: listing.entries.map(({ name }) => name),
-        files: listing.entries.map(({ file }) => file) };
+        files: listing.entries.map(({ file }) => file), handle: listing.handle || null };
 }
 
 // What the last check wanted, as rows of numbers.
@@ -143,8 +155,11 @@ async function takeFolderFiles(engine) {
         const name = engine.UTF8ToString(engine._veltrand_folder_settings_name()) || PageInterface.paths.settingsName;
         const entry = engine._veltrand_folder_settings_entry();
         if (entry !== PageInterface.noEntry) {
-            await showFile('ini', await bytesOf(vehicle, entry), name);
+            const bytes = await bytesOf(vehicle, entry);
+            folderRead(bytes);
+            await showFile('ini', bytes, name);
         } else {
+            folderRead(null);
             fields.ini.value = '';
             opened.ini = null;
             editors.names.ini = name;
@@ -185,9 +200,17 @@ async function openFolder(which, listing) {
 }
 
 // A drop anywhere on the page but the editors: a folder, or several files.
+// The browser gives the items' handles only while the drop is handled, so
+// they are asked for before anything is awaited.
 async function droppedListing(dataTransfer) {
     const items = Array.from(dataTransfer.items || []);
+    const handles = items.map((item) => (item.getAsFileSystemHandle ? item.getAsFileSystemHandle() : null));
     const entries = items.map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
+    if (handles.length === 1 && handles[0]) {
+        const handle = await handles[0].catch(() => null);
+        if (handle && handle.kind === 'directory')
+            return listHandle(handle);
+    }
     if (entries.length === 1 && entries[0] && entries[0].isDirectory)
         return listDropped(entries[0]);
     return { name: '', entries: Array.from(dataTransfer.files).map((file) => ({ name: file.name,
@@ -195,10 +218,28 @@ async function droppedListing(dataTransfer) {
 }
 
 // A vehicle folder, and the simulator's, by button or dropped on the page.
+// Where the browser has a folder picker, the vehicle folder's button opens
+// it, so that the page keeps the folder's handle; elsewhere the button
+// chooses the folder's files.
 for (const [id, which] of [['open-folder', PageInterface.folders.vehicle],
     ['open-simulator', PageInterface.folders.simulator]]) {
     const input = byId(id);
     input.webkitdirectory = true;  // set here: the attribute is no standard HTML
+    if (which === PageInterface.folders.vehicle && window.showDirectoryPicker) {
+        input.addEventListener('click', async (event) => {
+            event.preventDefault();
+            let directory;
+            try {
+                directory = await window.showDirectoryPicker({ id: 'vehicle' });
+            } catch (failure) {
+                if (failure.name !== 'AbortError')  // not the author's choosing no folder
+                    byId('folder-opened').textContent = 'The browser did not open its folder picker (' +
+                        failure.message + '): drop the folder on this page instead.';
+                return;
+            }
+            await openFolder(which, await listHandle(directory));
+        });
+    }
     input.addEventListener('change', async () => {
         if (input.files.length > 0)
             await openFolder(which, listPicked(input.files));
@@ -212,3 +253,14 @@ document.addEventListener('drop', async (event) => {
     if (listing.entries.length > 0)
         await openFolder(PageInterface.folders.vehicle, listing);
 });
+
+function vehicleFolder() {
+    return openFolders[PageInterface.folders.vehicle];
+}
+
+// Lists the vehicle folder again from its handle and checks what is on disk
+// now; the editor takes its file from the folder.
+async function openVehicleAgain() {
+    const folder = vehicleFolder();
+    await openFolder(PageInterface.folders.vehicle, await listHandle(folder.handle));
+}

@@ -2,7 +2,7 @@
 // place, its words and its fix, the values as a table, and which plug-in
 // and files were read; the program's text for those who want to copy it.
 // Every word comes from the engine; this only draws.
-/* global byId, fix, select, PageInterface */
+/* global byId, fix, fixAll, select, queueRename, canWriteFolder, PageInterface */
 'use strict';
 
 function element(tag, text, className) {
@@ -13,6 +13,12 @@ function element(tag, text, className) {
         made.className = className;
     return made;
 }
+
+// A problem's fix the page can make: an edit of the editor's file, or a
+// rename, which Save into the folder makes where the page can write it.
+const fixable = (problem) => problem.fix !== '' && ('from' in problem || (problem.rename !== '' && canWriteFolder()));
+// The renames of the last report, for Fix all.
+let renames = [];
 
 // One problem: its place (a link to it where it is in the editor), its
 // words, and its fix where the check is sure of one.
@@ -30,10 +36,10 @@ function problemItem(problem) {
         item.append(element('span', problem.place, 'place'));
     }
     item.append(' ', element('span', problem.text));
-    if (problem.fix !== '' && 'from' in problem) {
+    if (fixable(problem)) {
         const button = element('button', 'Fix: ' + problem.fix, 'fix');
         button.type = 'button';
-        button.addEventListener('click', () => fix(problem.index));
+        button.addEventListener('click', () => ('from' in problem ? fix(problem.index) : queueRename(problem)));
         item.append(' ', button);
     }
     return item;
@@ -79,14 +85,17 @@ function drawReport(report, text) {
     verdicts.replaceChildren();
     problems.replaceChildren();
     details.replaceChildren();
-    let fixable = 0;
+    let fixes = 0;
+    renames = [];
     for (const section of report.sections) {
         verdicts.append(element('p', section.verdict,
             report.status === PageInterface.exit.done ? 'verdict good' : 'verdict bad'));
         for (const problem of section.problems) {
             problems.append(problemItem(problem));
-            if (problem.fix !== '' && 'from' in problem)
-                ++fixable;
+            if (fixable(problem))
+                ++fixes;
+            if (fixable(problem) && !('from' in problem))
+                renames.push(problem);
         }
         if (section.notes.length > 0) {
             const notes = element('ul', undefined, 'notes');
@@ -98,10 +107,10 @@ function drawReport(report, text) {
             details.append(valuesTable(section.values));
     }
     problems.hidden = problems.childElementCount === 0;
-    byId('fix-all').hidden = fixable === 0;
+    byId('fix-all').hidden = fixes === 0;
 }
 
-byId('fix-all').addEventListener('click', () => fix(PageInterface.fixAll));
+byId('fix-all').addEventListener('click', () => fixAll(renames));
 byId('copy-check').addEventListener('click', async () => {
     const said = byId('copy-said');
     try {

@@ -20,7 +20,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { openPage, setText } from './workbench_page.mjs';
+import { dropFiles, openPage, setText } from './workbench_page.mjs';
 
 const [browserName, pagePath, testsFolder, folderCaseList, dlls, screenshots] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
@@ -57,27 +57,6 @@ async function openCase(page, dest) {
     const vehicle = path.join(dest, 'vehicle');
     const files = fs.readdirSync(vehicle).map((name) => path.join(vehicle, name));
     return shownAfter(page, () => dropFiles(page, files));
-}
-
-// Drops files on the page, as an author drops a handful from Explorer.
-async function dropFiles(page, files) {
-    await page.evaluate(() => {
-        const input = document.createElement('input');
-        input.type = 'file';
-        input.multiple = true;
-        input.id = 'test-dropped-files';
-        input.hidden = true;
-        document.body.appendChild(input);
-    });
-    await (await page.$('#test-dropped-files')).uploadFile(...files);
-    await page.evaluate(() => {
-        const input = document.getElementById('test-dropped-files');
-        const dropped = new DataTransfer();
-        for (const file of input.files)
-            dropped.items.add(file);
-        input.remove();
-        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
-    });
 }
 
 // The program's check as the page says it: its own name, no exit status; and

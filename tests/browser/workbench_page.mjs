@@ -1,6 +1,7 @@
 // Opening the workbench page the way every browser test does: offline,
 // with every request it makes checked and every script error a failure
-// (harness.mjs).
+// (harness.mjs). A page served from this machine (http://127.0.0.1:PORT/,
+// for a page that needs an origin) may ask its own server, and nothing else.
 //
 //   const page = await openPage(browser, browserName, pageUrl, '#fragment');
 
@@ -9,12 +10,14 @@ import { fail } from './harness.mjs';
 export async function openPage(browser, browserName, pageUrl, fragment = '') {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 720 });
-    if (browserName !== 'firefox')
+    const served = pageUrl.startsWith('http://127.0.0.1:') ? new URL(pageUrl).origin + '/' : null;
+    if (browserName !== 'firefox' && served === null)
         await page.setOfflineMode(true);  // Firefox: its network leads nowhere (browsers.mjs)
     await page.setRequestInterception(true);
     page.on('request', (request) => {
         const url = request.url();
-        if (!url.startsWith('file:') && !url.startsWith('data:') && !url.startsWith('blob:'))
+        if (!url.startsWith('file:') && !url.startsWith('data:') && !url.startsWith('blob:') &&
+            !(served !== null && url.startsWith(served)))
             fail('the page requested ' + url);
         request.continue();
     });
@@ -36,4 +39,25 @@ export async function setText(page, id, text) {
 export async function checkOutput(page, before) {
     await page.waitForFunction((old) => document.getElementById('check-output').textContent !== old, {}, before);
     return page.$eval('#check-output', (element) => element.textContent);
+}
+
+// Drops files on the page, as an author drops a handful from Explorer.
+export async function dropFiles(page, files) {
+    await page.evaluate(() => {
+        const input = document.createElement('input');
+        input.type = 'file';
+        input.multiple = true;
+        input.id = 'test-dropped-files';
+        input.hidden = true;
+        document.body.appendChild(input);
+    });
+    await (await page.$('#test-dropped-files')).uploadFile(...files);
+    await page.evaluate(() => {
+        const input = document.getElementById('test-dropped-files');
+        const dropped = new DataTransfer();
+        for (const file of input.files)
+            dropped.items.add(file);
+        input.remove();
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
+    });
 }

@@ -1,0 +1,301 @@
+// Saving into the vehicle folder from the workbench page, in a real browser.
+//
+// Chromium: the page is served from this machine (a page from disk has no
+// origin, and so no private file system); each case fills a folder of the
+// origin's private file system with a vehicle folder and lets it answer the
+// folder picker. Fix all and Save into the folder leave the files the
+// program's fix leaves (the fixed file with its line ends, the old bytes
+// kept beside it, every other file as it was) and the check of the folder
+// finds no problem; a rename makes the plug-in's settings file of a stray
+// one; a file changed behind the page's back is not replaced until the
+// author says so; a refused permission or a failed write leaves every file
+// as it was, says so and keeps the download; a rename to a name that is
+// taken is not made. axe-core finds nothing with the choice on screen.
+//
+// Firefox, which gives pages no folder to write: Save downloads the file
+// under its name and says where it goes.
+//
+//   node save_test.mjs chromium|firefox PAGE.html DLL SCREENSHOTS
+
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { fail, finish, inBrowser } from './harness.mjs';
+import { dropFiles, openPage, setText } from './workbench_page.mjs';
+
+const [browserName, pagePath, dllPath, screenshots] = process.argv.slice(2);
+fs.mkdirSync(screenshots, { recursive: true });
+const shot = (page, id, name) => page.$(id).then((element) => element.screenshot({ path: path.join(screenshots, name) }));
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const dll = fs.readFileSync(dllPath);
+const crlf = (text) => Buffer.from(text.replace(/\n/g, '\r\n'));
+const class12 = crlf('[DATA]\nPowerPanel=10\nBreakPanel=11\nNotchLag=1,000\n');
+const class12Fixed = crlf('[DATA]\nPowerPanel=10\nBrakePanel=11\nNotchLag=1000\n');
+const others = { 'horn.wav': Buffer.from('RIFF a sound'), 'panel.cfg': crlf('[This]\nImages=panel.png\n') };
+
+// Fills a folder of the page's private file system, place/NAME, with the
+// files, and lets it answer the folder picker.
+async function fillFolder(page, place, name, files) {
+    const encoded = Object.entries(files).map(([file, bytes]) => [file, Buffer.from(bytes).toString('base64')]);
+    await page.evaluate(async (place, name, encoded) => {
+        const root = await navigator.storage.getDirectory();
+        const folder = await (await root.getDirectoryHandle(place, { create: true }))
+            .getDirectoryHandle(name, { create: true });
+        for (const [file, base64] of encoded) {
+            const writable = await (await folder.getFileHandle(file, { create: true })).createWritable();
+            await writable.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+            await writable.close();
+        }
+        window.testFolder = folder;
+        window.showDirectoryPicker = async () => folder;
+    }, place, name, encoded);
+}
+
+// The folder's files now, by name, as base64.
+async function filesIn(page) {
+    const listed = await page.evaluate(async () => {
+        const files = {};
+        for await (const [name, handle] of window.testFolder.entries()) {
+            const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+            files[name] = btoa(Array.from(bytes, (byte) => String.fromCharCode(byte)).join(''));
+        }
+        return files;
+    });
+    return Object.fromEntries(Object.entries(listed).map(([name, base64]) => [name, Buffer.from(base64, 'base64')]));
+}
+
+// Holds the folder's files against what they should be, byte for byte.
+function expectFiles(files, expected, what) {
+    const names = Object.keys(files).sort().join(', ');
+    if (names !== Object.keys(expected).sort().join(', '))
+        fail(`${what}: the folder holds ${names}, not ${Object.keys(expected).sort().join(', ')}`);
+    for (const [name, bytes] of Object.entries(expected)) {
+        if (files[name] && !files[name].equals(Buffer.from(bytes)))
+            fail(`${what}: ${name} holds ${JSON.stringify(files[name].toString('latin1').slice(0, 200))}`);
+    }
+}
+
+// Waits until the page has checked once more than it had (it counts its checks).
+async function afterCheck(page, act) {
+    const checks = () => page.$eval('#check-output', (element) => Number(element.dataset.checks || 0));
+    const before = await checks();
+    await act();
+    await page.waitForFunction((old) => Number(document.getElementById('check-output').dataset.checks || 0) > old,
+                               {}, before);
+}
+
+const said = (page) => page.$eval('#save-said', (element) => element.textContent);
+const checkText = (page) => page.$eval('#check-output', (element) => element.textContent);
+
+// Presses Save into the folder and waits for what the page says of it.
+async function save(page) {
+    await page.$eval('#save-said', (element) => { element.textContent = ''; });
+    await page.click('#save-into');
+    await page.waitForFunction(() => {
+        const text = document.getElementById('save-said').textContent;
+        return !document.getElementById('save-conflict').hidden || (text !== '' && !text.startsWith('Saving'));
+    });
+}
+
+// A case: a page with the folder place/Class 12 open by the folder button.
+async function openCase(browser, pageUrl, place, files) {
+    const page = await openPage(browser, browserName, pageUrl);
+    await fillFolder(page, place, 'Class 12', files);
+    await afterCheck(page, () => page.click('#open-folder'));
+    const button = await page.$eval('#save-into', (element) => (element.hidden ? '' : element.textContent));
+    if (button !== 'Save into Class 12')
+        fail(`${place}: the folder opened by the picker gives no "Save into Class 12" but "${button}"`);
+    return page;
+}
+
+async function chromiumCases(browser, pageUrl) {
+    // Fix all, then Save: the program's fixed file, the old kept as the
+    // backup, the rest untouched; the check of the disk finds no problem. A
+    // second save keeps the first backup and takes the next free name.
+    const folder = { 'Class12.dll': dll, 'Class12.ini': class12, ...others };
+    let page = await openCase(browser, pageUrl, 'fix-all', folder);
+    await shot(page, '#settings-area', 'save-report.png');
+    await page.click('#fix-all');
+    await page.waitForFunction(() => document.getElementById('fix-all').hidden);
+    await save(page);
+    expectFiles(await filesIn(page), { ...folder, 'Class12.ini': class12Fixed, 'Class12.ini.bak': class12 },
+                'Fix all and Save');
+    if (!(await checkText(page)).includes('No problems found') || !(await said(page)).includes('Class12.ini.bak'))
+        fail('after Save the check of the folder is not clean, or the page does not name the backup:\n' +
+             await said(page) + '\n' + await checkText(page));
+    if ((await page.$eval('#settings', (element) => element.value)) !== class12Fixed.toString().replace(/\r/g, ''))
+        fail('after Save the editor does not hold the file from the folder');
+    await shot(page, '#settings-area', 'save-done.png');
+    await afterCheck(page, () => setText(page, 'settings', '[DATA]\nPowerPanel=20\n'));
+    await save(page);
+    expectFiles(await filesIn(page), { ...folder, 'Class12.ini': crlf('[DATA]\nPowerPanel=20\n'),
+        'Class12.ini.bak': class12, 'Class12.ini.2.bak': class12Fixed }, 'a second Save');
+    await page.close();
+
+    // A stray Veltrand.ini beside the renamed plug-in: its rename, queued by
+    // Fix all, brings it into the editor, fixed; Save renames it and writes it.
+    const stray = { 'Class12.dll': dll, 'Veltrand.ini': class12, ...others };
+    page = await openCase(browser, pageUrl, 'stray', stray);
+    await page.click('#fix-all');
+    await page.waitForFunction(() => document.getElementById('fix-all').hidden);
+    if (!(await said(page)).includes('Save into Class 12 renames Veltrand.ini to Class12.ini'))
+        fail('a queued rename is not said: ' + await said(page));
+    await save(page);
+    expectFiles(await filesIn(page), { ...others, 'Class12.dll': dll, 'Class12.ini': class12Fixed,
+        'Class12.ini.bak': class12 }, 'the stray settings file renamed and saved');
+    if (!(await checkText(page)).includes('No problems found'))
+        fail('after the rename the check is not clean:\n' + await checkText(page));
+    await page.close();
+
+    // Changed behind the page's back: nothing written, both texts shown, and
+    // "Replace it with mine" writes the editor's, keeping theirs.
+    const theirs = crlf('[DATA]\nPowerPanel=30\n');
+    page = await openCase(browser, pageUrl, 'changed', folder);
+    await afterCheck(page, () => setText(page, 'settings', '[DATA]\nPowerPanel=40\n'));
+    await page.evaluate(async (text) => {
+        const writable = await (await window.testFolder.getFileHandle('Class12.ini')).createWritable();
+        await writable.write(text);
+        await writable.close();
+    }, theirs.toString());
+    await save(page);
+    expectFiles(await filesIn(page), { ...folder, 'Class12.ini': theirs }, 'a file changed behind the page\'s back');
+    const conflict = await page.$eval('#save-conflict', (element) => (element.hidden ? '' : element.innerText));
+    if (!conflict.includes('Class12.ini changed in the folder since the page read it, so it was not replaced') ||
+        !conflict.includes('PowerPanel=30') || !conflict.includes('PowerPanel=40'))
+        fail('a file changed behind the page\'s back is not said with both texts: ' + conflict);
+    await shot(page, '#settings-area', 'save-conflict.png');
+    await page.evaluate(axeSource);
+    for (const violation of await page.evaluate(async () => (await window.axe.run(document)).violations
+        .map((v) => `${v.id}: ${v.help}: ${v.nodes.map((node) => node.target.join(' ')).join('; ')}`)))
+        fail('with the choice shown, axe-core finds ' + violation);
+    await page.click('#conflict-mine');
+    await page.waitForFunction(() => document.getElementById('save-said').textContent.startsWith('Wrote'));
+    expectFiles(await filesIn(page), { ...folder, 'Class12.ini': crlf('[DATA]\nPowerPanel=40\n'),
+        'Class12.ini.bak': theirs }, '"Replace it with mine"');
+
+    // Changed while the page writes, after it read the file a first time:
+    // the file read again just before it is replaced stops the save.
+    await afterCheck(page, () => setText(page, 'settings', '[DATA]\nPowerPanel=70\n'));
+    await page.evaluate((text) => {
+        const write = FileSystemWritableFileStream.prototype.write;
+        FileSystemWritableFileStream.prototype.write = async function (data) {
+            await write.call(this, data);
+            FileSystemWritableFileStream.prototype.write = write;
+            const other = await (await window.testFolder.getFileHandle('Class12.ini')).createWritable();
+            await other.write(text);
+            await other.close();
+        };
+    }, theirs.toString());
+    await save(page);
+    expectFiles(await filesIn(page), { ...folder, 'Class12.ini': theirs, 'Class12.ini.bak': theirs },
+                'a file changed while the page writes');
+    if (await page.$eval('#save-conflict', (element) => element.hidden))
+        fail('a file changed while the page writes is not said');
+    await page.close();
+
+    // Permission refused, then a write the browser does not allow after the
+    // backup was made: a message, every file as it was, the download kept.
+    page = await openCase(browser, pageUrl, 'refused', folder);
+    await afterCheck(page, () => setText(page, 'settings', '[DATA]\nPowerPanel=50\n'));
+    await page.evaluate(() => { window.testFolder.requestPermission = async () => 'denied'; });
+    await save(page);
+    expectFiles(await filesIn(page), folder, 'a refused permission');
+    const refused = await said(page);
+    if (!refused.includes('not allowed to write') || !refused.includes('Nothing was changed') ||
+        !refused.includes('Save as Class12.ini still downloads'))
+        fail('a refused permission is not said plainly: ' + refused);
+    await shot(page, '#settings-area', 'save-refused.png');
+    await page.evaluate(() => {
+        delete window.testFolder.requestPermission;
+        const create = FileSystemFileHandle.prototype.createWritable;
+        FileSystemFileHandle.prototype.createWritable = function (...options) {
+            return this.name === 'Class12.ini' ? Promise.reject(new DOMException('no', 'NotAllowedError')) :
+                create.apply(this, options);
+        };
+    });
+    await save(page);
+    expectFiles(await filesIn(page), folder, 'a write that is not allowed');
+    if (!(await said(page)).includes('Nothing was changed'))
+        fail('a write that is not allowed is not said: ' + await said(page));
+    if (await page.$eval('#save-settings', (element) => element.hidden))
+        fail('after a failed save the download is not offered');
+    await page.close();
+
+    // A rename to a name taken since the page read the folder: not made,
+    // and neither file changed.
+    const lookAlike = { 'Class12.dll': dll, 'Class12.ini.txt': class12 };
+    page = await openCase(browser, pageUrl, 'taken', lookAlike);
+    const rename = await page.$$eval('#check-problems button.fix', (buttons) => buttons.map((b) => b.textContent));
+    if (!rename.includes('Fix: rename it Class12.ini'))
+        fail('a look-alike has no rename to fix it: ' + rename.join(', '));
+    await page.click('#check-problems button.fix');
+    await page.waitForFunction(() => document.getElementById('settings').value.includes('NotchLag=1,000'));
+    const other = crlf('[DATA]\nPowerPanel=60\n');
+    await page.evaluate(async (text) => {
+        const writable = await (await window.testFolder.getFileHandle('Class12.ini', { create: true })).createWritable();
+        await writable.write(text);
+        await writable.close();
+    }, other.toString());
+    await save(page);
+    expectFiles(await filesIn(page), { ...lookAlike, 'Class12.ini': other }, 'a rename to a taken name');
+    if (!(await page.$eval('#save-conflict', (element) => element.innerText))
+        .includes('Class12.ini.txt was not renamed: there is a file named Class12.ini already, and both are kept'))
+        fail('a rename to a taken name is not said');
+    await page.close();
+}
+
+// Firefox: Save downloads Class12.ini and says where it goes.
+async function firefoxCase(browser) {
+    const work = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || os.tmpdir()), 'veltrand-save-'));
+    try {
+        fs.writeFileSync(path.join(work, 'Class12.dll'), dll);
+        fs.writeFileSync(path.join(work, 'Class12.ini'), class12);
+        const page = await openPage(browser, browserName, pathToFileURL(path.resolve(pagePath)).href);
+        await afterCheck(page, () => dropFiles(page, ['Class12.dll', 'Class12.ini'].map((f) => path.join(work, f))));
+        if (!(await page.$eval('#save-into', (element) => element.hidden)))
+            fail('Firefox offers to save into a folder it cannot write');
+        await page.evaluate(() => {
+            const made = URL.createObjectURL;
+            URL.createObjectURL = (blob) => { window.savedBlob = blob; return made(blob); };
+            HTMLAnchorElement.prototype.click = function () { window.savedAs = this.download; };
+        });
+        await page.click('#save-settings');
+        const saved = await page.evaluate(async () => ({ name: window.savedAs,
+            bytes: Array.from(new Uint8Array(await window.savedBlob.arrayBuffer())) }));
+        if (saved.name !== 'Class12.ini' || !Buffer.from(saved.bytes).equals(class12))
+            fail(`the download is ${saved.name}: ${Buffer.from(saved.bytes).toString()}`);
+        const text = await said(page);
+        if (text !== 'Your browser saves Class12.ini in your Downloads folder. Move it into the vehicle folder, ' +
+            'replacing the Class12.ini there. If the browser named it Class12 (1).ini, rename it Class12.ini.')
+            fail('the download does not say where the file goes: ' + text);
+        await shot(page, '#settings-area', 'save-download.png');
+        await page.close();
+    } finally {
+        fs.rmSync(work, { recursive: true, force: true });
+    }
+}
+
+await inBrowser(browserName, async (browser) => {
+    if (browserName === 'firefox') {
+        await firefoxCase(browser);
+        return;
+    }
+    const html = fs.readFileSync(pagePath);
+    const server = http.createServer((request, response) => {
+        const found = request.url === '/';
+        response.writeHead(found ? 200 : 404, { 'Content-Type': 'text/html; charset=utf-8' });
+        response.end(found ? html : '');
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+        await chromiumCases(browser, `http://127.0.0.1:${server.address().port}/`);
+    } finally {
+        server.close();
+    }
+});
+finish('Save writes into the vehicle folder as the program fixes it, and nothing is ever lost');
