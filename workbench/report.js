@@ -87,9 +87,13 @@ function drawReport(report, text) {
     details.replaceChildren();
     let fixes = 0;
     renames = [];
+    const verdictClass = report.status === PageInterface.exit.done ? 'verdict good' : 'verdict bad';
+    // One verdict for the whole folder, where it holds several copies of the
+    // plug-in; each copy's own under it.
+    if (report.verdict !== '')
+        verdicts.append(element('p', report.verdict, verdictClass));
     for (const section of report.sections) {
-        verdicts.append(element('p', section.verdict,
-            report.status === PageInterface.exit.done ? 'verdict good' : 'verdict bad'));
+        verdicts.append(element('p', section.verdict, report.verdict !== '' ? 'note' : verdictClass));
         for (const problem of section.problems) {
             problems.append(problemItem(problem));
             if (fixable(problem))

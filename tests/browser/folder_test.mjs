@@ -85,6 +85,16 @@ await inBrowser(browserName, async (browser) => {
         const expected = asThePageSaysIt(fs.readFileSync(path.join(testsFolder, 'folders', name + '.expected'), 'utf8'));
         if (pathsAside(shown) !== expected)
             fail(`the folder ${name}:\n${shown}\nexpected, as the program says it:\n${expected}`);
+        // The verdict the page shows first is the program's last line, and
+        // it agrees with the program's exit status.
+        const lastLine = expected.trimEnd().split('\n').pop();
+        const [verdict, good] = await page.$eval('#check-verdict p',
+            (first) => [first.textContent, first.classList.contains('good')]);
+        const status = Number(/\[exit (\d+)\]/.exec(fs.readFileSync(path.join(testsFolder, 'folders', name + '.expected'),
+                                                                   'utf8'))[1]);
+        if (pathsAside(verdict) !== lastLine || good !== (status === 0))
+            fail(`the folder ${name}: the page's verdict is "${verdict}" (${good ? 'good' : 'bad'}), ` +
+                 `the program's "${lastLine}" (exit ${status})`);
         await page.close();
     }
 
