@@ -88,7 +88,7 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
             add(entry.path());
     else
         for (const std::string& name : only)
-            add(folder / fs::path(name));
+            add(folder / PathFromUtf8(name));
     view.Read = [paths](size_t entry, uint64_t offset, size_t length) -> std::optional<std::string> {
         std::ifstream file((*paths)[entry], std::ios::binary);
         std::string bytes(length, '\0');
@@ -105,9 +105,9 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
 // when loaded from the current folder.
 PathCheck CheckModule(const std::string& path)
 {
-    const fs::path module = fs::path(path);
+    const fs::path module = PathFromUtf8(path);
     const std::string folder = module.has_parent_path() ? Utf8Path(module.parent_path()) : std::string();
-    const FolderView view = DiskFolder(folder.empty() ? fs::path(".") : fs::path(folder), folder);
+    const FolderView view = DiskFolder(folder.empty() ? fs::path(".") : PathFromUtf8(folder), folder);
     const FolderView workingDirectory = DiskFolder(".", "", {std::string(WorkingDirectorySettingsName)});
     const std::optional<size_t> entry = view.Find(Utf8Path(module.filename()));
     if (!entry)
@@ -118,13 +118,13 @@ PathCheck CheckModule(const std::string& path)
 // A vehicle folder: the plug-in found by what it is.
 PathCheck CheckFolder(const std::string& path, const std::optional<std::string>& simulator)
 {
-    const FolderView vehicle = DiskFolder(fs::path(path), path);
+    const FolderView vehicle = DiskFolder(PathFromUtf8(path), path);
     std::optional<FolderView> simulatorView;
     if (simulator) {
-        if (KindOf(fs::path(*simulator)).What != FileKind::Folder)
+        if (KindOf(PathFromUtf8(*simulator)).What != FileKind::Folder)
             return {std::nullopt,
                     "--simulator " + *simulator + " is no folder; name the folder the simulator starts in"};
-        simulatorView = DiskFolder(fs::path(*simulator), *simulator, {std::string(WorkingDirectorySettingsName)});
+        simulatorView = DiskFolder(PathFromUtf8(*simulator), *simulator, {std::string(WorkingDirectorySettingsName)});
     }
     const Checker checker{CheckerName, VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
     return {CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, checker), {}};
@@ -134,10 +134,10 @@ PathCheck CheckFolder(const std::string& path, const std::optional<std::string>&
 PathCheck CheckLoneFile(const std::string& path)
 {
     CheckedFile file{path, std::nullopt, std::nullopt};
-    InputFile input = ReadInputFile(fs::path(path));
+    InputFile input = ReadInputFile(PathFromUtf8(path));
     if (input.Bytes) {
         file.Bytes = std::move(input.Bytes);
-        file.System = ReadAsTheSystemDoes(fs::path(path));
+        file.System = ReadAsTheSystemDoes(PathFromUtf8(path));
     }
     return {CheckSettingsFileAlone(file, input.Problem), {}};
 }
@@ -157,7 +157,7 @@ int StatusOf(const FolderCheck& check)
 
 PathCheck CheckPath(const std::string& path, const std::optional<std::string>& simulator)
 {
-    const FileKind kind = KindOf(fs::path(path));
+    const FileKind kind = KindOf(PathFromUtf8(path));
     const auto fail = [](const std::string& problem) { return PathCheck{std::nullopt, problem}; };
     if (simulator && kind.What != FileKind::Folder)
         return fail("--simulator goes with a vehicle folder");

@@ -120,7 +120,7 @@ int Fail(const std::string& message, int status)
 
 int RunScenario(const Options& options, const std::function<void(double share)>& progress)
 {
-    const InputFile file = ReadInputFile(fs::path(options.ScenarioPath));
+    const InputFile file = ReadInputFile(PathFromUtf8(options.ScenarioPath));
     if (!file.Bytes)
         return Fail("cannot read " + options.ScenarioPath + ": " + file.Problem, ExitCannotRun);
     const ParsedScenario parsed = ParseScenario(*file.Bytes);
@@ -132,7 +132,7 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
 
     std::optional<PendingFile> svg;
     if (options.SvgPath) {
-        svg.emplace(fs::path(*options.SvgPath));
+        svg.emplace(PathFromUtf8(*options.SvgPath));
         if (!svg->IsOpen())
             return Fail("cannot write " + *options.SvgPath, ExitCannotRun);
     }
@@ -140,7 +140,7 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
     // An absolute path, so that the loader takes exactly this file and does
     // not search for one of the same name elsewhere.
     std::error_code error;
-    const fs::path modulePath = fs::absolute(fs::path(options.ModulePath), error);
+    const fs::path modulePath = fs::absolute(PathFromUtf8(options.ModulePath), error);
     if (error)
         return Fail("cannot load " + options.ModulePath + ": " + error.message(), ExitProblems);
     if (const std::string problem = ModuleProblem(KindOf(modulePath), PluginModuleName()); !problem.empty())

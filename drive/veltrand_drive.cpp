@@ -8,6 +8,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "check_command.h"
 #include "command_line.h"
@@ -45,7 +46,7 @@ int OfferFixes(const Options& options, const CheckRun& checked)
     return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder);
 }
 
-int Run(int argc, char** argv, bool ownsWindow)
+int Run(int argc, const char* const* argv, bool ownsWindow)
 {
     if (argc == 1 && ownsWindow) {
         std::cout << HowToUse;
@@ -83,8 +84,15 @@ int Run(int argc, char** argv, bool ownsWindow)
 // author has read what it says.
 int main(int argc, char** argv)
 {
+    platform::ShowUtf8OnConsole();
     const bool ownsWindow = platform::OwnsItsConsoleWindow();
-    const int status = Run(argc, argv, ownsWindow);
+    // The arguments as UTF-8, as every name is within the program: a folder
+    // named in any language, typed or dropped.
+    const std::vector<std::string> arguments = platform::Utf8Arguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    const int status = Run(static_cast<int>(pointers.size()), pointers.data(), ownsWindow);
     if (ownsWindow) {
         std::cout << "\nPress Enter to close this window." << std::flush;
         std::cin.get();

@@ -17,7 +17,7 @@ import sys
 import pefile
 
 MACHINES = {"x86": 0x14C, "x64": 0x8664}
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "msvcrt.dll", "ntdll.dll", "advapi32.dll", "ucrtbase.dll"}
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "msvcrt.dll", "ntdll.dll", "advapi32.dll", "ucrtbase.dll", "shell32.dll"}
 
 
 def definition_names(path):
