@@ -18,6 +18,7 @@
 #include "scenario_player.h"
 #include "settings_file.h"
 #include "settings_path.h"
+#include "settle_watch.h"
 #include "svg_chart.h"
 
 namespace fs = std::filesystem;
@@ -92,9 +93,11 @@ SettingsFiles FindSettingsFiles(const std::string& givenPath, const fs::path& mo
 void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles& files,
                         const IndicatorSettings& settings)
 {
-    char versionText[16];
-    std::snprintf(versionText, sizeof versionText, "0x%08X", static_cast<unsigned>(version));
-    out << "# plug-in version " << versionText << "\n";
+    // The version of the simulator's plug-in interface the plug-in was made
+    // for, as it answers the simulator: major in the high half, minor low.
+    constexpr unsigned HalfBits = 16;
+    const auto number = static_cast<unsigned>(version);
+    out << "# simulator interface version " << (number >> HalfBits) << "." << (number & 0xFFFFU) << "\n";
     out << "# settings: " << WorkingDirectorySettings << (files.WorkingDirectoryFileExisted ? " read" : " not found")
         << "\n";
     out << "# settings: " << files.ModuleFile;
@@ -160,13 +163,16 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
     FrameReport report(std::cout, options.Format, options.Unit);
     ChartModel chart(settings);
     RunObserver observer;
+    SettleWatch settling(settings);
     observer.Frame = [&](const FrameRecord& frame) {
         report.Frame(frame);
+        settling.Frame(frame.Time);
         if (svg)
             chart.Frame(frame);
     };
     observer.Event = [&](const ScenarioEvent& event, int32_t hostTime) {
         report.Event(event, hostTime);
+        settling.Event(event, hostTime);
         if (svg)
             chart.Event(event, hostTime);
     };
@@ -175,6 +181,11 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
     module.Unload();
     std::cout.flush();
 
+    // A movement the panel never showed: the scenario ends inside its
+    // settle window.
+    for (const SettleWatch::Unshown& movement : settling.Left())
+        std::cerr << options.ScenarioPath << ":" << movement.Movement.Line << ": note: " << settling.Words(movement)
+                  << "\n";
     if (run.SoundTouched)
         return Fail("the module wrote into the sound array", ExitProblems);
     if (svg) {

@@ -61,6 +61,21 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/compare_output.cmake)
 compare_with_expected("${actual}" ${EXPECTED} ${WORK_DIR} "")
 
+# The notes on movements the scenario ends too soon to show, as NAME.notes
+# beside the expected table says them (none where there is no such file),
+# each with the scenario's own name.
+string(REPLACE "\r" "" errors "${errors}")
+string(REPLACE ";" "<semicolon>" errors "${errors}")  # not a list's separator here
+string(REGEX MATCHALL "[^\n]*: note: [^\n]*\n" notes "${errors}")
+list(JOIN notes "" notes)
+string(REPLACE "<semicolon>" ";" notes "${notes}")
+get_filename_component(scenario_file_name ${SCENARIO} NAME)
+string(REPLACE "${SCENARIO}:" "${scenario_file_name}:" notes "${notes}")
+string(REGEX REPLACE "\\.out$" ".notes" expected_notes ${EXPECTED})
+if(EXISTS ${expected_notes} OR NOT notes STREQUAL "")
+    compare_with_expected("${notes}" ${expected_notes} ${WORK_DIR} "")
+endif()
+
 if(SVG_EXPECTED)
     file(READ ${SVG_EXPECTED} expected_svg)
     file(READ ${WORK_DIR}/chart.svg actual_svg)
