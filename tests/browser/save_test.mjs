@@ -260,9 +260,19 @@ async function firefoxCase(browser) {
         if (!(await page.$eval('#save-into', (element) => element.hidden)))
             fail('Firefox offers to save into a folder it cannot write');
         await page.evaluate(() => {
+            // The blob behind the link Save clicks, not the live chart's,
+            // which the cab makes a few times a second.
             const made = URL.createObjectURL;
-            URL.createObjectURL = (blob) => { window.savedBlob = blob; return made(blob); };
-            HTMLAnchorElement.prototype.click = function () { window.savedAs = this.download; };
+            const blobs = new Map();
+            URL.createObjectURL = (blob) => {
+                const url = made(blob);
+                blobs.set(url, blob);
+                return url;
+            };
+            HTMLAnchorElement.prototype.click = function () {
+                window.savedAs = this.download;
+                window.savedBlob = blobs.get(this.href);
+            };
         });
         await page.click('#save-settings');
         const saved = await page.evaluate(async () => ({ name: window.savedAs,

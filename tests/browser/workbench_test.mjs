@@ -133,9 +133,19 @@ await inBrowser(browserName, async (browser) => {
             shown = await runOutput(page, async () => (await page.$('#open-scenario')).uploadFile(scenarioFile));
         }
         shown = shown.replace(settingsPath, 'Veltrand.ini');
+        // The table as the driver prints it, and apart from it the notes on
+        // movements the scenario ends too soon to show, each after its place.
+        const lines = shown.replace(/\r/g, '').split('\n');
+        const isNote = (line) => line.includes(': note: ');
+        const noteText = (line) => line.slice(line.indexOf(': note: '));
+        const table = lines.filter((line) => !isNote(line)).join('\n');
+        const notes = lines.filter(isNote).map(noteText).join('\n');
         const expected = fs.readFileSync(path.join(scenarioFolder, name.replace(/\.scn$/, '.out')), 'utf8');
-        if (shown.replace(/\r/g, '') !== expected.replace(/\r/g, ''))
-            fail(`replay of ${name}:\n${shown}\nexpected:\n${expected}`);
+        const notesFile = path.join(scenarioFolder, name.replace(/\.scn$/, '.notes'));
+        const expectedNotes = fs.existsSync(notesFile) ?
+            fs.readFileSync(notesFile, 'utf8').replace(/\r/g, '').trim().split('\n').map(noteText).join('\n') : '';
+        if (table !== expected.replace(/\r/g, '') || notes !== expectedNotes)
+            fail(`replay of ${name}:\n${shown}\nexpected:\n${expected}${expectedNotes}`);
     }
 
     // Keys move the handles, and the panel follows after the settle delay,
