@@ -95,9 +95,9 @@ FolderView Noting(const FolderView& folder, FolderRole role, Wanted& wanted)
             wanted.Ranges[at].push_back({entry, offset, length});
         return bytes;
     };
-    if (folder.Size)
-        view.Size = [&folder, &wanted, at](size_t entry) {
-            const std::optional<uint64_t> size = folder.Size(entry);
+    if (folder.AskSize)
+        view.AskSize = [&folder, &wanted, at](size_t entry) {
+            const std::optional<uint64_t> size = folder.AskSize(entry);
             if (!size)
                 wanted.Sizes[at].push_back(entry);
             return size;
@@ -178,7 +178,7 @@ public:
                                       : folder->PathOf(ats ? folder->Entries[*ats].Name : atsName);
         Read(*folder, ats, shown, where);
         if (files_.back().Bytes && where == SettingsSource::Place::SimulatorFolder)
-            plugin_.WorkingDirectoryEntry = ats;
+            plugin_.AtsEntry = ats;
     }
 
     // The module's own settings file.
@@ -334,7 +334,7 @@ void HeldBytes::Give(size_t entry, uint64_t offset, size_t length, std::string b
 
 FolderView HeldBytes::Over(FolderView listing) const
 {
-    listing.Size = [this](size_t entry) -> std::optional<uint64_t> {
+    listing.AskSize = [this](size_t entry) -> std::optional<uint64_t> {
         const auto found = sizes_.find(entry);
         return found == sizes_.end() ? std::nullopt : std::optional(found->second);
     };
@@ -352,9 +352,9 @@ std::string FolderView::PathOf(std::string_view name) const
 
 std::optional<uint64_t> FolderView::SizeOf(size_t entry) const
 {
-    if (Entries[entry].Size || !Size)
+    if (Entries[entry].Size || !AskSize)
         return Entries[entry].Size;
-    return Size(entry);
+    return AskSize(entry);
 }
 
 std::optional<size_t> FolderView::Find(std::string_view name) const

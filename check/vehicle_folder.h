@@ -50,7 +50,7 @@ struct FolderView {
     char Separator = '/';  // between the folder and a name, as the author's system writes it
     std::vector<FolderEntry> Entries;
     ReadEntry Read;
-    SizeOfEntry Size;        // may be empty where the listing gives every size
+    SizeOfEntry AskSize;     // may be empty where the listing gives every size
     ReadAsTheSystem System;  // may be empty
 
     // An entry's size, from the listing or asked for.
@@ -127,10 +127,10 @@ struct CheckedPlugin {
     std::optional<PeImage> Image;         // what the DLL says of itself, where a folder's check read it
     std::vector<SettingsSource> Sources;  // in the order the plug-in reads them
     SettingsCheck Settings;
-    std::string SettingsName;                     // its own settings file's name
-    std::optional<size_t> SettingsEntry;          // that file's entry, where the check read it
-    std::optional<size_t> WorkingDirectoryEntry;  // ATS.ini's entry in the simulator's folder, where read
-    std::vector<std::string> Backups;             // the backups a fix kept of its settings file, as shown
+    std::string SettingsName;             // its own settings file's name
+    std::optional<size_t> SettingsEntry;  // that file's entry, where the check read it
+    std::optional<size_t> AtsEntry;       // ATS.ini's entry in the simulator's folder, where read
+    std::vector<std::string> Backups;     // the backups a fix kept of its settings file, as shown
 };
 
 // What the check says of itself to authors: "this workbench", "this

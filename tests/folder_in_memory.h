@@ -52,7 +52,7 @@ struct MadeFolder {
         view.Read = [this](size_t entry, uint64_t offset, size_t length) -> std::optional<std::string> {
             return BytesOf(entry, offset, length);
         };
-        view.Size = [this](size_t entry) -> std::optional<uint64_t> { return Entries.at(entry).Bytes.size(); };
+        view.AskSize = [this](size_t entry) -> std::optional<uint64_t> { return Entries.at(entry).Bytes.size(); };
         return view;
     }
 

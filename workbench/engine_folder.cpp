@@ -157,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
         return entry && *entry < opened.Folders.at(which).View.Entries.size() ? entry : std::nullopt;
     };
     opened.SettingsEntry = plugin != nullptr ? listed(plugin->SettingsEntry, Vehicle) : std::nullopt;
-    opened.AtsEntry = plugin != nullptr ? listed(plugin->WorkingDirectoryEntry, Simulator) : std::nullopt;
+    opened.AtsEntry = plugin != nullptr ? listed(plugin->AtsEntry, Simulator) : std::nullopt;
     return KeepCheck(check, UnitFrom(unit), vehicle.PathOf(opened.SettingsName));
 }
 
