@@ -173,7 +173,8 @@ EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit)
 
 // The last check as the page draws it, as JSON: the exit status, the text
 // the program prints, each section's notes, values, problems and verdict,
-// and the one verdict for several copies of the plug-in (empty for one). bytes: the file the editor holds, for where its problems stand.
+// and the one verdict for several copies of the plug-in (empty for one).
+// bytes: the file the editor holds, for where its problems stand.
 EMSCRIPTEN_KEEPALIVE const char* veltrand_check_report(const char* bytes, int count)
 {
     static std::string json;
