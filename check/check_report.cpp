@@ -131,6 +131,7 @@ std::string CopiesNote(const FolderCheck& check)
         });
     }
     std::vector<std::string> sharedNames;
+    sharedNames.reserve(shared.size());
     for (const int32_t element : shared)
         sharedNames.push_back(std::to_string(element));
     return std::to_string(check.Plugins.size()) + " copies of Veltrand here, " + check_words::Listed(names) +

@@ -4,8 +4,8 @@
 
 std::string_view CodeName(FindingCode code)
 {
-    const auto kind = std::find_if(std::begin(FindingKinds), std::end(FindingKinds),
-                                   [&](const FindingKind& k) { return k.Code == code; });
+    const auto* const kind = std::find_if(std::begin(FindingKinds), std::end(FindingKinds),
+                                          [&](const FindingKind& k) { return k.Code == code; });
     return kind->Name;
 }
 

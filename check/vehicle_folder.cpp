@@ -87,7 +87,7 @@ Finding Renaming(FindingCode code, const std::string& path, std::string text, co
 // for and did not have.
 FolderView Noting(const FolderView& folder, FolderRole role, Wanted& wanted)
 {
-    const size_t at = static_cast<size_t>(role);
+    const auto at = static_cast<size_t>(role);
     FolderView view = folder;
     view.Read = [&folder, &wanted, at](size_t entry, uint64_t offset, size_t length) {
         std::optional<std::string> bytes = folder.Read(entry, offset, length);
@@ -411,16 +411,16 @@ FolderCheck CheckSettingsFileAlone(const CheckedFile& file, const std::string& w
     return result;
 }
 
-FolderCheck CheckVehicleFolder(const FolderView& folder, const FolderView* simulatorFolder, const Checker& checker)
+FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simulator, const Checker& checker)
 {
     FolderCheck result;
-    result.Here = folder.Shown.empty() ? "." : folder.Shown;
+    result.Here = vehicle.Shown.empty() ? "." : vehicle.Shown;
     result.By = checker;
-    const FolderView vehicle = Noting(folder, FolderRole::Vehicle, result.Needed);
-    std::optional<FolderView> simulator;
-    if (simulatorFolder != nullptr)
-        simulator = Noting(*simulatorFolder, FolderRole::Simulator, result.Needed);
-    if (!ReadDlls(vehicle, result)) {
+    const FolderView vehicleView = Noting(vehicle, FolderRole::Vehicle, result.Needed);
+    std::optional<FolderView> simulatorView;
+    if (simulator != nullptr)
+        simulatorView = Noting(*simulator, FolderRole::Simulator, result.Needed);
+    if (!ReadDlls(vehicleView, result)) {
         result.Result = FolderCheck::Outcome::Incomplete;
         return result;
     }
@@ -428,13 +428,13 @@ FolderCheck CheckVehicleFolder(const FolderView& folder, const FolderView* simul
     for (const DllFound& dll : result.Dlls) {
         if (!IsVeltrand(dll))
             continue;
-        PluginReader reader(vehicle, dll.Name);
+        PluginReader reader(vehicleView, dll.Name);
         if (first)
             reader.Findings() = result.DllFindings;
         first = false;
-        if (std::optional<Finding> width = WidthFinding(vehicle, dll))
+        if (std::optional<Finding> width = WidthFinding(vehicleView, dll))
             reader.Findings().push_back(std::move(*width));
-        reader.WorkingDirectoryFile(simulator ? &*simulator : nullptr, SettingsSource::Place::SimulatorFolder);
+        reader.WorkingDirectoryFile(simulatorView ? &*simulatorView : nullptr, SettingsSource::Place::SimulatorFolder);
         reader.OwnSettingsFile();
         Add(result, reader);
         if (result.Result == FolderCheck::Outcome::Incomplete)

@@ -90,6 +90,7 @@ int main(int argc, char** argv)
     // named in any language, typed or dropped.
     const std::vector<std::string> arguments = platform::Utf8Arguments(argc, argv);
     std::vector<const char*> pointers;
+    pointers.reserve(arguments.size());
     for (const std::string& argument : arguments)
         pointers.push_back(argument.c_str());
     const int status = Run(static_cast<int>(pointers.size()), pointers.data(), ownsWindow);

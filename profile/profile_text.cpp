@@ -292,7 +292,7 @@ std::vector<Line> LinesOf(const Text<Char>& text)
 }
 
 template <typename Char>
-std::basic_string<Char> EditedUnits(std::basic_string_view<Char> units, std::vector<Edit> edits)
+std::basic_string<Char> EditedUnits(std::basic_string_view<Char> units, const std::vector<Edit>& edits)
 {
     const Text<Char> text(units);
     const std::vector<Line> lines = LinesOf(text);
@@ -332,15 +332,15 @@ std::basic_string<Char> EditedUnits(std::basic_string_view<Char> units, std::vec
 
 }  // namespace
 
-std::string Edited(std::string_view file, std::vector<Edit> edits)
+std::string Edited(std::string_view file, const std::vector<Edit>& edits)
 {
     if (MarkOf(file) == ByteOrderMark::Utf16LittleEndian) {
         const std::string_view body = file.substr(Utf16LittleEndianMark.size());
         const std::u16string units = Utf16Units(body);
-        return std::string(Utf16LittleEndianMark) + Utf16Bytes(EditedUnits<char16_t>(units, std::move(edits))) +
+        return std::string(Utf16LittleEndianMark) + Utf16Bytes(EditedUnits<char16_t>(units, edits)) +
                std::string(body.substr(2 * units.size()));
     }
-    return EditedUnits<char>(file, std::move(edits));
+    return EditedUnits<char>(file, edits);
 }
 
 std::string LineEndingOf(std::string_view file)

@@ -103,7 +103,7 @@ struct Edit {
 // file as given. Edits that overlap one made already, or name a place the
 // file does not have, are left out; an edit given twice is made once. Every
 // byte no edit names is kept.
-std::string Edited(std::string_view file, std::vector<Edit> edits);
+std::string Edited(std::string_view file, const std::vector<Edit>& edits);
 
 // The file's own line ending: that of its first line, CRLF if it has none.
 std::string LineEndingOf(std::string_view file);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "indicator_settings.h"
@@ -14,7 +15,7 @@
 // it, for each such movement, with when it would have shown.
 class SettleWatch {
 public:
-    explicit SettleWatch(const IndicatorSettings& settings) : settings_(settings) {}
+    explicit SettleWatch(IndicatorSettings settings) : settings_(std::move(settings)) {}
 
     void Frame(int32_t time);
     void Event(const ScenarioEvent& event, int32_t hostTime);

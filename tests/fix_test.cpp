@@ -28,7 +28,7 @@ std::vector<FixCase> FixCases()
 {
     std::vector<FixCase> cases;
     for (const fs::directory_entry& entry : fs::directory_iterator(VELTRAND_FIX_CASES)) {
-        const fs::path path = entry.path();
+        const fs::path& path = entry.path();
         if (path.extension() != ".ini")
             continue;
         fs::path fixed = path;
