@@ -32,7 +32,7 @@ protected:
 
     int sync() override
     {
-        const size_t count = static_cast<size_t>(pptr() - pbase());
+        const auto count = static_cast<size_t>(pptr() - pbase());
         // The bytes of a character the buffer ends inside stay for later.
         size_t whole = count;
         size_t back = 0;
@@ -64,7 +64,7 @@ private:
 // The console behind a standard handle, or nothing for a pipe or a file.
 HANDLE ConsoleOf(DWORD which)
 {
-    const HANDLE handle = GetStdHandle(which);
+    HANDLE handle = GetStdHandle(which);
     DWORD mode = 0;
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
 }
@@ -86,6 +86,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv)
     if (wide == nullptr)
         return {argv, argv + argc};
     std::vector<std::string> arguments;
+    arguments.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         arguments.push_back(Utf8From(wide[i], wcslen(wide[i])));
     LocalFree(wide);
@@ -94,11 +95,11 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv)
 
 void ShowUtf8OnConsole()
 {
-    if (const HANDLE console = ConsoleOf(STD_OUTPUT_HANDLE)) {
+    if (HANDLE console = ConsoleOf(STD_OUTPUT_HANDLE)) {
         static ConsoleBuffer output(console);
         std::cout.rdbuf(&output);
     }
-    if (const HANDLE console = ConsoleOf(STD_ERROR_HANDLE)) {
+    if (HANDLE console = ConsoleOf(STD_ERROR_HANDLE)) {
         static ConsoleBuffer errors(console);
         std::cerr.rdbuf(&errors);
     }

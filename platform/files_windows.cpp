@@ -27,8 +27,7 @@ std::string Problem(DWORD error)
 
 std::string WriteNewFile(const std::filesystem::path& path, std::string_view bytes)
 {
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return Problem(GetLastError());
     size_t written = 0;
