@@ -173,7 +173,9 @@ public:
             return;
         }
         const std::optional<size_t> ats = folder->Find(atsName);
-        const std::string shown = where == SettingsSource::Place::WorkingDirectory
+        const auto known = folder->ShownAs.find(atsName);
+        const std::string shown = known != folder->ShownAs.end() ? known->second
+                                  : where == SettingsSource::Place::WorkingDirectory
                                       ? std::string(WorkingDirectorySettings)
                                       : folder->PathOf(ats ? folder->Entries[*ats].Name : atsName);
         Read(*folder, ats, shown, where);
@@ -347,6 +349,8 @@ FolderView HeldBytes::Over(FolderView listing) const
 
 std::string FolderView::PathOf(std::string_view name) const
 {
+    if (const auto known = ShownAs.find(name); known != ShownAs.end())
+        return known->second;
     return Shown.empty() ? std::string(name) : Shown + Separator + std::string(name);
 }
 

@@ -52,11 +52,16 @@ struct FolderView {
     ReadEntry Read;
     SizeOfEntry AskSize;     // may be empty where the listing gives every size
     ReadAsTheSystem System;  // may be empty
+    // Files the author knows by another name than their path, by their name
+    // in the listing: the workbench's settings, which the author opened
+    // under a name of their own or typed into an editor.
+    std::map<std::string, std::string, std::less<>> ShownAs;
 
     // An entry's size, from the listing or asked for.
     std::optional<uint64_t> SizeOf(size_t entry) const;
 
-    // An entry's path as the author would write it.
+    // An entry's path as the author would write it, or the name the author
+    // knows it by (ShownAs).
     std::string PathOf(std::string_view name) const;
     // The entry of that name, in any letter case, as Windows matches names.
     std::optional<size_t> Find(std::string_view name) const;

@@ -59,10 +59,9 @@ std::optional<SystemReading> ReadAsTheSystemDoes(const fs::path& file)
     return reading;
 }
 
-// A folder on the disk as the check sees it: its listing, read now, and its
-// files read as the check asks. Only the entries named are listed where
-// names are given.
-FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vector<std::string>& only = {})
+}  // namespace
+
+FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vector<std::string>& only)
 {
     auto paths = std::make_shared<std::vector<fs::path>>();
     FolderView view;
@@ -100,6 +99,8 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
     view.System = [paths](size_t entry) { return ReadAsTheSystemDoes((*paths)[entry]); };
     return view;
 }
+
+namespace {
 
 // A module named on the command line, with the settings files it would read
 // when loaded from the current folder.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ struct CheckRun {
     int Status;
     std::vector<Finding> Findings;
 };
+
+// A folder on the disk as the check sees it, named shown: its listing, read
+// now, and its files read as the check asks. Only the entries named are
+// listed where names are given.
+FolderView DiskFolder(const std::filesystem::path& folder, std::string shown,
+                      const std::vector<std::string>& only = {});
 
 // The exit status of a folder's check: nothing to fix, something to fix, or
 // nothing to check (no plug-in, or bytes that could not be read).

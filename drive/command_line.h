@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,6 +20,9 @@ struct Options {
     std::optional<std::string> SvgPath;          // Run: where to draw the chart
     std::string ModulePath;                      // Run
     std::string ScenarioPath;                    // Run
+    // Run: the name to show in place of a file's path, where the author knows
+    // the file by another (the workbench's editors, a file opened there).
+    std::map<std::string, std::string> ShownAs;
 };
 
 // The options, or what is wrong with the command line.

@@ -90,17 +90,24 @@ SettingsFiles FindSettingsFiles(const std::string& givenPath, const fs::path& mo
     return files;
 }
 
+// A file's path as the author knows the file (Options::ShownAs).
+std::string ShownName(const Options& options, const std::string& path)
+{
+    const auto known = options.ShownAs.find(path);
+    return known != options.ShownAs.end() ? known->second : path;
+}
+
 void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles& files,
-                        const IndicatorSettings& settings)
+                        const IndicatorSettings& settings, const Options& options)
 {
     // The version of the simulator's plug-in interface the plug-in was made
     // for, as it answers the simulator: major in the high half, minor low.
     constexpr unsigned HalfBits = 16;
     const auto number = static_cast<unsigned>(version);
     out << "# simulator interface version " << (number >> HalfBits) << "." << (number & 0xFFFFU) << "\n";
-    out << "# settings: " << WorkingDirectorySettings << (files.WorkingDirectoryFileExisted ? " read" : " not found")
-        << "\n";
-    out << "# settings: " << files.ModuleFile;
+    out << "# settings: " << ShownName(options, std::string(WorkingDirectorySettings))
+        << (files.WorkingDirectoryFileExisted ? " read" : " not found") << "\n";
+    out << "# settings: " << ShownName(options, files.ModuleFile);
     if (files.ModuleFileExisted)
         out << " read\n";
     else if (platform::EntryExists(files.ModuleFileToRead.c_str()))
@@ -125,11 +132,11 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
 {
     const InputFile file = ReadInputFile(PathFromUtf8(options.ScenarioPath));
     if (!file.Bytes)
-        return Fail("cannot read " + options.ScenarioPath + ": " + file.Problem, ExitCannotRun);
+        return Fail("cannot read " + ShownName(options, options.ScenarioPath) + ": " + file.Problem, ExitCannotRun);
     const ParsedScenario parsed = ParseScenario(*file.Bytes);
     if (!parsed.Errors.empty()) {
         for (const ScenarioError& error : parsed.Errors)
-            std::cerr << ErrorMessage(options.ScenarioPath, error) << "\n";
+            std::cerr << ErrorMessage(ShownName(options, options.ScenarioPath), error) << "\n";
         return ExitCannotRun;
     }
 
@@ -158,7 +165,7 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
 
     const IndicatorSettings settings = SettingsInEffect(Utf8Path(modulePath));
     const bool csv = options.Format == FrameReport::Format::Csv;
-    WriteSettingsLines(csv ? std::cerr : std::cout, api.GetPluginVersion(), files, settings);
+    WriteSettingsLines(csv ? std::cerr : std::cout, api.GetPluginVersion(), files, settings, options);
 
     FrameReport report(std::cout, options.Format, options.Unit);
     ChartModel chart(settings);

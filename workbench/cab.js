@@ -1,6 +1,7 @@
 // The cab: handles moved by keys and controls, the panel following, and a
 // chart of the last seconds.
-/* global byId, chartImage, fields, settingsFiles, unitCode, withModule, layOut, keepLink, forgetBytes, replay, PageInterface */
+/* global byId, chartImage, fields, settingsFiles, unitCode, withModule, layOut, keepLink, forgetBytes, replay, editors,
+   replaceAsTyped, PageInterface */
 'use strict';
 
 // The cab: the plug-in loaded once in an instance of its own and driven
@@ -161,8 +162,18 @@ byId('load').addEventListener('click', () => loadCab().then(showStale));
 byId('record').addEventListener('click', () => {
     if (cab.instance === null)
         return;
-    fields.scenario.value = cab.instance.UTF8ToString(cab.instance._veltrand_live_session());
+    // An edit of the scenario editor, which its undo takes back; the keys
+    // stay with the cab.
+    const focused = document.activeElement;
+    replaceAsTyped(fields.scenario, cab.instance.UTF8ToString(cab.instance._veltrand_live_session()));
     forgetBytes('scenario');
+    editors.known.scenario = '';
+    byId('scenario-opened-as').textContent = 'The cab\'s session is in the scenario editor now: Ctrl+Z there ' +
+        'brings back the scenario it replaced.';
+    if (focused && focused !== document.body)
+        focused.focus({ preventScroll: true });
+    else
+        fields.scenario.blur();
     keepLink();
 });
 byId('chart-session').addEventListener('click', () => {

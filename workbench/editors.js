@@ -1,15 +1,19 @@
 // The editors of the settings files and the check: the editor with its
 // line numbers and the columns the check is about marked, files opened or
 // dropped, fixes made, saved; and the check as the author types.
-/* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, layOut, encoder,
+/* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut, encoder,
    keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, PageInterface,
    sayWhereDownloadsGo */
 'use strict';
 
-// What the editors hold: for each, the name of the file it stands for, and
-// whether the author has edited it since it was opened.
+// What the editors hold: for each, the name of the file it stands for (the
+// name Save gives it), the name the author knows it by where it came from a
+// file or a folder (empty where it was typed: the engine names the
+// editor), and whether the author has edited it since it was opened.
 const editors = {
+    defaultName: PageInterface.paths.settingsName,
     names: { ini: PageInterface.paths.settingsName, ats: 'ATS.ini', scenario: '' },
+    known: { ini: '', ats: '', scenario: '' },
     edited: { ini: false, ats: false },
 };
 
@@ -110,7 +114,8 @@ async function checkNow() {
             await takeFolderFiles(engine);
         } else {
             layOut(engine.FS, settingsFiles());
-            engine._veltrand_check(unitCode());
+            withTexts(engine, [editors.known.ini, editors.known.ats],
+                (ini, ats) => engine._veltrand_check(unitCode(), ini, ats));
         }
         const bytes = editorBytes('ini');
         const report = JSON.parse(withBytes(engine, bytes,
@@ -141,10 +146,13 @@ async function check() {
     }
 }
 
-// The editor shows the text; the bytes stay what the module reads.
-async function showFile(field, bytes, name) {
+// The editor shows the text; the bytes stay what the module reads. known:
+// the name the author knows the file by, where it is not its own (a file
+// in an open folder).
+async function showFile(field, bytes, name, known = name) {
     opened[field] = bytes;
     editors.names[field] = name;
+    editors.known[field] = known;
     fields[field].value = textOf(await theChecker(), bytes);
     byId(field + '-opened-as').textContent = 'Opened ' + name + '.';
     if (field === 'ini')
@@ -216,10 +224,19 @@ async function fix(index) {
         const at = engine._veltrand_fix(index, pointer, bytes.length);
         return engine.HEAPU8.slice(at, at + engine._veltrand_fixed_size());
     });
-    const text = textOf(engine, fixed);
-    const editor = fields.ini;
-    // Only what the fix changes is replaced, as if typed, so that the
-    // editor's undo takes it back, and a long file stays quick.
+    opened.ini = fixed;  // the fixed file, byte for byte, until the next edit
+    fixing = true;
+    try {
+        replaceAsTyped(fields.ini, textOf(engine, fixed));
+    } finally {
+        fixing = false;
+    }
+}
+
+// Puts a new text in an editor as an edit of the author's: only what
+// changes is replaced, as if typed, so that the editor's undo (Ctrl+Z)
+// takes it back, and a long file stays quick.
+function replaceAsTyped(editor, text) {
     const old = editor.value;
     let first = 0;
     while (first < old.length && first < text.length && old[first] === text[first])
@@ -230,15 +247,9 @@ async function fix(index) {
         ++last;
     editor.focus({ preventScroll: true });
     editor.setSelectionRange(first, old.length - last);
-    opened.ini = fixed;  // the fixed file, byte for byte, until the next edit
-    fixing = true;
-    try {
-        if (!document.execCommand('insertText', false, text.slice(first, text.length - last))) {
-            editor.value = text;
-            editor.dispatchEvent(new Event('input'));
-        }
-    } finally {
-        fixing = false;
+    if (!document.execCommand('insertText', false, text.slice(first, text.length - last))) {
+        editor.value = text;
+        editor.dispatchEvent(new Event('input'));
     }
 }
 
@@ -250,7 +261,8 @@ function select(problem) {
 }
 
 function edited(event) {
-    if (byId('reload-on-edit').checked && event && event.target !== unit)
+    // The plug-in reads its settings again after an edit of the settings, not of the scenario.
+    if (byId('reload-on-edit').checked && event && event.target !== unit && event.target !== fields.scenario)
         setTimeout(threadStart, 0);
     for (const field of Object.keys(opened)) {
         if (event && event.target === fields[field] && !fixing)

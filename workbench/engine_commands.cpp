@@ -2,6 +2,7 @@
 // runs them, and the last check as the page draws it, with its fixes.
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -79,6 +80,21 @@ std::string_view NameInFolder(std::string_view path)
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
+
+// The editors, as the check and the replay name a file typed into them.
+constexpr const char* SettingsEditor = "the editor";
+constexpr const char* AtsEditor = "the ATS.ini editor";
+constexpr const char* ScenarioEditor = "the scenario editor";
+
+// The name the author knows an editor's file by: the file's own, as the
+// page gives it where the author opened a file or a folder, else the
+// editor's.
+std::string Known(const char* name, const char* editor) { return *name != '\0' ? name : editor; }
+
+// The plug-in's settings file beside it, and ATS.ini in the simulator's
+// folder, by their names in their folders.
+std::string SettingsName() { return std::string(NameInFolder(SettingsPathFor(ModulePath).value_or(""))); }
+const std::string AtsName(WorkingDirectorySettingsName);
 
 // A problem as the page draws it: its place, its words, its fix (a file's
 // new name, for a rename), the name of its file in its folder, and where
@@ -159,15 +175,25 @@ int KeepCheck(const FolderCheck& check, TimeUnit unit, const std::string& editor
 
 extern "C" {
 
-// veltrand-drive --check on the module, from the simulator's folder. unit: a
+// veltrand-drive --check on the module, from the simulator's folder, with
+// each settings file named as the author knows it, never by the folders the
+// page lays out: settingsName and atsName are the names of the files the
+// author opened into the editors, or empty for text typed there. unit: a
 // page::UnitCode.
-EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit)
+EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit, const char* settingsName, const char* atsName)
 {
     return Guarded([&] {
-        const PathCheck checked = CheckPath(ModulePath, std::nullopt);
-        if (!checked.Check)
-            return SayCannotCheck(ModulePath, checked);
-        return KeepCheck(*checked.Check, UnitFrom(unit), SettingsPathFor(ModulePath).value_or(""));
+        FolderView vehicle = DiskFolder(page::VehicleFolder, "");
+        FolderView simulator = DiskFolder(".", "", {AtsName});
+        if (vehicle.Find(SettingsName()))
+            vehicle.ShownAs[SettingsName()] = Known(settingsName, SettingsEditor);
+        if (simulator.Find(AtsName))
+            simulator.ShownAs[AtsName] = Known(atsName, AtsEditor);
+        const std::optional<size_t> module = vehicle.Find(NameInFolder(ModulePath));
+        if (!module)
+            return SayCannotCheck(ModulePath, PathCheck{std::nullopt, "it is not in its folder's listing"});
+        return KeepCheck(CheckModuleInFolder(vehicle, *module, simulator), UnitFrom(unit),
+                         vehicle.PathOf(SettingsName()));
     });
 }
 
@@ -227,8 +253,12 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_text_of(const char* bytes, int count)
 }
 
 // veltrand-drive --svg on the module and the scenario, from the simulator's
-// folder. format: a page::FormatCode; unit: a page::UnitCode.
-EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit)
+// folder, each file named as the author knows it (as for veltrand_check;
+// scenarioName: the scenario file the author opened, or empty for text
+// typed into the scenario editor). format: a page::FormatCode; unit: a
+// page::UnitCode.
+EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit, const char* settingsName, const char* atsName,
+                                         const char* scenarioName)
 {
     return Guarded([&] {
         Options options;
@@ -237,6 +267,13 @@ EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit)
         options.ModulePath = ModulePath;
         options.ScenarioPath = ScenarioPath;
         options.SvgPath = ChartPath;
+        // A settings file the module creates is its own, named as the module names it.
+        const std::string settings = SettingsPathFor(ModulePath).value_or("");
+        options.ShownAs[settings] =
+            std::filesystem::exists(settings) ? Known(settingsName, SettingsEditor) : SettingsName();
+        if (std::filesystem::exists(std::string(WorkingDirectorySettings)))
+            options.ShownAs[std::string(WorkingDirectorySettings)] = Known(atsName, AtsEditor);
+        options.ShownAs[ScenarioPath] = Known(scenarioName, ScenarioEditor);
         return RunScenario(options, veltrand_tell_progress);
     });
 }

@@ -146,6 +146,9 @@ async function bytesOf(folder, entry) {
     return new Uint8Array(await (await folder.files[entry]()).arrayBuffer());
 }
 
+// A file of an open folder as the check names it: in its folder.
+const inFolder = (folder, name) => (folder.name !== '' ? folder.name + '/' + name : name);
+
 // After the first check of a folder: the editors take the files the check
 // read, under their own names.
 async function takeFolderFiles(engine) {
@@ -157,12 +160,13 @@ async function takeFolderFiles(engine) {
         if (entry !== PageInterface.noEntry) {
             const bytes = await bytesOf(vehicle, entry);
             folderRead(bytes);
-            await showFile('ini', bytes, name);
+            await showFile('ini', bytes, name, inFolder(vehicle, name));
         } else {
             folderRead(null);
             fields.ini.value = '';
             opened.ini = null;
             editors.names.ini = name;
+            editors.known.ini = '';
             byId('save-settings').textContent = 'Save as ' + name;
             byId('ini-opened-as').textContent = name + ' is not in the folder yet: type it here, and Save writes it.';
         }
@@ -173,7 +177,8 @@ async function takeFolderFiles(engine) {
         taken.ats = true;
         const ats = engine._veltrand_folder_ats_entry();
         if (ats !== PageInterface.noEntry) {
-            await showFile('ats', await bytesOf(simulator, ats), simulator.names[ats]);
+            await showFile('ats', await bytesOf(simulator, ats), simulator.names[ats],
+                inFolder(simulator, simulator.names[ats]));
             atsOn.checked = true;
         }
     }

@@ -37,13 +37,31 @@ async function withModule(files, extra = {}) {
     return { instance, said };
 }
 
-// Plays a scenario in a fresh instance: job holds the files, the report's
-// format and the time unit. Answers what the driver printed, its exit status
+// Texts in the instance's memory for the time of a call, as it takes them:
+// UTF-8 ending in a zero byte.
+function withTexts(instance, texts, use) {
+    const pointers = texts.map((text) => {
+        const bytes = encoder.encode(text + '\0');
+        const pointer = instance._malloc(bytes.length);
+        instance.HEAPU8.set(bytes, pointer);
+        return pointer;
+    });
+    try {
+        return use(...pointers);
+    } finally {
+        pointers.forEach((pointer) => instance._free(pointer));
+    }
+}
+
+// Plays a scenario in a fresh instance: job holds the files, the names the
+// author knows the settings files and the scenario by (empty: typed into
+// an editor), the report's format and the time unit. Answers what the driver printed, its exit status
 // and its chart (none when the run failed), or what failed.
 async function playScenario(job, extra = {}) {
     try {
         const { instance, said } = await withModule(job.files, extra);
-        const status = instance._veltrand_replay(job.format, job.unit);
+        const status = withTexts(instance, [job.names.ini, job.names.ats, job.names.scenario],
+            (ini, ats, scenario) => instance._veltrand_replay(job.format, job.unit, ini, ats, scenario));
         return { said, status, svg: status === 0 ? instance.FS.readFile(PageInterface.paths.chart) : null };
     } catch (failure) {
         return { failed: String(failure) };

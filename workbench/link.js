@@ -1,5 +1,7 @@
-// The setup travels in the link, so that a bookmark brings it back.
-/* global fields, atsOn */
+// The setup travels in the link, so that a bookmark brings it back: the
+// editors' texts, the names of the files they hold, and every choice of the
+// page. A link from before the names and choices were kept still opens.
+/* global byId, fields, atsOn, editors */
 'use strict';
 
 // The link follows the editors a moment after the author stops typing: a
@@ -11,10 +13,25 @@ function keepLink() {
     linkDue = setTimeout(writeLink, linkDelay);
 }
 
+// The choices the link keeps, by their key in it: each control's value, a
+// box as 1 or 0.
+const linkedChoices = { unit: 'unit', interval: 'interval', rate: 'rate', powerNotches: 'power-notches',
+    brakeNotches: 'brake-notches', span: 'chart-span', reload: 'reload-on-edit' };
+
 function writeLink() {
     const parts = [['ini', fields.ini.value], ['scenario', fields.scenario.value]];
     if (atsOn.checked)
         parts.push(['ats', fields.ats.value]);
+    if (editors.names.ini !== editors.defaultName)
+        parts.push(['iniName', editors.names.ini]);
+    for (const field of ['ini', 'ats', 'scenario']) {
+        if (editors.known[field] !== '')
+            parts.push([field + 'From', editors.known[field]]);
+    }
+    for (const [key, id] of Object.entries(linkedChoices)) {
+        const control = byId(id);
+        parts.push([key, control.type === 'checkbox' ? (control.checked ? '1' : '0') : control.value]);
+    }
     history.replaceState(null, '', '#' + parts.map(([k, v]) => k + '=' + encodeURIComponent(v)).join('&'));
 }
 
@@ -31,4 +48,30 @@ function readLink() {
         }
     }
     return found;
+}
+
+// Puts the link's names and choices back; a value a control does not take
+// (a link edited by hand) leaves the control as it was.
+function restoreChoices(link) {
+    for (const [key, id] of Object.entries(linkedChoices)) {
+        if (!(key in link))
+            continue;
+        const control = byId(id);
+        if (control.type === 'checkbox') {
+            control.checked = link[key] === '1';
+        } else if (control.tagName === 'SELECT') {
+            if ([...control.options].some((option) => option.value === link[key]))
+                control.value = link[key];
+        } else if (/^[0-9]+$/.test(link[key])) {
+            control.value = link[key];
+        }
+    }
+    if ('iniName' in link && link.iniName !== '') {
+        editors.names.ini = link.iniName;
+        byId('save-settings').textContent = 'Save as ' + link.iniName;
+    }
+    for (const field of ['ini', 'ats', 'scenario']) {
+        if (field + 'From' in link)
+            editors.known[field] = link[field + 'From'];
+    }
 }

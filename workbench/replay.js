@@ -1,5 +1,5 @@
 // Scenarios replayed, with the driver's table and chart.
-/* global byId, chartImage, fields, opened, settingsFiles, unitCode, playScenario, PageInterface */
+/* global byId, chartImage, fields, opened, settingsFiles, unitCode, playScenario, editors, PageInterface */
 'use strict';
 
 // A replay runs in a worker of its own, away from the page, which shows
@@ -52,7 +52,7 @@ function replay() {
     output.textContent = 'Playing the scenario...';
     const files = settingsFiles();
     files[PageInterface.paths.scenario] = opened.scenario !== null ? opened.scenario : fields.scenario.value;
-    const job = { files, format: PageInterface.formats.changedFrames, unit: unitCode() };
+    const job = { files, names: { ...editors.known }, format: PageInterface.formats.changedFrames, unit: unitCode() };
     let worker;
     try {
         const script = byId('engine-script').textContent + '\n' + byId('instance-script').textContent;

@@ -6,7 +6,7 @@
 // read it: the author chooses. Where the browser cannot write folders, Save
 // downloads the file and the page says where it goes.
 /* global byId, fields, editors, PageInterface, theChecker, withText, savedBytes, textOf, vehicleFolder,
-   openVehicleAgain, showFile, showStale, check, fix */
+   openVehicleAgain, showFile, showStale, check, fix, inFolder */
 'use strict';
 
 const saving = {
@@ -219,7 +219,7 @@ async function queueRename(problem) {
         const bytes = new Uint8Array(await (await (await folder.handle.getFileHandle(problem.file)).getFile())
             .arrayBuffer());
         saving.base = bytes;
-        await showFile('ini', bytes, problem.rename);
+        await showFile('ini', bytes, problem.rename, inFolder(folder, problem.rename));
         editors.edited.ini = true;
         showStale();
         check();
