@@ -128,6 +128,7 @@ void ChartModel::Event(const ScenarioEvent& event, int32_t hostTime)
 {
     // The copy of the indicator takes every call, as the module does, even
     // one before the first frame of a chart that begins in mid-run.
+    const int32_t held = event.What == ScenarioEvent::Kind::Power ? indicator_.PowerNotch : indicator_.BrakeNotch;
     IndicatorCalls calls{indicator_, settings_};
     ApplyEvent(event, calls);
     if (segments_.empty())
@@ -136,10 +137,15 @@ void ChartModel::Event(const ScenarioEvent& event, int32_t hostTime)
     switch (event.What) {
     case ScenarioEvent::Kind::Power:
     case ScenarioEvent::Kind::Brake: {
+        // A wait shows only on an element that shows the notch, and only
+        // where the handle moved: a call with the notch it already has
+        // restarts the module's wait, but the number shown stays the same.
+        // Inside a window every call restarts it.
         Notch& notch = notches_[NotchOf(event.What)];
+        const Output output = event.What == ScenarioEvent::Kind::Power ? Output::Power : Output::Brake;
         if (notch.Waiting)
             notch.Waiting->Restarts.push_back(here);
-        else
+        else if (OutputShownAt(settings_, PanelIndexOf(settings_, output)) == output && event.Value != held)
             notch.Waiting = SettleWindow{here, {}, here, false};
         break;
     }

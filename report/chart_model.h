@@ -84,6 +84,11 @@ public:
     // The settle windows of the power or brake notch, the one still open
     // at the end of the run included; none for the reverser.
     std::vector<SettleWindow> Windows(Output output) const;
+    // Whether a settle window of the power or brake notch is open now.
+    bool Waiting(Output output) const
+    {
+        return output != Output::Reverser && notches_[static_cast<size_t>(output)].Waiting.has_value();
+    }
 
     // The outputs' elements, then others as the module wrote them.
     const std::vector<ChartElement>& Elements() const { return elements_; }

@@ -262,3 +262,55 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, ChartWindowTest, testing::ValuesIn(ScenarioN
                          [](const testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
 
 }  // namespace
+
+namespace {
+
+// A chart of frames every 10 from 0 to 200, with the calls given at 50.
+ChartModel ChartWithCallsAt50(const IndicatorSettings& settings, const std::vector<ScenarioEvent>& calls)
+{
+    ChartModel chart(settings);
+    FrameRecord frame;
+    for (int32_t time = 0; time <= 200; time += 10) {
+        frame.Time = time;
+        chart.Frame(frame);
+        if (time == 50)
+            for (const ScenarioEvent& call : calls)
+                chart.Event(call, time);
+    }
+    return chart;
+}
+
+TEST(ChartModel, AHandleThatStaysWhereItWasOpensNoWindow)
+{
+    // The cab tells the module where each handle stands when it loads it:
+    // the power notch it already has restarts the module's wait, but nothing
+    // shown changes, so the chart draws no wait. A real movement does.
+    IndicatorSettings settings;
+    StoreSetting(settings.NotchLag, 100);
+    StoreSetting(settings.PowerPanel, 10);
+    StoreSetting(settings.BrakePanel, 11);
+    const ChartModel still = ChartWithCallsAt50(settings, {{50, ScenarioEvent::Kind::Power, 0, 0},
+                                                           {50, ScenarioEvent::Kind::Brake, 0, 0}});
+    EXPECT_TRUE(still.Windows(Output::Power).empty());
+    EXPECT_TRUE(still.Windows(Output::Brake).empty());
+    const ChartModel moved = ChartWithCallsAt50(settings, {{50, ScenarioEvent::Kind::Power, 2, 0}});
+    EXPECT_EQ(moved.Windows(Output::Power).size(), 1u);
+}
+
+TEST(ChartModel, AnOutputThatIsOffOpensNoWindow)
+{
+    // The brake output off (BrakePanel=-1), and the power output on an
+    // element the reverser's output takes over: neither notch shows, so
+    // neither waits on the chart; the cab's wait bars follow the chart.
+    IndicatorSettings settings;
+    StoreSetting(settings.NotchLag, 100);
+    StoreSetting(settings.PowerPanel, 12);
+    StoreSetting(settings.ReverserPanel, 12);
+    const ChartModel chart = ChartWithCallsAt50(settings, {{50, ScenarioEvent::Kind::Power, 3, 0},
+                                                           {50, ScenarioEvent::Kind::Brake, 2, 0}});
+    EXPECT_TRUE(chart.Windows(Output::Power).empty());
+    EXPECT_TRUE(chart.Windows(Output::Brake).empty());
+    EXPECT_FALSE(chart.Waiting(Output::Power));
+}
+
+}  // namespace

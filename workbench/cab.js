@@ -166,8 +166,8 @@ byId('record').addEventListener('click', () => {
     // stay with the cab.
     const focused = document.activeElement;
     replaceAsTyped(fields.scenario, cab.instance.UTF8ToString(cab.instance._veltrand_live_session()));
-    forgetBytes('scenario');
     editors.known.scenario = '';
+    forgetBytes('scenario');
     byId('scenario-opened-as').textContent = 'The cab\'s session is in the scenario editor now: Ctrl+Z there ' +
         'brings back the scenario it replaced.';
     if (focused && focused !== document.body)

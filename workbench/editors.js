@@ -154,7 +154,7 @@ async function showFile(field, bytes, name, known = name) {
     editors.names[field] = name;
     editors.known[field] = known;
     fields[field].value = textOf(await theChecker(), bytes);
-    byId(field + '-opened-as').textContent = 'Opened ' + name + '.';
+    byId(field + '-opened-as').textContent = 'Open: ' + known + '.';
     if (field === 'ini')
         byId('save-settings').textContent = 'Save as ' + name;
     keepLink();
@@ -173,6 +173,7 @@ async function openedFile(field, bytes, name) {
 }
 
 for (const [field, input] of [['ini', 'open-settings'], ['scenario', 'open-scenario']]) {
+    byId(input + '-button').addEventListener('click', () => byId(input).click());
     const openFile = async (file) => {
         if (file)
             await openedFile(field, new Uint8Array(await file.arrayBuffer()), file.name);
@@ -207,10 +208,14 @@ byId('save-settings').addEventListener('click', () => {
     sayWhereDownloadsGo();
 });
 
-// The editor's text is the file from now on.
+// The editor's text is the file from now on: the file it was opened from,
+// edited, or the author's own.
 function forgetBytes(field) {
     opened[field] = null;
-    byId(field + '-opened-as').textContent = '';
+    const line = byId(field + '-opened-as');
+    if (line !== null)
+        line.textContent = editors.known[field] !== '' ? 'Open: ' + editors.known[field] + ', edited here.' :
+            'No file opened: the editor holds what you type.';
 }
 
 // A fix of the last check made in the editor: one problem's (by its index

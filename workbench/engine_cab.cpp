@@ -95,11 +95,12 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_live_session()
     return text.c_str();
 }
 
-// The simulator starts a thread: the module reads its settings file again.
+// The simulator starts a thread (a task in the background): the module reads
+// its settings file again.
 EMSCRIPTEN_KEEPALIVE void veltrand_live_thread_start()
 {
-    cab->Session.Note("the simulator started a thread and the plug-in read its settings file again; a replay "
-                      "reads the settings file once, at the start");
+    cab->Session.Note("the plug-in read its settings file again, as when the simulator starts or ends a task in the "
+                      "background; a replay reads the settings file once, at the start");
     veltrand_thread_attach();
     cab->Chart = ChartModel(SettingsInEffect(ModulePath), cab->Chart.Indicator());
 }
@@ -138,8 +139,13 @@ EMSCRIPTEN_KEEPALIVE const int32_t* veltrand_live_frame(int32_t time)
     CollectWritten(cab->Panel, cab->Record.Written);
     cab->Chart.Frame(cab->Record);
     const IndicatorState& indicator = cab->Chart.Indicator();
-    Shown(page::Shown::PowerWait) = indicator.PowerFollowsAt(time) ? 0 : WrappingAdd(indicator.PowerDueTime, -time) + 1;
-    Shown(page::Shown::BrakeWait) = indicator.BrakeFollowsAt(time) ? 0 : WrappingAdd(indicator.BrakeDueTime, -time) + 1;
+    // A wait shows as the chart shows it: none for an output that is off, or
+    // for a call that left the handle where it was.
+    const ChartModel& chart = cab->Chart;
+    Shown(page::Shown::PowerWait) =
+        chart.Waiting(Output::Power) ? WrappingAdd(indicator.PowerDueTime, -time) + 1 : 0;
+    Shown(page::Shown::BrakeWait) =
+        chart.Waiting(Output::Brake) ? WrappingAdd(indicator.BrakeDueTime, -time) + 1 : 0;
     Shown(page::Shown::NotchLag) = ReadSetting(settings.NotchLag);
     return cab->Shown.data();
 }

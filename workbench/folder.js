@@ -196,8 +196,10 @@ async function openFolder(which, listing) {
     editors.edited[field] = false;
     const files = listing.entries.filter(({ file }) => file !== null).length;
     const counted = (count, what) => count + ' ' + what + (count === 1 ? '' : 's');
-    byId('folder-opened').textContent = 'Opened the ' + (which === PageInterface.folders.vehicle ? 'vehicle' :
-        'simulator\'s') + ' folder ' + (listing.name || '(loose files)') + ': ' + counted(files, 'file') + ', ' +
+    // Each folder has its line: opening one leaves the other's.
+    const vehicle = which === PageInterface.folders.vehicle;
+    byId(vehicle ? 'folder-opened' : 'simulator-opened').textContent = 'Open: ' + (vehicle ? 'the vehicle folder ' :
+        'the simulator\'s folder ') + (listing.name || '(loose files)') + ', ' + counted(files, 'file') + ', ' +
         counted(listing.entries.length - files, 'folder') + '. Only what the check needs is read.';
     await check();
     await loadCab();
@@ -230,21 +232,22 @@ for (const [id, which] of [['open-folder', PageInterface.folders.vehicle],
     ['open-simulator', PageInterface.folders.simulator]]) {
     const input = byId(id);
     input.webkitdirectory = true;  // set here: the attribute is no standard HTML
-    if (which === PageInterface.folders.vehicle && window.showDirectoryPicker) {
-        input.addEventListener('click', async (event) => {
-            event.preventDefault();
-            let directory;
-            try {
-                directory = await window.showDirectoryPicker({ id: 'vehicle' });
-            } catch (failure) {
-                if (failure.name !== 'AbortError')  // not the author's choosing no folder
-                    byId('folder-opened').textContent = 'The browser did not open its folder picker (' +
-                        failure.message + '): drop the folder on this page instead.';
-                return;
-            }
-            await openFolder(which, await listHandle(directory));
-        });
-    }
+    byId(id + '-button').addEventListener('click', async () => {
+        if (which !== PageInterface.folders.vehicle || !window.showDirectoryPicker) {
+            input.click();
+            return;
+        }
+        let directory;
+        try {
+            directory = await window.showDirectoryPicker({ id: 'vehicle' });
+        } catch (failure) {
+            if (failure.name !== 'AbortError')  // not the author's choosing no folder
+                byId('folder-opened').textContent = 'The browser did not open its window for choosing a ' +
+                    'folder: drop the folder on this page instead.';
+            return;
+        }
+        await openFolder(which, await listHandle(directory));
+    });
     input.addEventListener('change', async () => {
         if (input.files.length > 0)
             await openFolder(which, listPicked(input.files));

@@ -106,7 +106,7 @@ async function save(page) {
 async function openCase(browser, pageUrl, place, files) {
     const page = await openPage(browser, browserName, pageUrl);
     await fillFolder(page, place, 'Class 12', files);
-    await afterCheck(page, () => page.click('#open-folder'));
+    await afterCheck(page, () => page.click('#open-folder-button'));
     const button = await page.$eval('#save-into', (element) => (element.hidden ? '' : element.textContent));
     if (button !== 'Save into Class 12')
         fail(`${place}: the folder opened by the picker gives no "Save into Class 12" but "${button}"`);

@@ -28,8 +28,16 @@ const scenarioSettings = new Map(fs.readFileSync(scenarioSettingsList, 'utf8').t
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 fs.mkdirSync(screenshots, { recursive: true });
 
-// What only differs by where the files stand: the page's vehicle folder.
-const settingsPath = /\/vehicle\/Veltrand\.ini/g;
+// What only differs by how the file is named: the page names typed settings
+// "the editor", where the driver names the file.
+const settingsPath = /\bthe editor\b/g;
+
+// A replay's header names the settings file as the author knows it (the
+// editor, or the file last opened into it), where the driver names the
+// plug-in's Veltrand.ini; names_test.mjs holds those names to what they must be.
+function asTheDriverNames(text) {
+    return text.replace(/^# settings: (?!\.\/ATS\.ini )(.+?) (read|created by|not found)/gm, '# settings: Veltrand.ini $2');
+}
 
 function isPlainText(bytes) {
     return !bytes.includes(0) && !(bytes[0] === 0xEF && bytes[1] === 0xBB) && !(bytes[0] === 0xFF && bytes[1] === 0xFE);
@@ -132,7 +140,7 @@ await inBrowser(browserName, async (browser) => {
         } else {
             shown = await runOutput(page, async () => (await page.$('#open-scenario')).uploadFile(scenarioFile));
         }
-        shown = shown.replace(settingsPath, 'Veltrand.ini');
+        shown = asTheDriverNames(shown);
         // The table as the driver prints it, and apart from it the notes on
         // movements the scenario ends too soon to show, each after its place.
         const lines = shown.replace(/\r/g, '').split('\n');
@@ -192,7 +200,7 @@ await inBrowser(browserName, async (browser) => {
     await page.click('#record');
     const session = await page.$eval('#scenario', (element) => element.value);
     const sessionSettings = await page.$eval('#settings', (element) => element.value);
-    const pageTable = (await runOutput(page)).replace(settingsPath, 'Veltrand.ini');
+    const pageTable = asTheDriverNames(await runOutput(page));
     if (process.env.VELTRAND_SHOW_SESSION) console.log(session + pageTable);
     const saveChart = await page.evaluate(() => !document.getElementById('save-chart').hidden &&
         document.getElementById('chart').src.startsWith('blob:'));
@@ -201,7 +209,7 @@ await inBrowser(browserName, async (browser) => {
     await page.waitForFunction(() => document.getElementById('chart').complete);
     await (await page.$('#scenario-area')).screenshot({ path: path.join(screenshots, 'workbench-scenario.png') });
     if (!pageTable.includes('after Initialize') || !pageTable.includes('clock set to') ||
-        !/^# at \d+ the simulator started a thread/m.test(session))
+        !/^# at \d+ the plug-in read its settings file again/m.test(session))
         fail('the recorded session lacks its Initialize, its clock change or its thread start:\n' + session + '\n' +
              pageTable);
     if (nativeDriver && nativeModule) {
@@ -229,7 +237,7 @@ await inBrowser(browserName, async (browser) => {
 
     // A scenario that fails says so, and the page goes on working.
     await setText(page, 'scenario', 'frames 0 10\n');
-    if (!(await runOutput(page)).includes('scenario.scn:1: expected'))
+    if (!(await runOutput(page)).includes('the scenario editor:1: expected'))
         fail('a bad scenario is not reported');
     // A huge scenario shows how far it has come, leaves the page working
     // while it plays, and stops when asked.
