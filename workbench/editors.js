@@ -3,7 +3,7 @@
 // dropped, fixes made, saved; and the check as the author types.
 /* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut, encoder,
    keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, PageInterface,
-   sayWhereDownloadsGo */
+   sayWhereDownloadsGo, showVerdict */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for (the
@@ -166,7 +166,8 @@ async function openedFile(field, bytes, name) {
     if (field === 'ini') {
         editors.edited.ini = true;
         showStale();
-        check();
+        await check();
+        showVerdict();
     } else {
         replay();
     }

@@ -6,7 +6,7 @@
 // folder's handle (the folder picker, a dropped folder), save.js can write
 // into it.
 /* global byId, fields, opened, atsOn, encoder, PageInterface, check, showFile, editors, editorBytes, withBytes,
-   keepLink, showStale, loadCab, theChecker, folderRead */
+   keepLink, showStale, loadCab, theChecker, folderRead, showVerdict */
 'use strict';
 
 // By PageInterface.folders code: { name, names, files, handle } for an open
@@ -202,6 +202,7 @@ async function openFolder(which, listing) {
         'the simulator\'s folder ') + (listing.name || '(loose files)') + ', ' + counted(files, 'file') + ', ' +
         counted(listing.entries.length - files, 'folder') + '. Only what the check needs is read.';
     await check();
+    showVerdict();
     await loadCab();
     showStale();
 }

@@ -45,6 +45,10 @@ function chartImage(figureId, id) {
     image.id = id;
     image.alt = figure.querySelector('figcaption').textContent.replace(/\s+/g, ' ');
     image.hidden = true;
+    // The chart at a tenth above its own size, so that its smallest text
+    // (10 pixels) reads at 11 on any screen: where the page is narrower, the
+    // figure scrolls sideways inside itself, never the page.
+    image.addEventListener('load', () => { image.style.width = Math.round(image.naturalWidth * 1.1) + 'px'; });
     figure.prepend(image);
     return image;
 }

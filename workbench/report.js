@@ -125,3 +125,9 @@ byId('copy-check').addEventListener('click', async () => {
         byId('check-text').open = true;
     }
 });
+
+// Brings what the check says into view, where the author just opened a file
+// or a folder and may not see it.
+function showVerdict() {
+    byId('check-verdict').scrollIntoView({ block: 'nearest' });
+}
