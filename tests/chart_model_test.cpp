@@ -289,8 +289,8 @@ TEST(ChartModel, AHandleThatStaysWhereItWasOpensNoWindow)
     StoreSetting(settings.NotchLag, 100);
     StoreSetting(settings.PowerPanel, 10);
     StoreSetting(settings.BrakePanel, 11);
-    const ChartModel still = ChartWithCallsAt50(settings, {{50, ScenarioEvent::Kind::Power, 0, 0},
-                                                           {50, ScenarioEvent::Kind::Brake, 0, 0}});
+    const ChartModel still =
+        ChartWithCallsAt50(settings, {{50, ScenarioEvent::Kind::Power, 0, 0}, {50, ScenarioEvent::Kind::Brake, 0, 0}});
     EXPECT_TRUE(still.Windows(Output::Power).empty());
     EXPECT_TRUE(still.Windows(Output::Brake).empty());
     const ChartModel moved = ChartWithCallsAt50(settings, {{50, ScenarioEvent::Kind::Power, 2, 0}});
@@ -306,8 +306,8 @@ TEST(ChartModel, AnOutputThatIsOffOpensNoWindow)
     StoreSetting(settings.NotchLag, 100);
     StoreSetting(settings.PowerPanel, 12);
     StoreSetting(settings.ReverserPanel, 12);
-    const ChartModel chart = ChartWithCallsAt50(settings, {{50, ScenarioEvent::Kind::Power, 3, 0},
-                                                           {50, ScenarioEvent::Kind::Brake, 2, 0}});
+    const ChartModel chart =
+        ChartWithCallsAt50(settings, {{50, ScenarioEvent::Kind::Power, 3, 0}, {50, ScenarioEvent::Kind::Brake, 2, 0}});
     EXPECT_TRUE(chart.Windows(Output::Power).empty());
     EXPECT_TRUE(chart.Windows(Output::Brake).empty());
     EXPECT_FALSE(chart.Waiting(Output::Power));

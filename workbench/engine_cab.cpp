@@ -142,10 +142,8 @@ EMSCRIPTEN_KEEPALIVE const int32_t* veltrand_live_frame(int32_t time)
     // A wait shows as the chart shows it: none for an output that is off, or
     // for a call that left the handle where it was.
     const ChartModel& chart = cab->Chart;
-    Shown(page::Shown::PowerWait) =
-        chart.Waiting(Output::Power) ? WrappingAdd(indicator.PowerDueTime, -time) + 1 : 0;
-    Shown(page::Shown::BrakeWait) =
-        chart.Waiting(Output::Brake) ? WrappingAdd(indicator.BrakeDueTime, -time) + 1 : 0;
+    Shown(page::Shown::PowerWait) = chart.Waiting(Output::Power) ? WrappingAdd(indicator.PowerDueTime, -time) + 1 : 0;
+    Shown(page::Shown::BrakeWait) = chart.Waiting(Output::Brake) ? WrappingAdd(indicator.BrakeDueTime, -time) + 1 : 0;
     Shown(page::Shown::NotchLag) = ReadSetting(settings.NotchLag);
     return cab->Shown.data();
 }
