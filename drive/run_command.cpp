@@ -191,8 +191,8 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
     // A movement the panel never showed: the scenario ends inside its
     // settle window.
     for (const SettleWatch::Unshown& movement : settling.Left())
-        std::cerr << options.ScenarioPath << ":" << movement.Movement.Line << ": note: " << settling.Words(movement)
-                  << "\n";
+        std::cerr << ShownName(options, options.ScenarioPath) << ":" << movement.Movement.Line
+                  << ": note: " << settling.Words(movement) << "\n";
     if (run.SoundTouched)
         return Fail("the module wrote into the sound array", ExitProblems);
     if (svg) {

@@ -91,9 +91,19 @@ await inBrowser(browserName, async (browser) => {
         fail('the replay does not name Class12.ini:\n' + replayed);
     noMadeUpPaths('the replay of Class12.ini', replayed);
     await page.evaluate(() => {
+        // The blob behind the link Save clicks, not the live chart's, which
+        // the cab makes a few times a second.
         const made = URL.createObjectURL;
-        URL.createObjectURL = (blob) => { window.savedBlob = blob; return made(blob); };
-        HTMLAnchorElement.prototype.click = function () { window.savedAs = this.download; };
+        const blobs = new Map();
+        URL.createObjectURL = (blob) => {
+            const url = made(blob);
+            blobs.set(url, blob);
+            return url;
+        };
+        HTMLAnchorElement.prototype.click = function () {
+            window.savedAs = this.download;
+            window.savedBlob = blobs.get(this.href);
+        };
     });
     if (await text(page, 'save-settings') !== 'Save as Class12.ini')
         fail('Save says ' + await text(page, 'save-settings'));
@@ -132,6 +142,9 @@ await inBrowser(browserName, async (browser) => {
         if (JSON.stringify(set[key]) !== JSON.stringify(back[key]))
             fail(`the bookmark brings back ${key} as ${JSON.stringify(back[key])}, not ${JSON.stringify(set[key])}`);
     }
+    // The bookmark plays its scenario as the page opens.
+    await again.waitForFunction(() => document.getElementById('run-output').textContent.includes('# settings:'),
+                                { timeout: 20000 });
     const header = await text(again, 'run-output');
     if (!header.includes('# settings: Class12.ini read') || !header.includes('# settings: the ATS.ini editor read'))
         fail('the bookmark\'s replay names its files otherwise:\n' + header);
