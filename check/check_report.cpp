@@ -159,8 +159,8 @@ std::string FolderVerdict(const FolderCheck& check)
                                           : "any of the " + std::to_string(check.Plugins.size()) + " copies") +
                ".";
     return std::to_string(problems) + (problems == 1 ? " problem" : " problems") + " found in this folder, in " +
-           check_words::Listed(where) + ": read the warnings above, correct the " +
-           (where.size() == 1 ? "file" : "files") + " and check again.";
+           check_words::Listed(where) + ": correct " + (where.size() == 1 ? "its file" : "their files") +
+           " as the warnings say, and check again.";
 }
 
 std::string NoPluginAdvice()

@@ -144,9 +144,9 @@ std::string SystemDiffers(std::string_view system, const std::vector<std::string
             : "write each line plainly, as Key=Value under [DATA], so that it reads alike everywhere";
     if (system == "Windows")
         return "Windows reads this file otherwise than this check expected: " + check_words::Listed(keys) +
-               "; the plug-in goes by Windows, as the values above do. " + S(fix);
+               "; the plug-in goes by Windows, as the values here do. " + S(fix);
     return S(system) + " reads this file otherwise than Windows does: " + check_words::Listed(keys) +
-           ". The values above are " + S(system) + "'s, which the plug-in runs with here; " + S(fix);
+           ". The values here are " + S(system) + "'s, which the plug-in runs with here; " + S(fix);
 }
 
 std::string NotAFile(bool folder)

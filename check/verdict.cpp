@@ -35,11 +35,11 @@ std::string Verdict(const SettingsCheck& check)
     const size_t count = check.Findings.size();
     const std::string problems = std::to_string(count) + (count == 1 ? " problem" : " problems");
     if (check.NothingShown)
-        return (count > 0 ? problems + " found (see above), and the" : "The") +
+        return (count > 0 ? problems + " found, and the" : "The") +
                " plug-in will show nothing: " + *check.NothingShown;
     if (count > 0)
-        return problems + " found: read the " + (count == 1 ? "warning" : "warnings") +
-               " above, correct the file and check again.";
+        return problems + " found: correct the file as the " + (count == 1 ? "warning says" : "warnings say") +
+               ", and check again.";
     const IndicatorSettings settings = SettingsOf(check);
     std::vector<std::string> shown;
     std::vector<std::string> off;
