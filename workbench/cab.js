@@ -36,7 +36,7 @@ function showStale() {
 async function loadCab() {
     const loadedWith = settingsSnapshot();
     const { instance } = await withModule(settingsFiles());
-    if (instance._veltrand_live_load() !== 0)
+    if (instance._veltrand_live_load() !== PageInterface.exit.done)
         return;
     cab.loadedWith = loadedWith;
     cab.instance = instance;

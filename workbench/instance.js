@@ -62,7 +62,7 @@ async function playScenario(job, extra = {}) {
         const { instance, said } = await withModule(job.files, extra);
         const status = withTexts(instance, [job.names.ini, job.names.ats, job.names.scenario],
             (ini, ats, scenario) => instance._veltrand_replay(job.format, job.unit, ini, ats, scenario));
-        return { said, status, svg: status === 0 ? instance.FS.readFile(PageInterface.paths.chart) : null };
+        return { said, status, svg: status === PageInterface.exit.done ? instance.FS.readFile(PageInterface.paths.chart) : null };
     } catch (failure) {
         return { failed: String(failure) };
     }

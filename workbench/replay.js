@@ -18,11 +18,11 @@ function showRun({ said, status, svg, failed }) {
     output.textContent = said.join('\n') + '\n';
     if (chart.src)
         URL.revokeObjectURL(chart.src);
-    if (status === 0)
+    if (status === PageInterface.exit.done)
         chart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-    chart.hidden = status !== 0;
-    byId('chart-figure').hidden = status !== 0;
-    byId('save-chart').hidden = status !== 0;
+    chart.hidden = status !== PageInterface.exit.done;
+    byId('chart-figure').hidden = status !== PageInterface.exit.done;
+    byId('save-chart').hidden = status !== PageInterface.exit.done;
 }
 
 const chart = chartImage('chart-figure', 'chart');
