@@ -48,7 +48,12 @@ function chartImage(figureId, id) {
     // The chart at a tenth above its own size, so that its smallest text
     // (10 pixels) reads at 11 on any screen: where the page is narrower, the
     // figure scrolls sideways inside itself, never the page.
-    image.addEventListener('load', () => { image.style.width = Math.round(image.naturalWidth * 1.1) + 'px'; });
+    // Set only when it changes: the live chart loads a few times a second.
+    image.addEventListener('load', () => {
+        const width = Math.round(image.naturalWidth * 1.1) + 'px';
+        if (image.style.width !== width)
+            image.style.width = width;
+    });
     figure.prepend(image);
     return image;
 }
