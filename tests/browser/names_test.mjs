@@ -14,7 +14,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { checkOutput, dropFiles, openPage, setText } from './workbench_page.mjs';
+import { catchDownloads, caughtDownload, checkOutput, dropFiles, openPage, setText } from './workbench_page.mjs';
 
 const [browserName, pagePath] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
@@ -90,25 +90,12 @@ await inBrowser(browserName, async (browser) => {
     if (!replayed.includes('# settings: Class12.ini read'))
         fail('the replay does not name Class12.ini:\n' + replayed);
     noMadeUpPaths('the replay of Class12.ini', replayed);
-    await page.evaluate(() => {
-        // The blob behind the link Save clicks, not the live chart's, which
-        // the cab makes a few times a second.
-        const made = URL.createObjectURL;
-        const blobs = new Map();
-        URL.createObjectURL = (blob) => {
-            const url = made(blob);
-            blobs.set(url, blob);
-            return url;
-        };
-        HTMLAnchorElement.prototype.click = function () {
-            window.savedAs = this.download;
-            window.savedBlob = blobs.get(this.href);
-        };
-    });
+    await catchDownloads(page);
     if (await text(page, 'save-settings') !== 'Save as Class12.ini')
         fail('Save says ' + await text(page, 'save-settings'));
     await page.click('#save-settings');
-    const saved = await page.evaluate(async () => ({ name: window.savedAs, text: await window.savedBlob.text() }));
+    const download = await caughtDownload(page);
+    const saved = { name: download.name, text: download.bytes.toString('utf8') };
     if (saved.name !== 'Class12.ini' || saved.text !== fs.readFileSync(class12, 'utf8'))
         fail(`Save downloads ${saved.name}: ${saved.text}`);
 

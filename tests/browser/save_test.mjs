@@ -25,7 +25,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { dropFiles, openPage, setText } from './workbench_page.mjs';
+import { catchDownloads, caughtDownload, dropFiles, openPage, setText } from './workbench_page.mjs';
 
 const [browserName, pagePath, dllPath, screenshots] = process.argv.slice(2);
 fs.mkdirSync(screenshots, { recursive: true });
@@ -259,26 +259,11 @@ async function firefoxCase(browser) {
         await afterCheck(page, () => dropFiles(page, ['Class12.dll', 'Class12.ini'].map((f) => path.join(work, f))));
         if (!(await page.$eval('#save-into', (element) => element.hidden)))
             fail('Firefox offers to save into a folder it cannot write');
-        await page.evaluate(() => {
-            // The blob behind the link Save clicks, not the live chart's,
-            // which the cab makes a few times a second.
-            const made = URL.createObjectURL;
-            const blobs = new Map();
-            URL.createObjectURL = (blob) => {
-                const url = made(blob);
-                blobs.set(url, blob);
-                return url;
-            };
-            HTMLAnchorElement.prototype.click = function () {
-                window.savedAs = this.download;
-                window.savedBlob = blobs.get(this.href);
-            };
-        });
+        await catchDownloads(page);
         await page.click('#save-settings');
-        const saved = await page.evaluate(async () => ({ name: window.savedAs,
-            bytes: Array.from(new Uint8Array(await window.savedBlob.arrayBuffer())) }));
-        if (saved.name !== 'Class12.ini' || !Buffer.from(saved.bytes).equals(class12))
-            fail(`the download is ${saved.name}: ${Buffer.from(saved.bytes).toString()}`);
+        const saved = await caughtDownload(page);
+        if (saved.name !== 'Class12.ini' || !saved.bytes.equals(class12))
+            fail(`the download is ${saved.name}: ${saved.bytes.toString()}`);
         const text = await said(page);
         if (text !== 'Your browser saves Class12.ini in your Downloads folder. Move it into the vehicle folder, ' +
             'replacing the Class12.ini there. If the browser named it Class12 (1).ini, rename it Class12.ini.')

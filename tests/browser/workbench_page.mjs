@@ -61,3 +61,29 @@ export async function dropFiles(page, files) {
         document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
     });
 }
+
+// Catches what Save downloads instead of letting the browser save it: the
+// name and bytes behind the link Save clicks (not the live chart's
+// pictures, which the cab makes a few times a second).
+export async function catchDownloads(page) {
+    await page.evaluate(() => {
+        const made = URL.createObjectURL;
+        const blobs = new Map();
+        URL.createObjectURL = (blob) => {
+            const url = made(blob);
+            blobs.set(url, blob);
+            return url;
+        };
+        HTMLAnchorElement.prototype.click = function () {
+            window.savedAs = this.download;
+            window.savedBlob = blobs.get(this.href);
+        };
+    });
+}
+
+// The last download caught: its name and its bytes.
+export async function caughtDownload(page) {
+    const saved = await page.evaluate(async () => ({ name: window.savedAs,
+        bytes: Array.from(new Uint8Array(await window.savedBlob.arrayBuffer())) }));
+    return { name: saved.name, bytes: Buffer.from(saved.bytes) };
+}
