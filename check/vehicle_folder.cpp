@@ -69,6 +69,14 @@ bool IsLookAlike(std::string_view name, const std::string& settingsName)
            number.substr(2, number.size() - 3).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// The settings file's name a file stands for: its own, or, for a name that
+// Notepad extended ("Veltrand.ini.txt"), the name without the ".txt".
+std::string AsSettingsName(const std::string& name)
+{
+    const std::string extended = std::string(SettingsExtension) + std::string(TextExtension);
+    return profile::NameEndsWith(name, extended) ? name.substr(0, name.size() - TextExtension.size()) : name;
+}
+
 bool IsVeltrand(const DllFound& dll) { return dll.IsPlugin && dll.Image.ProductName == ProductName; }
 
 Finding FileFinding(FindingCode code, const std::string& path, std::string text)
@@ -220,10 +228,11 @@ public:
                 found.push_back(
                     FileFinding(FindingCode::LookAlike, shown,
                                 present ? words::LookAlikeBesideIt(settingsName) : words::LookAlike(settingsName)));
-            else if (profile::NameEndsWith(name, SettingsExtension) && !IsWorkingDirectoryFile(name) &&
-                     !profile::SameName(name, settingsName) &&
+            else if (const std::string meant = AsSettingsName(name);
+                     profile::NameEndsWith(meant, SettingsExtension) && !IsWorkingDirectoryFile(meant) &&
+                     !profile::SameName(meant, settingsName) &&
                      std::none_of(othersSettings.begin(), othersSettings.end(),
-                                  [&](const std::string& theirs) { return profile::SameName(name, theirs); }))
+                                  [&](const std::string& theirs) { return profile::SameName(meant, theirs); }))
                 found.push_back(FileFinding(FindingCode::UnmatchedName, shown,
                                             present ? words::UnmatchedBesideIt(plugin_.Name, settingsName)
                                                     : words::UnmatchedName(plugin_.Name, settingsName)));
