@@ -70,7 +70,21 @@ function asThePageSaysIt(expected) {
 const pathsAside = (text) => (folders ? text : text.replace(/ +/g, ' '));
 
 await inBrowser(browserName, async (browser) => {
-    // Every case of the table.
+    // Every case of the table, one after the other in one page, as an author
+    // opens one vehicle folder after another; a case with the simulator's
+    // folder, which stays open, gets a page of its own.
+    let casePage = null;
+    const pageFor = async (simulator) => {
+        if (casePage !== null && !simulator)
+            return casePage;
+        if (casePage !== null)
+            await casePage.close();
+        casePage = await openPage(browser, browserName, pageUrl);
+        const page = casePage;
+        if (simulator)
+            casePage = null;
+        return page;
+    };
     for (const line of fs.readFileSync(folderCaseList, 'utf8').trim().split('\n')) {
         const [name, casePath] = line.split(' ');
         const dest = path.join(work, name);
@@ -80,7 +94,8 @@ await inBrowser(browserName, async (browser) => {
             fs.readdirSync(vehicle).some((entry) => fs.statSync(path.join(vehicle, entry)).isDirectory());
         if (!folders && needsFolders)
             continue;
-        const page = await openPage(browser, browserName, pageUrl);
+        const simulator = fs.existsSync(path.join(dest, 'simulator'));
+        const page = await pageFor(simulator);
         const shown = await openCase(page, dest);
         const expected = asThePageSaysIt(fs.readFileSync(path.join(testsFolder, 'folders', name + '.expected'), 'utf8'));
         if (pathsAside(shown) !== expected)
@@ -95,8 +110,11 @@ await inBrowser(browserName, async (browser) => {
         if (pathsAside(verdict) !== lastLine || good !== (status === 0))
             fail(`the folder ${name}: the page's verdict is "${verdict}" (${good ? 'good' : 'bad'}), ` +
                  `the program's "${lastLine}" (exit ${status})`);
-        await page.close();
+        if (simulator)
+            await page.close();
     }
+    if (casePage !== null)
+        await casePage.close();
 
     // A renamed plug-in: the editor holds its settings file under its name,
     // and Save saves under it. An edit: the cab says it runs other settings
