@@ -410,9 +410,8 @@ FolderCheck CheckSettingsFileAlone(const CheckedFile& file, const std::string& w
         findings.push_back(FileFinding(FindingCode::Unreadable, file.Path, words::Unreadable(whyUnreadable)));
     const std::string name(NameOf(file.Path));
     if (!profile::NameEndsWith(name, SettingsExtension)) {
-        const std::string settingsText = std::string(SettingsExtension) + std::string(TextExtension);
-        const std::string meant =
-            profile::NameEndsWith(name, settingsText) ? name.substr(0, name.size() - TextExtension.size()) : "";
+        const std::string extended = AsSettingsName(name);
+        const std::string meant = extended != name ? extended : std::string();
         findings.push_back(meant.empty()
                                ? FileFinding(FindingCode::MisnamedFile, file.Path, words::MisnamedFile(meant))
                                : Renaming(FindingCode::MisnamedFile, file.Path, words::MisnamedFile(meant), meant));
