@@ -1,32 +1,73 @@
 #include "fixing.h"
 
+#include <algorithm>
+
 #include "names.h"
 #include "settings_check.h"
 
 namespace {
 
 // A fix can bring lines to light only once per section header that had no
-// closing ']'; this bounds a file gone wrong.
+// closing ']', and a fix left for a later round by one it overlaps waits one
+// round; this bounds a file gone wrong.
 constexpr int MostFixRounds = 8;
+
+bool Overlap(const profile::Edit& a, const profile::Edit& b)
+{
+    if (a.Line != b.Line)
+        return false;
+    if (a.At.First == a.At.Last || b.At.First == b.At.Last)
+        return a.At.First <= b.At.Last && b.At.First <= a.At.Last;  // an insertion touching a change
+    return a.At.First < b.At.Last && b.At.First < a.At.Last;
+}
+
+bool SameEdits(const std::vector<profile::Edit>& a, const std::vector<profile::Edit>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const profile::Edit& x, const profile::Edit& y) {
+        return x.Line == y.Line && x.At.First == y.At.First && x.At.Last == y.At.Last && x.Text == y.Text;
+    });
+}
 
 }  // namespace
 
 FixedText FixSettingsText(const std::string& path, const std::string& bytes)
 {
-    FixedText fixed{bytes, {}};
+    FixedText fixed{bytes, {}, true};
     for (int round = 0; round < MostFixRounds; ++round) {
         const SettingsCheck check = CheckSettings({{path, fixed.Bytes, std::nullopt}});
-        const std::vector<profile::Edit> edits = EditsFor(check.Findings, path);
+        // Each fix whole or not at all: one that overlaps a fix taken this
+        // round waits for the next, when the check finds it anew; one that
+        // makes the very edits of a fix taken is that fix, found again.
+        std::vector<const Finding*> taken;
+        std::vector<profile::Edit> edits;
+        for (const Finding& finding : check.Findings) {
+            if (!finding.Fix || finding.Fix->Edits.empty() || finding.Path != path)
+                continue;
+            const std::vector<profile::Edit>& mine = finding.Fix->Edits;
+            if (std::any_of(taken.begin(), taken.end(),
+                            [&](const Finding* other) { return SameEdits(other->Fix->Edits, mine); }))
+                continue;
+            const bool overlaps = std::any_of(mine.begin(), mine.end(), [&](const profile::Edit& edit) {
+                return std::any_of(edits.begin(), edits.end(),
+                                   [&](const profile::Edit& other) { return Overlap(edit, other); });
+            });
+            if (overlaps)
+                continue;
+            taken.push_back(&finding);
+            edits.insert(edits.end(), mine.begin(), mine.end());
+        }
         if (edits.empty())
-            break;
+            return fixed;
         const std::string next = profile::Edited(fixed.Bytes, edits);
         if (next == fixed.Bytes)
-            break;
+            return fixed;
         fixed.Bytes = next;
-        for (const Finding& finding : check.Findings)
-            if (finding.Fix && !finding.Fix->Edits.empty() && finding.Path == path)
-                fixed.Fixed.push_back(finding);
+        for (const Finding* finding : taken)
+            fixed.Fixed.push_back(*finding);
     }
+    // Fixes still found after the last round: the file does not settle.
+    const SettingsCheck last = CheckSettings({{path, fixed.Bytes, std::nullopt}});
+    fixed.Settled = profile::Edited(fixed.Bytes, EditsFor(last.Findings, path)) == fixed.Bytes;
     return fixed;
 }
 

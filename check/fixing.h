@@ -15,15 +15,17 @@
 // A settings file with its fixes made.
 struct FixedText {
     std::string Bytes;
-    std::vector<Finding> Fixed;  // the findings whose fixes were made, in the order they were found
+    std::vector<Finding> Fixed;  // the findings whose fixes were made, each once, in the order they were made
+    bool Settled = true;         // false: fixes were still found after the last round; the file is no whole fix
 };
 
 // The file's bytes with the edits of every sure fix the check finds in it
 // made, and, where a fix brings to light lines the check passed over before
 // (the keys under a section header that had no closing ']'), the fixes of
-// those too. Every byte no fix names is kept: the other lines, their line
-// endings, the comments and a last line without a line ending. Fixing the
-// result again changes nothing.
+// those too. Each fix is made whole or not at all: one that overlaps
+// another waits for the next round. Every byte no fix names is kept: the
+// other lines, their line endings, the comments and a last line without a
+// line ending. Fixing the result again changes nothing.
 FixedText FixSettingsText(const std::string& path, const std::string& bytes);
 
 // The name a fix keeps a file's old bytes under, beside it: "Class12.ini.bak",

@@ -20,10 +20,6 @@ constexpr std::string_view ProductName = VELTRAND_PRODUCT_NAME;
 constexpr std::string_view DllExtension = ".dll";
 constexpr std::string_view TextExtension = ".txt";
 
-// The largest file the check reads as a settings file: a settings file is a
-// few hundred bytes.
-constexpr uint64_t MostSettingsFileSize = 1 << 20;
-
 // A file's size in words: "512 bytes", "2.1 GB".
 std::string SizeText(uint64_t bytes)
 {
@@ -195,7 +191,10 @@ public:
     void OwnSettingsFile()
     {
         const std::optional<size_t> entry = folder_.Find(plugin_.SettingsName);
-        Read(folder_, entry, folder_.PathOf(plugin_.SettingsName), SettingsSource::Place::BesideThePlugin);
+        // Named as it is listed, whatever the letter case: the file the check
+        // read is the file a fix opens.
+        Read(folder_, entry, folder_.PathOf(entry ? folder_.Entries[*entry].Name : plugin_.SettingsName),
+             SettingsSource::Place::BesideThePlugin);
         if (files_.back().Bytes)
             plugin_.SettingsEntry = entry;
     }
@@ -330,6 +329,29 @@ std::optional<Finding> WidthFinding(const FolderView& vehicle, const DllFound& d
     return FileFinding(FindingCode::OtherWidth, vehicle.PathOf(dll.Name), words::OtherWidth(dll.Image.Bits, dll.Name));
 }
 
+// A file that several copies of the plug-in would each rename to their own
+// settings file's name: which one the author meant is theirs to say.
+void KeepOnlySureRenames(FolderCheck& result)
+{
+    const auto renamesOf = [&](const std::string& path) {
+        size_t count = 0;
+        for (const CheckedPlugin& plugin : result.Plugins)
+            for (const Finding& finding : plugin.Settings.Findings)
+                count += finding.Path == path && finding.Fix && !finding.Fix->RenameTo.empty() ? 1U : 0U;
+        return count;
+    };
+    std::vector<std::string> unsure;
+    for (const CheckedPlugin& plugin : result.Plugins)
+        for (const Finding& finding : plugin.Settings.Findings)
+            if (finding.Fix && !finding.Fix->RenameTo.empty() && renamesOf(finding.Path) > 1)
+                unsure.push_back(finding.Path);
+    for (CheckedPlugin& plugin : result.Plugins)
+        for (Finding& finding : plugin.Settings.Findings)
+            if (std::find(unsure.begin(), unsure.end(), finding.Path) != unsure.end() && finding.Fix &&
+                !finding.Fix->RenameTo.empty())
+                finding.Fix.reset();
+}
+
 }  // namespace
 
 bool Wanted::Empty() const
@@ -453,6 +475,7 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
             return result;
         result.Plugins.back().Image = dll.Image;
     }
+    KeepOnlySureRenames(result);
     return result;
 }
 

@@ -30,7 +30,17 @@ struct FolderEntry {
     std::string Name;
     std::optional<uint64_t> Size;
     Type What = Type::File;
+    // Where the entry is a symbolic link (a listing that can tell): the file
+    // it leads to, as the author would name it, and, where that lies inside
+    // the folder, its path from the folder ("settings/Class12.ini").
+    std::string LinksTo{};
+    std::optional<std::string> LinksToInside{};
+    uint64_t Names = 1;  // the names the file has (hard links), where the listing can tell
 };
+
+// The largest file the check reads as a settings file: a settings file is a
+// few hundred bytes.
+constexpr uint64_t MostSettingsFileSize = 1 << 20;
 
 // Up to length bytes of an entry's file from offset, or nothing when they
 // are not at hand yet.

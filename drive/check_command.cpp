@@ -59,6 +59,13 @@ std::optional<SystemReading> ReadAsTheSystemDoes(const fs::path& file)
     return reading;
 }
 
+// A path with '/' between its parts, as UTF-8.
+std::string Generic(const fs::path& path)
+{
+    const std::u8string text = path.generic_u8string();
+    return {reinterpret_cast<const char*>(text.data()), text.size()};
+}
+
 }  // namespace
 
 FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vector<std::string>& only)
@@ -79,7 +86,24 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
                                        : fs::is_directory(status)  ? FolderEntry::Type::Folder
                                                                    : FolderEntry::Type::Other;
         const uint64_t size = type == FolderEntry::Type::File ? fs::file_size(path, failure) : 0;
-        view.Entries.push_back({Utf8Path(path.filename()), failure ? 0 : size, type});
+        FolderEntry entry;
+        entry.Name = Utf8Path(path.filename());
+        entry.Size = failure ? 0 : size;
+        entry.What = type;
+        if (type == FolderEntry::Type::File) {
+            entry.Names = std::max<uintmax_t>(fs::hard_link_count(path, failure), 1);
+            if (fs::is_symlink(fs::symlink_status(path, failure))) {
+                // A fix writes the file where it really lies, and only inside
+                // the folder.
+                const fs::path real = fs::canonical(path, failure);
+                const fs::path inside = fs::canonical(folder, failure);
+                entry.LinksTo = Utf8Path(real);
+                const fs::path relative = real.lexically_relative(inside);
+                if (!failure && !relative.empty() && *relative.begin() != "..")
+                    entry.LinksToInside = Generic(relative);
+            }
+        }
+        view.Entries.push_back(std::move(entry));
         paths->push_back(path);
     };
     if (only.empty())
@@ -112,8 +136,9 @@ PathCheck CheckModule(const std::string& path)
     const FolderView workingDirectory = DiskFolder(".", "", {std::string(WorkingDirectorySettingsName)});
     const std::optional<size_t> entry = view.Find(Utf8Path(module.filename()));
     if (!entry)
-        return {std::nullopt, "it is not in its folder's listing"};
-    return {CheckModuleInFolder(view, *entry, workingDirectory), {}};
+        return CannotCheck("it is not in its folder's listing");
+    return {CheckModuleInFolder(view, *entry, workingDirectory), {}, folder.empty() ? fs::path(".") : PathFromUtf8(folder),
+            view};
 }
 
 // A vehicle folder: the plug-in found by what it is.
@@ -123,12 +148,13 @@ PathCheck CheckFolder(const std::string& path, const std::optional<std::string>&
     std::optional<FolderView> simulatorView;
     if (simulator) {
         if (KindOf(PathFromUtf8(*simulator)).What != FileKind::Folder)
-            return {std::nullopt,
-                    "--simulator " + *simulator + " is no folder; name the folder the simulator starts in"};
+            return CannotCheck(
+                    "--simulator " + *simulator + " is no folder; name the folder the simulator starts in");
         simulatorView = DiskFolder(PathFromUtf8(*simulator), *simulator, {std::string(WorkingDirectorySettingsName)});
     }
     const Checker checker{CheckerName, VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
-    return {CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, checker), {}};
+    return {CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, checker), {}, PathFromUtf8(path),
+            vehicle};
 }
 
 // A settings file checked alone, over the defaults.
@@ -140,7 +166,10 @@ PathCheck CheckLoneFile(const std::string& path)
         file.Bytes = std::move(input.Bytes);
         file.System = ReadAsTheSystemDoes(PathFromUtf8(path));
     }
-    return {CheckSettingsFileAlone(file, input.Problem), {}};
+    const fs::path lone = PathFromUtf8(path);
+    const fs::path folder = lone.has_parent_path() ? lone.parent_path() : fs::path(".");
+    return {CheckSettingsFileAlone(file, input.Problem), {}, folder,
+            DiskFolder(folder, lone.has_parent_path() ? Utf8Path(folder) : std::string())};
 }
 
 }  // namespace
@@ -159,7 +188,7 @@ int StatusOf(const FolderCheck& check)
 PathCheck CheckPath(const std::string& path, const std::optional<std::string>& simulator)
 {
     const FileKind kind = KindOf(PathFromUtf8(path));
-    const auto fail = [](const std::string& problem) { return PathCheck{std::nullopt, problem}; };
+    const auto fail = [](const std::string& problem) { return CannotCheck(problem); };
     if (simulator && kind.What != FileKind::Folder)
         return fail("--simulator goes with a vehicle folder");
     switch (kind.What) {

@@ -33,7 +33,14 @@ int StatusOf(const FolderCheck& check);
 struct PathCheck {
     std::optional<FolderCheck> Check;
     std::string Problem;  // where there is no check
+    // The folder whose files the check may fix (the vehicle folder, the
+    // module's, or the lone file's), on the disk and as the check saw it.
+    std::filesystem::path Folder;
+    std::optional<FolderView> View;
 };
+// Why PATH cannot be checked.
+inline PathCheck CannotCheck(std::string problem) { return {std::nullopt, std::move(problem), {}, std::nullopt}; }
+
 PathCheck CheckPath(const std::string& path, const std::optional<std::string>& simulator);
 
 // Says why PATH cannot be checked, as the program does; answers its exit

@@ -1,31 +1,15 @@
 #include "input_file.h"
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <cstdint>
+
+#include "files.h"
 
 namespace fs = std::filesystem;
 
 InputFile ReadInputFile(const fs::path& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found)
-        return {std::nullopt, "no such file"};
-    if (error)
-        return {std::nullopt, error.message()};
-    if (fs::is_directory(status))
-        return {std::nullopt, "it is a folder, not a file"};
-    if (!fs::is_regular_file(status))
-        return {std::nullopt, "it is not a regular file"};
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {std::nullopt, "it cannot be opened for reading"};
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad())
-        return {std::nullopt, "it cannot be read"};
-    return {bytes.str(), {}};
+    platform::WholeFile file = platform::ReadWholeFile(path, UINT64_MAX);
+    return {std::move(file.Bytes), std::move(file.Problem)};
 }
 
 std::string Utf8Path(const fs::path& path)

@@ -1,25 +1,54 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
-// Writing an author's files so that nothing is ever half written: a new file
-// written whole beside the old, then moved over it in one step. Each answers
-// an empty text when it succeeded, or else why not, in an author's words
-// ("the folder cannot be written", "the disk is full"), and leaves the file
-// it was to replace as it was.
+// Reading and writing an author's files so that nothing is ever lost or
+// half written. Each write answers an empty text when it succeeded, or else
+// why not, in an author's words ("the folder cannot be written", "the disk
+// is full"), and leaves every file as it was. None of them ever replaces or
+// removes a file it did not create, but for ReplaceKeepingBackup, which keeps
+// the file it replaces, and MoveOver, which puts a backup back.
 namespace platform {
 
-// Writes a file that must not exist yet, and makes sure its bytes are on the
-// disk before answering.
+// A file read whole: its bytes, or why not. A read that fails or stops short
+// is an error, never the end of the file.
+struct WholeFile {
+    std::optional<std::string> Bytes;
+    bool Missing = false;  // there is no file of that name (a dangling link counts as one)
+    std::string Problem;   // why it could not be read
+};
+
+// Reads a regular file whole, up to mostBytes; anything else (a folder, a
+// FIFO, a larger file) is refused without waiting on it.
+WholeFile ReadWholeFile(const std::filesystem::path& path, uint64_t mostBytes);
+
+// Writes a file under a name that must be free, a dangling link making it
+// taken, and makes sure its bytes are on the disk before answering.
 std::string WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
 
-// Moves from over to, replacing to at once: any reader sees either the old
-// file or the new one whole.
+// Renames from to a name that must be free; a file there already is kept,
+// and so is from where it cannot be renamed whole (a folder that lets a name
+// be added but not removed).
+std::string RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Puts replacement in path's place, keeping path's file under backup, a free
+// name: the file is moved there, not copied, so that a program writing into
+// it meanwhile writes into the backup. The replacement takes the file's mode
+// and, where allowed, its owner (on Windows its security, attributes and
+// streams, by ReplaceFileW). Refused while another program has the file open
+// where the system can tell (Windows, and Linux for a file it may lease).
+// The folder's change is on the disk before it answers.
+std::string ReplaceKeepingBackup(const std::filesystem::path& path, const std::filesystem::path& replacement,
+                                 const std::filesystem::path& backup);
+
+// Moves from over to, replacing it at once: any reader sees either the old
+// file or the new one whole. Puts a backup back.
 std::string MoveOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Renames from to a name that must be free; a file there already is kept.
-std::string RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to);
+// Removes a file the caller created.
+std::string RemoveCreated(const std::filesystem::path& path);
 
 }  // namespace platform

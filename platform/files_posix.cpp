@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,49 +19,106 @@ std::string Problem(int error)
     case EDQUOT: return "the disk is full";
     case EEXIST: return "a file of that name is there already";
     case ENOENT: return "the file or its folder is no longer there";
+    case EAGAIN:
+    case ETXTBSY: return "another program has the file open; close it, then try again";
+    case EIO: return "the disk could not read or write it";
+    case ENAMETOOLONG: return "its path is too long";
     default: break;
     }
     return "the system refused (error " + std::to_string(error) + ")";
 }
 
+// Makes a folder's changes of names durable.
+void SyncFolder(const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
+
+// Closes a descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (descriptor_ >= 0)
+            close(descriptor_);
+    }
+    int Get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
 }  // namespace
+
+WholeFile ReadWholeFile(const std::filesystem::path& path, uint64_t mostBytes)
+{
+    // Non-blocking, so that a FIFO of that name is refused, not waited on.
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0) {
+        const int error = errno;
+        return {std::nullopt, error == ENOENT, error == ENOENT ? "no such file" : Problem(error)};
+    }
+    struct stat status {};
+    if (fstat(file.Get(), &status) != 0)
+        return {std::nullopt, false, Problem(errno)};
+    if (S_ISDIR(status.st_mode))
+        return {std::nullopt, false, "it is a folder, not a file"};
+    if (!S_ISREG(status.st_mode))
+        return {std::nullopt, false, "it is not a regular file"};
+    if (static_cast<uint64_t>(status.st_size) > mostBytes)
+        return {std::nullopt, false, "it is too large"};
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = read(file.Get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return {std::nullopt, false, Problem(errno)};
+        if (count == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(count));
+        if (bytes.size() > mostBytes)
+            return {std::nullopt, false, "it is too large"};
+    }
+    return {std::move(bytes), false, {}};
+}
 
 std::string WriteNewFile(const std::filesystem::path& path, std::string_view bytes)
 {
     constexpr mode_t Readable = 0644;
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Readable);
+    // O_EXCL fails on any name that is there, a dangling link included.
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Readable);
     if (file < 0)
         return Problem(errno);
     size_t written = 0;
-    while (written < bytes.size()) {
+    int error = 0;
+    while (written < bytes.size() && error == 0) {
         const ssize_t count = write(file, bytes.data() + written, bytes.size() - written);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count <= 0) {
-            const int error = count < 0 ? errno : ENOSPC;
-            close(file);
-            unlink(path.c_str());
-            return Problem(error);
-        }
-        written += static_cast<size_t>(count);
+        if (count <= 0)
+            error = count < 0 ? errno : ENOSPC;
+        else
+            written += static_cast<size_t>(count);
     }
-    if (fsync(file) != 0 && errno != EINVAL) {
-        const int error = errno;
-        close(file);
-        unlink(path.c_str());
-        return Problem(error);
-    }
-    if (close(file) != 0) {
-        const int error = errno;
+    if (error == 0 && fsync(file) != 0 && errno != EINVAL)
+        error = errno;
+    if (close(file) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
         unlink(path.c_str());
         return Problem(error);
     }
     return {};
-}
-
-std::string MoveOver(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    return std::rename(from.c_str(), to.c_str()) == 0 ? std::string() : Problem(errno);
 }
 
 std::string RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -69,14 +127,83 @@ std::string RenameToFreeName(const std::filesystem::path& from, const std::files
     // replaced; the old name goes once the new one stands. A file system
     // without hard links gets a plain rename after a look.
     if (link(from.c_str(), to.c_str()) == 0) {
-        unlink(from.c_str());
+        if (unlink(from.c_str()) != 0) {
+            // A sticky folder lets a name be added, not removed: the file
+            // keeps its one old name.
+            const int error = errno;
+            unlink(to.c_str());
+            return Problem(error);
+        }
+        SyncFolder(to);
         return {};
     }
     if (errno == EEXIST || (errno != EPERM && errno != ENOTSUP && errno != ENOSYS && errno != EXDEV))
         return Problem(errno);
-    if (access(to.c_str(), F_OK) == 0)
+    struct stat status {};
+    if (lstat(to.c_str(), &status) == 0)
         return Problem(EEXIST);
-    return std::rename(from.c_str(), to.c_str()) == 0 ? std::string() : Problem(errno);
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        return Problem(errno);
+    SyncFolder(to);
+    return {};
+}
+
+std::string ReplaceKeepingBackup(const std::filesystem::path& path, const std::filesystem::path& replacement,
+                                 const std::filesystem::path& backup)
+{
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0)
+        return Problem(errno);
+    struct stat status {};
+    if (fstat(file.Get(), &status) != 0)
+        return Problem(errno);
+#if defined(F_SETLEASE)
+    // A write lease is granted only while no other program has the file
+    // open; held until the file is replaced, it keeps others from opening
+    // it meanwhile. Where leases are not allowed (another owner, a file
+    // system without them) the check is left out.
+    bool leased = false;
+    if (fcntl(file.Get(), F_SETLEASE, F_WRLCK) == 0)
+        leased = true;
+    else if (errno == EAGAIN)
+        return Problem(EAGAIN);
+#endif
+    {
+        const Descriptor written(open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (written.Get() < 0)
+            return Problem(errno);
+        constexpr mode_t Permissions = 07777;
+        if (fchmod(written.Get(), status.st_mode & Permissions) != 0)
+            return Problem(errno);
+        // Only a privileged user can give a file away; the mode is kept.
+        (void)!fchown(written.Get(), status.st_uid, status.st_gid);
+    }
+    if (link(path.c_str(), backup.c_str()) != 0)
+        return Problem(errno);
+    if (std::rename(replacement.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(backup.c_str());
+        return Problem(error);
+    }
+#if defined(F_SETLEASE)
+    if (leased)
+        fcntl(file.Get(), F_SETLEASE, F_UNLCK);
+#endif
+    SyncFolder(path);
+    return {};
+}
+
+std::string MoveOver(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        return Problem(errno);
+    SyncFolder(to);
+    return {};
+}
+
+std::string RemoveCreated(const std::filesystem::path& path)
+{
+    return unlink(path.c_str()) == 0 ? std::string() : Problem(errno);
 }
 
 }  // namespace platform

@@ -42,8 +42,10 @@ TEST_F(FixSafety, AFileChangedSinceTheCheckIsLeftAsTheEditorSavedIt)
 {
     Write(Path("Veltrand.ini"), Misspelt);
     const std::string saved = Misspelt + "NotchLag=250\r\n";
-    const int status = RunFix(Named("Veltrand.ini"), TimeUnit::Unnamed, std::nullopt,
-                              [&](const std::string& path) { Write(fs::path(path), saved); });
+    const int status = RunFix(Named("Veltrand.ini"), TimeUnit::Unnamed, std::nullopt, [&](const PlanStep& step) {
+        if (step.What == PlanStep::Action::Replace)
+            Write(Path(step.Name), saved);
+    });
     EXPECT_EQ(status, ExitCannotRun);
     EXPECT_EQ(FilesOf(folder_.Path()), (std::map<std::string, std::string>{{"Veltrand.ini", saved}}));
 }

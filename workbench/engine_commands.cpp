@@ -191,7 +191,7 @@ EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit, const char* settingsName, cons
             simulator.ShownAs[AtsName] = Known(atsName, AtsEditor);
         const std::optional<size_t> module = vehicle.Find(NameInFolder(ModulePath));
         if (!module)
-            return SayCannotCheck(ModulePath, PathCheck{std::nullopt, "it is not in its folder's listing"});
+            return SayCannotCheck(ModulePath, CannotCheck("it is not in its folder's listing"));
         return KeepCheck(CheckModuleInFolder(vehicle, *module, simulator), UnitFrom(unit),
                          vehicle.PathOf(SettingsName()));
     });

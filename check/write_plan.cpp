@@ -1,0 +1,321 @@
+#include "write_plan.h"
+
+#include <algorithm>
+
+#include "check_words.h"
+#include "fixing.h"
+#include "names.h"
+#include "settings_path.h"
+
+namespace {
+
+using Action = PlanStep::Action;
+
+// Where the new bytes of a file are written before they take its place.
+constexpr std::string_view NewFileExtension = ".new";
+
+// A folder's names as they stand and as the plan will leave them: a name
+// the plan creates is taken from then on, whatever its letter case.
+class Names {
+public:
+    explicit Names(const std::vector<std::string>& names) : names_(names) {}
+
+    bool Taken(std::string_view name) const
+    {
+        return std::any_of(names_.begin(), names_.end(),
+                           [&](const std::string& listed) { return profile::SameName(listed, name); });
+    }
+    void Take(const std::string& name) { names_.push_back(name); }
+
+    // A free name beside name: "Class12.ini.new", "Class12.ini.new2", ...
+    std::string FreeNew(const std::string& name)
+    {
+        std::string free = name + std::string(NewFileExtension);
+        for (int number = 2; Taken(free); ++number)
+            free = name + std::string(NewFileExtension) + std::to_string(number);
+        Take(free);
+        return free;
+    }
+    std::string FreeBackup(const std::string& name)
+    {
+        std::string free = BackupName(name, [&](std::string_view candidate) { return Taken(candidate); });
+        Take(free);
+        return free;
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
+// A name's last part, after the subfolders a link may lead into.
+std::string_view LastPart(std::string_view name)
+{
+    const size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+// The subfolder part of a name, with its '/', or nothing.
+std::string FolderPart(std::string_view name)
+{
+    const size_t slash = name.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash + 1));
+}
+
+PlanStep Expect(const std::string& name, const std::optional<std::string>& bytes, std::string failed)
+{
+    PlanStep step;
+    step.What = Action::Expect;
+    step.Name = name;
+    step.Bytes = bytes;
+    step.Absent = !bytes;
+    step.Failed = std::move(failed);
+    return step;
+}
+
+PlanStep Simple(Action what, const std::string& name, const std::string& to, std::string failed)
+{
+    PlanStep step;
+    step.What = what;
+    step.Name = name;
+    step.To = to;
+    step.Failed = std::move(failed);
+    return step;
+}
+
+// The steps of one change, in their order: the file is what the check read;
+// renamed, if it is; its new bytes written beside it and put in its place,
+// the old file kept as the backup; the backup holds what the check read,
+// else another program wrote in between and its bytes go back.
+PlannedFile Plan(const FileChange& change, Names& names)
+{
+    PlannedFile file{change.Shown, {}, change.Done, {}};
+    PlanStep expect = Expect(change.Name, change.Expected,
+                             change.Expected ? "it changed since it was read; check it again, then fix"
+                                             : "a file of that name was made since the folder was read");
+    expect.AsTheAuthorSaw = change.AsTheAuthorSaw;
+    file.Steps.push_back(std::move(expect));
+    std::string name = change.Name;
+    if (!change.NewName.empty() && change.Expected) {
+        const std::string to = FolderPart(change.Name) + change.NewName;
+        PlanStep rename = Simple(Action::Rename, name, to, "it cannot be renamed " + change.NewName);
+        rename.Undo.push_back(Simple(Action::Rename, to, name,
+                                     "it could not be given its old name back: it is named " + change.NewName));
+        file.Steps.push_back(std::move(rename));
+        names.Take(to);
+        name = to;
+        file.Done.push_back(change.Shown + ": fixed: renamed " + change.NewName);
+        file.Renamed = change.NewName;
+    }
+    if (!change.NewBytes)
+        return file;
+    const std::string written = names.FreeNew(name);
+    PlanStep write = Simple(Action::WriteNew, written, "", "its new bytes cannot be written beside it");
+    write.Bytes = change.NewBytes;
+    write.Undo.push_back(Simple(Action::Remove, written, "", "the new file " + std::string(LastPart(written)) +
+                                                                 " could not be removed"));
+    file.Steps.push_back(std::move(write));
+    if (!change.Expected) {
+        // A file that was not there: the new one takes the free name.
+        file.Steps.push_back(Simple(Action::Rename, written, name, "it cannot be made"));
+        names.Take(name);
+        return file;
+    }
+    const std::string backup = names.FreeBackup(name);
+    PlanStep replace = Simple(Action::Replace, name, written, "it cannot be replaced");
+    replace.Backup = backup;
+    replace.Undo.push_back(Simple(Action::MoveOver, backup, name,
+                                  "the file as it was could not be put back: it is kept as " +
+                                      std::string(LastPart(backup))));
+    file.Steps.push_back(std::move(replace));
+    file.Steps.push_back(Expect(backup, change.Expected, "the file changed while it was being fixed"));
+    file.Done.push_back(change.Shown + ": the file as it was is kept as " + std::string(LastPart(backup)));
+    return file;
+}
+
+}  // namespace
+
+WritePlan PlanChanges(const std::vector<std::string>& listed, const std::vector<FileChange>& changes)
+{
+    WritePlan plan;
+    Names names(listed);
+    for (const FileChange& change : changes) {
+        const bool renamedByAnother = std::any_of(changes.begin(), changes.end(), [&](const FileChange& other) {
+            return &other != &change && profile::SameName(other.Name, change.Name);
+        });
+        if (renamedByAnother) {
+            plan.Left.push_back({change.Shown, "more than one change names it; make them one at a time"});
+            continue;
+        }
+        if (!change.NewName.empty() && names.Taken(FolderPart(change.Name) + change.NewName)) {
+            plan.Left.push_back(
+                {change.Shown, "it cannot be renamed " + change.NewName + ": a file of that name is there already"});
+            continue;
+        }
+        plan.Files.push_back(Plan(change, names));
+    }
+    return plan;
+}
+
+namespace {
+
+// A file of the folder the check read, for a fix.
+struct ReadFile {
+    size_t Entry;
+    std::string Shown;
+};
+
+// The entry the check named shown; for a file checked alone, named as the
+// author typed it, the one entry of its name.
+std::optional<size_t> EntryShownAs(const FolderView& folder, const std::string& shown, bool alone = false)
+{
+    for (size_t entry = 0; entry < folder.Entries.size(); ++entry)
+        if (folder.PathOf(folder.Entries[entry].Name) == shown)
+            return entry;
+    if (!alone)
+        return std::nullopt;
+    const size_t slash = shown.find_last_of("/\\");
+    const std::string_view name = slash == std::string::npos ? std::string_view(shown)
+                                                             : std::string_view(shown).substr(slash + 1);
+    for (size_t entry = 0; entry < folder.Entries.size(); ++entry)
+        if (folder.Entries[entry].Name == name)
+            return entry;
+    return std::nullopt;
+}
+
+// Why a fix may not reach a file, or nothing: it is the simulator's, or
+// lies outside the folder, or has other names.
+std::optional<std::string> OutOfReach(const FolderEntry& entry)
+{
+    if (check_words::IsWorkingDirectoryFile(std::string(LastPart(entry.Name))))
+        return std::string(WorkingDirectorySettingsName) +
+               " is the simulator's, read by every plug-in in it: a fix never writes it; change it as the check says";
+    if (!entry.LinksTo.empty() && !entry.LinksToInside)
+        return "it is a link to " + entry.LinksTo +
+               ", outside the vehicle folder; fix that file where it lies, if you mean to change it for every "
+               "vehicle that reads it";
+    if (entry.Names > 1)
+        return "the file has " + std::to_string(entry.Names - 1) +
+               " other name" + (entry.Names > 2 ? "s" : "") +
+               " (hard links), which would keep the old bytes; fix it once it has one name";
+    return std::nullopt;
+}
+
+}  // namespace
+
+WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder)
+{
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : folder.Entries)
+        names.push_back(entry.Name);
+    std::vector<FileChange> changes;
+    std::vector<LeftAlone> left;
+    const auto changeOf = [&](size_t entry) -> FileChange* {
+        for (FileChange& change : changes)
+            if (change.Name == folder.Entries[entry].Name)
+                return &change;
+        return nullptr;
+    };
+    const auto leave = [&](const std::string& shown, const std::string& why) {
+        if (std::none_of(left.begin(), left.end(), [&](const LeftAlone& l) { return l.Shown == shown; }))
+            left.push_back({shown, why});
+    };
+    // The bytes of an entry, whole, or nothing.
+    const auto bytesOf = [&](size_t entry) -> std::optional<std::string> {
+        const std::optional<uint64_t> size = folder.SizeOf(entry);
+        if (!size || *size > MostSettingsFileSize)
+            return std::nullopt;
+        std::optional<std::string> bytes = folder.Read(entry, 0, static_cast<size_t>(*size));
+        if (!bytes || bytes->size() != *size)
+            return std::nullopt;
+        return bytes;
+    };
+    const auto added = [&](size_t entry, const std::string& shown) -> FileChange* {
+        if (FileChange* change = changeOf(entry))
+            return change;
+        if (const std::optional<std::string> why = OutOfReach(folder.Entries[entry])) {
+            leave(shown, *why);
+            return nullptr;
+        }
+        std::optional<std::string> bytes = bytesOf(entry);
+        if (!bytes) {
+            leave(shown, "it cannot be read whole");
+            return nullptr;
+        }
+        const FolderEntry& found = folder.Entries[entry];
+        FileChange change;
+        change.Name = found.LinksToInside.value_or(found.Name);
+        change.Shown = found.LinksToInside ? folder.PathOf(*found.LinksToInside) : shown;
+        change.Expected = std::move(bytes);
+        changes.push_back(std::move(change));
+        return &changes.back();
+    };
+    for (const CheckedPlugin& plugin : check.Plugins)
+        for (const SettingsSource& source : plugin.Sources) {
+            if (source.Found != SettingsSource::State::Read)
+                continue;
+            const std::optional<size_t> entry =
+                EntryShownAs(folder, source.Path, source.Where == SettingsSource::Place::Alone);
+            if (!entry)
+                continue;  // the simulator's folder, or the working directory's
+            FileChange* change = added(*entry, source.Path);
+            if (change == nullptr || change->NewBytes)
+                continue;
+            const FixedText fixed = FixSettingsText(source.Path, *change->Expected);
+            if (!fixed.Settled) {
+                leave(change->Shown, "its fixes do not settle: fix it by hand, as the check says");
+                changes.erase(changes.begin() + (change - changes.data()));
+                continue;
+            }
+            if (fixed.Bytes.size() > MostSettingsFileSize) {
+                leave(change->Shown, "its fixes would make it larger than a settings file may be");
+                changes.erase(changes.begin() + (change - changes.data()));
+                continue;
+            }
+            if (fixed.Bytes != *change->Expected) {
+                change->NewBytes = fixed.Bytes;
+                for (const Finding& made : fixed.Fixed)
+                    change->Done.push_back(change->Shown + ":" + std::to_string(made.Line) +
+                                           ": fixed: " + made.Fix->Title);
+            }
+        }
+    for (const Finding& finding : check.Findings()) {
+        if (!finding.Fix || finding.Fix->RenameTo.empty())
+            continue;
+        const std::optional<size_t> entry =
+            EntryShownAs(folder, finding.Path, check.Plugins.size() == 1 && check.Plugins[0].Name.empty());
+        if (!entry)
+            continue;
+        FileChange* change = added(*entry, finding.Path);
+        if (change == nullptr)
+            continue;
+        if (!change->NewName.empty() && !profile::SameName(change->NewName, finding.Fix->RenameTo)) {
+            leave(change->Shown, "more than one plug-in could read it under another name; rename it as you mean");
+            changes.erase(changes.begin() + (change - changes.data()));
+            continue;
+        }
+        change->NewName = finding.Fix->RenameTo;
+    }
+    // Files with nothing to change stay as they are.
+    std::erase_if(changes, [](const FileChange& change) { return !change.NewBytes && change.NewName.empty(); });
+    WritePlan plan = PlanChanges(names, changes);
+    plan.Left.insert(plan.Left.begin(), left.begin(), left.end());
+    return plan;
+}
+
+std::vector<std::string> OutcomeWords(const PlannedFile& file, const FileOutcome& outcome)
+{
+    if (!outcome.FailedStep)
+        return file.Done;
+    const PlanStep& step = file.Steps.at(*outcome.FailedStep);
+    std::string said = "cannot fix " + file.Shown + ": " + step.Failed;
+    if (!outcome.Problem.empty())
+        said += ": " + outcome.Problem;
+    if (outcome.FailedUndo != nullptr) {
+        said += "; and " + outcome.FailedUndo->Failed;
+        if (!outcome.UndoProblem.empty())
+            said += " (" + outcome.UndoProblem + ")";
+    } else {
+        said += "; nothing was changed";
+    }
+    return {said};
+}
