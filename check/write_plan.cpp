@@ -143,12 +143,13 @@ WritePlan PlanChanges(const std::vector<std::string>& listed, const std::vector<
             return &other != &change && profile::SameName(other.Name, change.Name);
         });
         if (renamedByAnother) {
-            plan.Left.push_back({change.Shown, "more than one change names it; make them one at a time"});
+            plan.Left.push_back({change.Shown, "more than one change names it; make them one at a time", false});
             continue;
         }
         if (!change.NewName.empty() && names.Taken(FolderPart(change.Name) + change.NewName)) {
-            plan.Left.push_back(
-                {change.Shown, "it cannot be renamed " + change.NewName + ": a file of that name is there already"});
+            plan.Left.push_back({change.Shown,
+                                 "it cannot be renamed " + change.NewName + ": a file of that name is there already",
+                                 false});
             continue;
         }
         plan.Files.push_back(Plan(change, names));
@@ -182,13 +183,23 @@ std::optional<size_t> EntryShownAs(const FolderView& folder, const std::string& 
     return std::nullopt;
 }
 
+const std::string SimulatorsFile = std::string(WorkingDirectorySettingsName) +
+                                   " is the simulator's, read by every plug-in in it: a fix never writes it; "
+                                   "change it by hand as the check says";
+
+bool HasFix(const FolderCheck& check, const std::string& path)
+{
+    const std::vector<Finding> findings = check.Findings();
+    return std::any_of(findings.begin(), findings.end(),
+                       [&](const Finding& finding) { return finding.Path == path && finding.Fix; });
+}
+
 // Why a fix may not reach a file, or nothing: it is the simulator's, or
 // lies outside the folder, or has other names.
 std::optional<std::string> OutOfReach(const FolderEntry& entry)
 {
     if (check_words::IsWorkingDirectoryFile(std::string(LastPart(entry.Name))))
-        return std::string(WorkingDirectorySettingsName) +
-               " is the simulator's, read by every plug-in in it: a fix never writes it; change it as the check says";
+        return SimulatorsFile;
     if (!entry.LinksTo.empty() && !entry.LinksToInside)
         return "it is a link to " + entry.LinksTo +
                ", outside the vehicle folder; fix that file where it lies, if you mean to change it for every "
@@ -215,9 +226,9 @@ WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder)
                 return &change;
         return nullptr;
     };
-    const auto leave = [&](const std::string& shown, const std::string& why) {
+    const auto leave = [&](const std::string& shown, const std::string& why, bool failed = false) {
         if (std::none_of(left.begin(), left.end(), [&](const LeftAlone& l) { return l.Shown == shown; }))
-            left.push_back({shown, why});
+            left.push_back({shown, why, failed});
     };
     // The bytes of an entry, whole, or nothing.
     const auto bytesOf = [&](size_t entry) -> std::optional<std::string> {
@@ -238,7 +249,7 @@ WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder)
         }
         std::optional<std::string> bytes = bytesOf(entry);
         if (!bytes) {
-            leave(shown, "it cannot be read whole");
+            leave(shown, "it cannot be read whole; check that no program holds it, and fix again", true);
             return nullptr;
         }
         const FolderEntry& found = folder.Entries[entry];
@@ -255,8 +266,12 @@ WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder)
                 continue;
             const std::optional<size_t> entry =
                 EntryShownAs(folder, source.Path, source.Where == SettingsSource::Place::Alone);
-            if (!entry)
-                continue;  // the simulator's folder, or the working directory's
+            if (!entry) {
+                // ATS.ini of the simulator's folder, or the working directory's.
+                if (HasFix(check, source.Path))
+                    leave(source.Path, SimulatorsFile);
+                continue;
+            }
             FileChange* change = added(*entry, source.Path);
             if (change == nullptr || change->NewBytes)
                 continue;

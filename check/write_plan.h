@@ -70,6 +70,7 @@ struct PlannedFile {
 struct LeftAlone {
     std::string Shown;
     std::string Why;
+    bool Failed = false;  // it could not be done (the file could not be read), rather than left by choice
 };
 
 struct WritePlan {

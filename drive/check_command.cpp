@@ -79,7 +79,10 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
     std::error_code error;
     const auto add = [&](const fs::path& path) {
         std::error_code failure;
-        const fs::file_status status = fs::status(path, failure);
+        fs::file_status status = fs::status(path, failure);
+        // A dangling link is listed too, as a name that is taken.
+        if (!fs::exists(status))
+            status = fs::symlink_status(path, failure);
         if (!fs::exists(status))
             return;
         const FolderEntry::Type type = fs::is_regular_file(status) ? FolderEntry::Type::File

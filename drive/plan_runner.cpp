@@ -82,9 +82,11 @@ std::string Make(const PlanStep& step, const fs::path& folder, bool& failed)
 bool RunPlan(const WritePlan& plan, const fs::path& folder, std::ostream& out, std::ostream& errors,
              const std::function<void(const PlanStep&)>& beforeStep)
 {
-    for (const LeftAlone& left : plan.Left)
-        out << left.Shown << ": not fixed: " << left.Why << "\n";
     bool allMade = true;
+    for (const LeftAlone& left : plan.Left) {
+        (left.Failed ? errors << "veltrand-drive: " : out) << left.Shown << ": not fixed: " << left.Why << "\n";
+        allMade = allMade && !left.Failed;
+    }
     for (const PlannedFile& file : plan.Files) {
         FileOutcome outcome;
         size_t made = 0;

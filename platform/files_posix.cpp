@@ -39,6 +39,23 @@ void SyncFolder(const std::filesystem::path& path)
     }
 }
 
+// Where the folder is sticky (as a shared folder is), only the owner of a
+// file, or of the folder, may take the file's name away: a rename or a
+// replace would add the new name, then fail to remove the old one.
+bool StickyKeepsName(const std::filesystem::path& path)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    struct stat file {};
+    struct stat parent {};
+    if (lstat(path.c_str(), &file) != 0 || stat(folder.c_str(), &parent) != 0)
+        return false;
+    const uid_t user = geteuid();
+    return (parent.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user && parent.st_uid != user;
+}
+
+constexpr const char* StickyProblem =
+    "the folder lets only the file's owner rename or replace it; run the fix as that user";
+
 // Closes a descriptor on every way out.
 class Descriptor {
 public:
@@ -126,6 +143,8 @@ std::string RenameToFreeName(const std::filesystem::path& from, const std::files
     // A hard link fails where the name is taken, so no file is ever
     // replaced; the old name goes once the new one stands. A file system
     // without hard links gets a plain rename after a look.
+    if (StickyKeepsName(from))
+        return StickyProblem;
     if (link(from.c_str(), to.c_str()) == 0) {
         if (unlink(from.c_str()) != 0) {
             // A sticky folder lets a name be added, not removed: the file
@@ -151,6 +170,8 @@ std::string RenameToFreeName(const std::filesystem::path& from, const std::files
 std::string ReplaceKeepingBackup(const std::filesystem::path& path, const std::filesystem::path& replacement,
                                  const std::filesystem::path& backup)
 {
+    if (StickyKeepsName(path))
+        return StickyProblem;
     const Descriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0)
         return Problem(errno);
@@ -203,7 +224,8 @@ std::string MoveOver(const std::filesystem::path& from, const std::filesystem::p
 
 std::string RemoveCreated(const std::filesystem::path& path)
 {
-    return unlink(path.c_str()) == 0 ? std::string() : Problem(errno);
+    // Gone already: a replace took it over.
+    return unlink(path.c_str()) == 0 || errno == ENOENT ? std::string() : Problem(errno);
 }
 
 }  // namespace platform

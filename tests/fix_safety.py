@@ -1,0 +1,317 @@
+#!/usr/bin/python3
+"""veltrand-drive --check ... --fix where the world around the fix goes wrong:
+read errors, another program's save in the middle, a file held open, links,
+modes, a sticky folder, names alike but for their letter case, the
+simulator's ATS.ini, renames that are not sure. Each case lays out a folder,
+runs the fix (under strace's fault injection, or as another user, where the
+case says), and holds the exit status, the words, and every file's bytes,
+mode and link state afterwards against the table: the author's bytes are
+always in the file or its backup, and whatever was left undone is said and
+fails the status.
+
+    fix_safety.py --list
+    fix_safety.py DRIVER DLL WORK_DIR CASE [EMULATOR...]
+
+DLL: a Veltrand DLL for the folder cases (the check tells a plug-in by what
+its DLL says of itself). EMULATOR: a command that runs DRIVER (Wine); cases
+that need the native system (links, modes, strace, users) are skipped there
+(77).
+"""
+
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import threading
+import time
+
+SKIP = 77
+
+MISSPELT = b"[DATA]\r\nPowerPanel=10\r\nBreakPanel=11\r\n"
+MENDED = b"[DATA]\r\nPowerPanel=10\r\nBrakePanel=11\r\n"
+CLEAN = MENDED
+# A file long enough that a reader takes it in more than one read.
+LONG = MISSPELT + b"; a comment that an author wrote, line after line\r\n" * 200
+LONG_MENDED = LONG.replace(b"BreakPanel", b"BrakePanel")
+SAVED_BY_ANOTHER = b"[DATA]\r\nPowerPanel=20\r\nBrakePanel=21\r\n"
+
+
+def write(path, data, mode=None):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as file:
+        file.write(data)
+    if mode is not None:
+        os.chmod(path, mode)
+
+
+def state(folder):
+    """Every name under folder: its bytes (or its link target) and mode."""
+    found = {}
+    for root, folders, files in os.walk(folder):
+        for name in sorted(files + [f for f in folders if os.path.islink(os.path.join(root, f))]):
+            path = os.path.join(root, name)
+            relative = os.path.relpath(path, folder)
+            if os.path.islink(path):
+                found[relative] = ("link", os.readlink(path))
+            else:
+                info = os.stat(path)
+                with open(path, "rb") as file:
+                    found[relative] = (file.read(), stat.S_IMODE(info.st_mode), info.st_nlink)
+    return found
+
+
+class Case:
+    """A row of the table: lay_out(work) makes the files; args are what the
+    program is given (from work); expect the exit status, words that must
+    appear, and the files afterwards as after(work, before) says."""
+
+    def __init__(self, name, lay_out, args, status, words, after, native_only=False, run=None):
+        self.name = name
+        self.lay_out = lay_out
+        self.args = args
+        self.status = status
+        self.words = words
+        self.after = after
+        self.native_only = native_only
+        self.run = run
+
+
+def vehicle(dll, files, modes=None):
+    def lay_out(work):
+        for name, data in files.items():
+            if name.endswith(".dll"):
+                os.makedirs(os.path.join(work, "vehicle"), exist_ok=True)
+                shutil.copyfile(dll, os.path.join(work, "vehicle", name))
+            else:
+                write(os.path.join(work, "vehicle", name), data, (modes or {}).get(name))
+    return lay_out
+
+
+def unchanged(work, before):
+    return before
+
+
+def with_files(**changes):
+    """The files as before, with these names changed (None: gone)."""
+    def after(work, before):
+        result = dict(before)
+        for name, value in changes.items():
+            name = "vehicle/" + name.replace("__", ".").replace("_slash_", "/")
+            if value is None:
+                result.pop(name, None)
+            else:
+                result[name] = value
+        return result
+    return after
+
+
+def strace(*options):
+    """Runs the program under strace with these options."""
+    def run(command, cwd):
+        if shutil.which("strace") is None:
+            sys.exit(SKIP)
+        return subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", *options, "--", *command],
+                              cwd=cwd, capture_output=True)
+    return run
+
+
+def another_program_saves_during(syscall, data):
+    """Delays the fix's first link by a second; meanwhile another program
+    saves the settings file, as an editor saves: a new file moved over it."""
+    def run(command, cwd):
+        if shutil.which("strace") is None:
+            sys.exit(SKIP)
+        target = os.path.join(cwd, "vehicle", "Veltrand.ini")
+
+        def save():
+            time.sleep(0.5)
+            write(target + ".editor", data)
+            os.replace(target + ".editor", target)
+        saver = threading.Thread(target=save)
+        saver.start()
+        done = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null",
+                               "-e", "inject=%s:delay_enter=1500000:when=1" % syscall, "--", *command],
+                              cwd=cwd, capture_output=True)
+        saver.join()
+        return done
+    return run
+
+
+def held_open(command, cwd):
+    """Another program holds the settings file open for writing."""
+    path = os.path.join(cwd, "vehicle", "Veltrand.ini")
+    with open(path, "ab"):
+        return subprocess.run(command, cwd=cwd, capture_output=True)
+
+
+def as_another_user(command, cwd):
+    """Runs as nobody, in a sticky folder that root owns, on root's file."""
+    if os.geteuid() != 0 or shutil.which("setpriv") is None:
+        sys.exit(SKIP)
+    folder = os.path.join(cwd, "vehicle")
+    os.chmod(folder, 0o1777)
+    os.chmod(os.path.join(folder, "Veltrand.ini"), 0o666)
+    os.chmod(cwd, 0o755)
+    return subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", *command],
+                          cwd=cwd, capture_output=True)
+
+
+def cases(dll):
+    # A settings file a few bytes short of the largest the check reads, with
+    # no section line: the line the fix would add takes it past that size.
+    one_mib_without_header = b"PowerPanel=10\r\nBrakePanel=11\r\n"
+    one_mib_without_header += b";" * (1024 * 1024 - 4 - len(one_mib_without_header)) + b"\r\n"
+    return [
+        Case("read-error-on-every-read-in-turn", vehicle(dll, {"Veltrand.ini": LONG}),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], None, [], None, native_only=True),
+        Case("disk-full", vehicle(dll, {"Veltrand.ini": MISSPELT}),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 2, ["the disk is full", "nothing was changed"], unchanged,
+             native_only=True, run=strace("-e", "inject=write:error=ENOSPC:when=1")),
+        Case("saved-by-another-program-while-fixing", vehicle(dll, {"Veltrand.ini": MISSPELT}),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 2,
+             ["the file changed while it was being fixed; nothing was changed"],
+             with_files(Veltrand__ini=(SAVED_BY_ANOTHER, 0o644, 1)), native_only=True,
+             run=another_program_saves_during("link", SAVED_BY_ANOTHER)),
+        Case("held-open-by-another-program", vehicle(dll, {"Veltrand.ini": MISSPELT}),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 2, ["another program has the file open"], unchanged,
+             native_only=True, run=held_open),
+        Case("dangling-link-at-the-new-files-name",
+             lambda work: (vehicle(dll, {"Veltrand.ini": MISSPELT})(work),
+                           os.symlink("nowhere", os.path.join(work, "vehicle", "Veltrand.ini.new"))),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 0, ["fixed: write BrakePanel"],
+             with_files(Veltrand__ini=(MENDED, 0o644, 1), Veltrand__ini__bak=(MISSPELT, 0o644, 1)),
+             native_only=True),
+        Case("mode-600-kept", vehicle(dll, {"Veltrand.ini": MISSPELT}, {"Veltrand.ini": 0o600}),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 0, [],
+             with_files(Veltrand__ini=(MENDED, 0o600, 1), Veltrand__ini__bak=(MISSPELT, 0o600, 1)), native_only=True),
+        Case("mode-444-kept", vehicle(dll, {"Veltrand.ini": MISSPELT}, {"Veltrand.ini": 0o444}),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 0, [],
+             with_files(Veltrand__ini=(MENDED, 0o444, 1), Veltrand__ini__bak=(MISSPELT, 0o444, 1)), native_only=True),
+        Case("link-to-a-file-inside-the-folder",
+             lambda work: (vehicle(dll, {"Veltrand.dll": b"", "settings/real.ini": MISSPELT})(work),
+                           os.symlink("settings/real.ini", os.path.join(work, "vehicle", "Veltrand.ini"))),
+             ["--check", "vehicle", "--fix"], 0, ["vehicle/settings/real.ini:3: fixed: write BrakePanel"],
+             with_files(settings_slash_real__ini=(MENDED, 0o644, 1),
+                        settings_slash_real__ini__bak=(MISSPELT, 0o644, 1)), native_only=True),
+        Case("link-to-a-file-outside-the-folder",
+             lambda work: (vehicle(dll, {"Veltrand.dll": b""})(work),
+                           write(os.path.join(work, "vehicle", "..", "shared.ini"), MISSPELT),
+                           os.symlink("../shared.ini", os.path.join(work, "vehicle", "Veltrand.ini"))),
+             ["--check", "vehicle", "--fix"], 1, ["not fixed: it is a link to", "shared.ini, outside the vehicle"],
+             unchanged, native_only=True),
+        Case("file-with-another-name",
+             lambda work: (vehicle(dll, {"Veltrand.ini": MISSPELT})(work),
+                           os.link(os.path.join(work, "vehicle", "Veltrand.ini"),
+                                   os.path.join(work, "vehicle", "Other.txt"))),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 1, ["not fixed: the file has 1 other name"], unchanged,
+             native_only=True),
+        Case("sticky-folder-as-another-user", vehicle(dll, {"Veltrand.ini": MISSPELT}),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 2,
+             ["only the file's owner", "nothing was changed"],
+             lambda work, before: {**before, "vehicle/Veltrand.ini": (MISSPELT, 0o666, 1)}, native_only=True,
+             run=as_another_user),
+        Case("simulators-ats-ini-in-the-current-folder",
+             lambda work: (vehicle(dll, {"Veltrand.dll": b"", "Veltrand.ini": CLEAN})(work),
+                           write(os.path.join(work, "ATS.ini"), b"PowerPanel=10\r\nBreakPanel=11\r\n")),
+             ["--check", "vehicle/Veltrand.dll", "--fix"], 1, ["ATS.ini is the simulator's"], unchanged),
+        Case("two-copies-of-the-plug-in-and-one-stray-file",
+             vehicle(dll, {"Class12.dll": b"", "Class13.dll": b"", "Veltrand.ini": CLEAN}),
+             ["--check", "vehicle", "--fix"], 1, [], unchanged),
+        Case("lone-look-alike-given-by-name", vehicle(dll, {"Veltrand.ini.txt": MISSPELT}),
+             ["--check", "vehicle/Veltrand.ini.txt", "--fix"], 0,
+             ["fixed: renamed Veltrand.ini", "fixed: write BrakePanel"],
+             with_files(Veltrand__ini__txt=None, Veltrand__ini=(MENDED, 0o644, 1),
+                        Veltrand__ini__bak=(MISSPELT, 0o644, 1))),
+        Case("settings-file-in-capitals", vehicle(dll, {"Veltrand.dll": b"", "VELTRAND.INI": MISSPELT}),
+             ["--check", "vehicle", "--fix"], 0, ["VELTRAND.INI:3: fixed: write BrakePanel"],
+             with_files(VELTRAND__INI=(MENDED, 0o644, 1), VELTRAND__INI__bak=(MISSPELT, 0o644, 1))),
+        Case("settings-file-in-small-letters", vehicle(dll, {"Veltrand.dll": b"", "veltrand.ini": MISSPELT}),
+             ["--check", "vehicle", "--fix"], 0, ["veltrand.ini:3: fixed: write BrakePanel"],
+             with_files(veltrand__ini=(MENDED, 0o644, 1), veltrand__ini__bak=(MISSPELT, 0o644, 1))),
+        Case("stray-file-beside-the-settings-file-in-capitals",
+             vehicle(dll, {"Class12.dll": b"", "CLASS12.INI": CLEAN, "Veltrand.ini": MISSPELT}),
+             ["--check", "vehicle", "--fix"], 1, [], unchanged),
+        Case("one-mebibyte-without-a-section", vehicle(dll, {"Veltrand.ini": one_mib_without_header}),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 1, ["not fixed: its fixes would make it larger"],
+             unchanged),
+    ]
+
+
+def run_case(driver, dll, work, case, emulator):
+    if case.native_only and emulator:
+        return SKIP
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "vehicle"))
+    case.lay_out(work)
+    before = state(work)
+    command = [*emulator, driver, *case.args]
+    if case.name == "read-error-on-every-read-in-turn":
+        return every_read_fails_in_turn(command, work, before)
+    done = (case.run or (lambda c, cwd: subprocess.run(c, cwd=cwd, capture_output=True)))(command, work)
+    said = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+    failures = []
+    if done.returncode != case.status:
+        failures.append("exit %d, expected %d" % (done.returncode, case.status))
+    for words in case.words:
+        if words not in said:
+            failures.append("the words %r are missing" % words)
+    expected = case.after(work, before)
+    now = state(work)
+    if now != expected:
+        for name in sorted(set(now) | set(expected)):
+            if now.get(name) != expected.get(name):
+                failures.append("%s: %r, expected %r" % (name, short(now.get(name)), short(expected.get(name))))
+    if failures:
+        print("\n".join(failures))
+        print("--- what the program said:\n" + said)
+        return 1
+    return 0
+
+
+def short(value):
+    if isinstance(value, tuple) and isinstance(value[0], bytes) and len(value[0]) > 60:
+        return (value[0][:60] + b"...",) + value[1:]
+    return value
+
+
+def every_read_fails_in_turn(command, work, before):
+    """EIO on the first, second, ... read of the settings file: every run
+    either makes the fix whole, its backup holding the old bytes, or fails
+    and leaves every file as it was; never a cut file or a false success."""
+    if shutil.which("strace") is None:
+        return SKIP
+    target = "vehicle/Veltrand.ini"
+    for when in range(1, 16):
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(os.path.join(work, "vehicle"))
+        write(os.path.join(work, target), LONG)
+        done = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", target, "-e", "trace=read,pread64",
+                               "-e", "inject=read,pread64:error=EIO:when=%d" % when, "--", *command],
+                              cwd=work, capture_output=True)
+        said = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+        now = state(work)
+        fixed = {target: (LONG_MENDED, 0o644, 1), target + ".bak": (LONG, 0o644, 1)}
+        if now == before and done.returncode != 0 and ": fixed:" not in said:
+            continue
+        # A later read that fails (the check after the fix) is said, and fails the status.
+        if now == fixed and "fixed: write BrakePanel" in said and (done.returncode == 2) == ("veltrand-drive:" in said):
+            continue
+        print("EIO on read %d: exit %d, files %r\n%s" % (when, done.returncode,
+                                                         {n: short(v) for n, v in now.items()}, said))
+        return 1
+    return 0
+
+
+def main():
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(case.name for case in cases("")))
+        return 0
+    driver, dll, work, name = sys.argv[1:5]
+    emulator = sys.argv[5:]
+    case = next(case for case in cases(dll) if case.name == name)
+    return run_case(os.path.abspath(driver), os.path.abspath(dll), os.path.abspath(work), case, emulator)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
