@@ -71,6 +71,20 @@ TEST_P(FixTable, TheCheckOfTheFixedFileFindsNoneOfWhatWasFixed)
     }
 }
 
+// The list of what was fixed names each change once, however many findings
+// asked for it (every loose key asks for the one [DATA] line).
+TEST_P(FixTable, EachChangeIsListedOnce)
+{
+    const FixedText fixed = FixSettingsText(Path, GetParam().Before);
+    for (size_t i = 0; i < fixed.Fixed.size(); ++i)
+        for (size_t j = i + 1; j < fixed.Fixed.size(); ++j)
+            EXPECT_FALSE(fixed.Fixed[i].Fix->Title == fixed.Fixed[j].Fix->Title &&
+                         fixed.Fixed[i].Fix->Edits.front().Line == fixed.Fixed[j].Fix->Edits.front().Line &&
+                         fixed.Fixed[i].Fix->Edits.front().Text == fixed.Fixed[j].Fix->Edits.front().Text)
+                << fixed.Fixed[i].Fix->Title;
+    EXPECT_TRUE(fixed.Settled);
+}
+
 // A fix names the columns it mends, within the line the finding names.
 TEST_P(FixTable, EveryFixEditsTheLineItsFindingNames)
 {
