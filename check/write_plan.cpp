@@ -18,7 +18,7 @@ constexpr std::string_view NewFileExtension = ".new";
 // the plan creates is taken from then on, whatever its letter case.
 class Names {
 public:
-    explicit Names(const std::vector<std::string>& names) : names_(names) {}
+    explicit Names(std::vector<std::string> names) : names_(std::move(names)) {}
 
     bool Taken(std::string_view name) const
     {
@@ -98,8 +98,8 @@ PlannedFile Plan(const FileChange& change, Names& names)
     if (!change.NewName.empty() && change.Expected) {
         const std::string to = FolderPart(change.Name) + change.NewName;
         PlanStep rename = Simple(Action::Rename, name, to, "it cannot be renamed " + change.NewName);
-        rename.Undo.push_back(Simple(Action::Rename, to, name,
-                                     "it could not be given its old name back: it is named " + change.NewName));
+        rename.Undo.push_back(
+            Simple(Action::Rename, to, name, "it could not be given its old name back: it is named " + change.NewName));
         file.Steps.push_back(std::move(rename));
         names.Take(to);
         name = to;
@@ -111,8 +111,8 @@ PlannedFile Plan(const FileChange& change, Names& names)
     const std::string written = names.FreeNew(name);
     PlanStep write = Simple(Action::WriteNew, written, "", "its new bytes cannot be written beside it");
     write.Bytes = change.NewBytes;
-    write.Undo.push_back(Simple(Action::Remove, written, "", "the new file " + std::string(LastPart(written)) +
-                                                                 " could not be removed"));
+    write.Undo.push_back(Simple(Action::Remove, written, "",
+                                "the new file " + std::string(LastPart(written)) + " could not be removed"));
     file.Steps.push_back(std::move(write));
     if (!change.Expected) {
         // A file that was not there: the new one takes the free name.
@@ -123,9 +123,9 @@ PlannedFile Plan(const FileChange& change, Names& names)
     const std::string backup = names.FreeBackup(name);
     PlanStep replace = Simple(Action::Replace, name, written, "it cannot be replaced");
     replace.Backup = backup;
-    replace.Undo.push_back(Simple(Action::MoveOver, backup, name,
-                                  "the file as it was could not be put back: it is kept as " +
-                                      std::string(LastPart(backup))));
+    replace.Undo.push_back(
+        Simple(Action::MoveOver, backup, name,
+               "the file as it was could not be put back: it is kept as " + std::string(LastPart(backup))));
     file.Steps.push_back(std::move(replace));
     file.Steps.push_back(Expect(backup, change.Expected, "the file changed while it was being fixed"));
     file.Done.push_back(change.Shown + ": the file as it was is kept as " + std::string(LastPart(backup)));
@@ -134,10 +134,10 @@ PlannedFile Plan(const FileChange& change, Names& names)
 
 }  // namespace
 
-WritePlan PlanChanges(const std::vector<std::string>& listed, const std::vector<FileChange>& changes)
+WritePlan PlanChanges(const std::vector<std::string>& names, const std::vector<FileChange>& changes)
 {
     WritePlan plan;
-    Names names(listed);
+    Names taken(names);
     for (const FileChange& change : changes) {
         const bool renamedByAnother = std::any_of(changes.begin(), changes.end(), [&](const FileChange& other) {
             return &other != &change && profile::SameName(other.Name, change.Name);
@@ -146,13 +146,13 @@ WritePlan PlanChanges(const std::vector<std::string>& listed, const std::vector<
             plan.Left.push_back({change.Shown, "more than one change names it; make them one at a time", false});
             continue;
         }
-        if (!change.NewName.empty() && names.Taken(FolderPart(change.Name) + change.NewName)) {
+        if (!change.NewName.empty() && taken.Taken(FolderPart(change.Name) + change.NewName)) {
             plan.Left.push_back({change.Shown,
                                  "it cannot be renamed " + change.NewName + ": a file of that name is there already",
                                  false});
             continue;
         }
-        plan.Files.push_back(Plan(change, names));
+        plan.Files.push_back(Plan(change, taken));
     }
     return plan;
 }
@@ -175,8 +175,8 @@ std::optional<size_t> EntryShownAs(const FolderView& folder, const std::string& 
     if (!alone)
         return std::nullopt;
     const size_t slash = shown.find_last_of("/\\");
-    const std::string_view name = slash == std::string::npos ? std::string_view(shown)
-                                                             : std::string_view(shown).substr(slash + 1);
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(shown) : std::string_view(shown).substr(slash + 1);
     for (size_t entry = 0; entry < folder.Entries.size(); ++entry)
         if (folder.Entries[entry].Name == name)
             return entry;
@@ -205,116 +205,148 @@ std::optional<std::string> OutOfReach(const FolderEntry& entry)
                ", outside the vehicle folder; fix that file where it lies, if you mean to change it for every "
                "vehicle that reads it";
     if (entry.Names > 1)
-        return "the file has " + std::to_string(entry.Names - 1) +
-               " other name" + (entry.Names > 2 ? "s" : "") +
+        return "the file has " + std::to_string(entry.Names - 1) + " other name" + (entry.Names > 2 ? "s" : "") +
                " (hard links), which would keep the old bytes; fix it once it has one name";
     return std::nullopt;
 }
 
 }  // namespace
 
-WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder)
-{
-    std::vector<std::string> names;
-    for (const FolderEntry& entry : folder.Entries)
-        names.push_back(entry.Name);
-    std::vector<FileChange> changes;
-    std::vector<LeftAlone> left;
-    const auto changeOf = [&](size_t entry) -> FileChange* {
-        for (FileChange& change : changes)
-            if (change.Name == folder.Entries[entry].Name)
+namespace {
+
+// The changes a check's sure fixes ask of a folder's files, and the files
+// they may not reach.
+class FixPlanner {
+public:
+    FixPlanner(const FolderCheck& check, const FolderView& folder) : check_(check), folder_(folder) {}
+
+    // Every settings file the check read in the folder, fixed.
+    void FixSettingsFiles()
+    {
+        for (const CheckedPlugin& plugin : check_.Plugins)
+            for (const SettingsSource& source : plugin.Sources)
+                if (source.Found == SettingsSource::State::Read)
+                    FixSettingsFile(source);
+    }
+
+    // Every sure rename; a file that two fixes would name otherwise stays.
+    void Rename()
+    {
+        const bool alone = check_.Plugins.size() == 1 && check_.Plugins[0].Name.empty();
+        for (const Finding& finding : check_.Findings()) {
+            if (!finding.Fix || finding.Fix->RenameTo.empty())
+                continue;
+            const std::optional<size_t> entry = EntryShownAs(folder_, finding.Path, alone);
+            FileChange* change = entry ? Added(*entry, finding.Path) : nullptr;
+            if (change == nullptr)
+                continue;
+            if (!change->NewName.empty() && !profile::SameName(change->NewName, finding.Fix->RenameTo)) {
+                Leave(change->Shown, "more than one plug-in could read it under another name; rename it as you mean");
+                Drop(change);
+                continue;
+            }
+            change->NewName = finding.Fix->RenameTo;
+        }
+    }
+
+    WritePlan Plan()
+    {
+        // Files with nothing to change stay as they are.
+        std::erase_if(changes_, [](const FileChange& change) { return !change.NewBytes && change.NewName.empty(); });
+        std::vector<std::string> names;
+        for (const FolderEntry& entry : folder_.Entries)
+            names.push_back(entry.Name);
+        WritePlan plan = PlanChanges(names, changes_);
+        plan.Left.insert(plan.Left.begin(), left_.begin(), left_.end());
+        return plan;
+    }
+
+private:
+    void FixSettingsFile(const SettingsSource& source)
+    {
+        const std::optional<size_t> entry =
+            EntryShownAs(folder_, source.Path, source.Where == SettingsSource::Place::Alone);
+        if (!entry) {
+            // ATS.ini of the simulator's folder, or the working directory's.
+            if (HasFix(check_, source.Path))
+                Leave(source.Path, SimulatorsFile);
+            return;
+        }
+        FileChange* change = Added(*entry, source.Path);
+        if (change == nullptr || change->NewBytes)
+            return;
+        const FixedText fixed = FixSettingsText(source.Path, *change->Expected);
+        if (!fixed.Settled || fixed.Bytes.size() > MostSettingsFileSize) {
+            Leave(change->Shown, !fixed.Settled ? "its fixes do not settle: fix it by hand, as the check says"
+                                                : "its fixes would make it larger than a settings file may be");
+            Drop(change);
+            return;
+        }
+        if (fixed.Bytes == *change->Expected)
+            return;
+        change->NewBytes = fixed.Bytes;
+        for (const Finding& made : fixed.Fixed)
+            change->Done.push_back(change->Shown + ":" + std::to_string(made.Line) + ": fixed: " + made.Fix->Title);
+    }
+
+    // The change of an entry's file, added where there is none yet; nothing
+    // where the file is out of a fix's reach, or cannot be read whole.
+    FileChange* Added(size_t entry, const std::string& shown)
+    {
+        const FolderEntry& found = folder_.Entries[entry];
+        for (FileChange& change : changes_)
+            if (change.Name == found.LinksToInside.value_or(found.Name))
                 return &change;
-        return nullptr;
-    };
-    const auto leave = [&](const std::string& shown, const std::string& why, bool failed = false) {
-        if (std::none_of(left.begin(), left.end(), [&](const LeftAlone& l) { return l.Shown == shown; }))
-            left.push_back({shown, why, failed});
-    };
-    // The bytes of an entry, whole, or nothing.
-    const auto bytesOf = [&](size_t entry) -> std::optional<std::string> {
-        const std::optional<uint64_t> size = folder.SizeOf(entry);
+        if (const std::optional<std::string> why = OutOfReach(found)) {
+            Leave(shown, *why);
+            return nullptr;
+        }
+        std::optional<std::string> bytes = BytesOf(entry);
+        if (!bytes) {
+            Leave(shown, "it cannot be read whole; check that no program holds it, and fix again", true);
+            return nullptr;
+        }
+        FileChange change;
+        change.Name = found.LinksToInside.value_or(found.Name);
+        change.Shown = found.LinksToInside ? folder_.PathOf(*found.LinksToInside) : shown;
+        change.Expected = std::move(bytes);
+        changes_.push_back(std::move(change));
+        return &changes_.back();
+    }
+
+    std::optional<std::string> BytesOf(size_t entry) const
+    {
+        const std::optional<uint64_t> size = folder_.SizeOf(entry);
         if (!size || *size > MostSettingsFileSize)
             return std::nullopt;
-        std::optional<std::string> bytes = folder.Read(entry, 0, static_cast<size_t>(*size));
+        std::optional<std::string> bytes = folder_.Read(entry, 0, static_cast<size_t>(*size));
         if (!bytes || bytes->size() != *size)
             return std::nullopt;
         return bytes;
-    };
-    const auto added = [&](size_t entry, const std::string& shown) -> FileChange* {
-        if (FileChange* change = changeOf(entry))
-            return change;
-        if (const std::optional<std::string> why = OutOfReach(folder.Entries[entry])) {
-            leave(shown, *why);
-            return nullptr;
-        }
-        std::optional<std::string> bytes = bytesOf(entry);
-        if (!bytes) {
-            leave(shown, "it cannot be read whole; check that no program holds it, and fix again", true);
-            return nullptr;
-        }
-        const FolderEntry& found = folder.Entries[entry];
-        FileChange change;
-        change.Name = found.LinksToInside.value_or(found.Name);
-        change.Shown = found.LinksToInside ? folder.PathOf(*found.LinksToInside) : shown;
-        change.Expected = std::move(bytes);
-        changes.push_back(std::move(change));
-        return &changes.back();
-    };
-    for (const CheckedPlugin& plugin : check.Plugins)
-        for (const SettingsSource& source : plugin.Sources) {
-            if (source.Found != SettingsSource::State::Read)
-                continue;
-            const std::optional<size_t> entry =
-                EntryShownAs(folder, source.Path, source.Where == SettingsSource::Place::Alone);
-            if (!entry) {
-                // ATS.ini of the simulator's folder, or the working directory's.
-                if (HasFix(check, source.Path))
-                    leave(source.Path, SimulatorsFile);
-                continue;
-            }
-            FileChange* change = added(*entry, source.Path);
-            if (change == nullptr || change->NewBytes)
-                continue;
-            const FixedText fixed = FixSettingsText(source.Path, *change->Expected);
-            if (!fixed.Settled) {
-                leave(change->Shown, "its fixes do not settle: fix it by hand, as the check says");
-                changes.erase(changes.begin() + (change - changes.data()));
-                continue;
-            }
-            if (fixed.Bytes.size() > MostSettingsFileSize) {
-                leave(change->Shown, "its fixes would make it larger than a settings file may be");
-                changes.erase(changes.begin() + (change - changes.data()));
-                continue;
-            }
-            if (fixed.Bytes != *change->Expected) {
-                change->NewBytes = fixed.Bytes;
-                for (const Finding& made : fixed.Fixed)
-                    change->Done.push_back(change->Shown + ":" + std::to_string(made.Line) +
-                                           ": fixed: " + made.Fix->Title);
-            }
-        }
-    for (const Finding& finding : check.Findings()) {
-        if (!finding.Fix || finding.Fix->RenameTo.empty())
-            continue;
-        const std::optional<size_t> entry =
-            EntryShownAs(folder, finding.Path, check.Plugins.size() == 1 && check.Plugins[0].Name.empty());
-        if (!entry)
-            continue;
-        FileChange* change = added(*entry, finding.Path);
-        if (change == nullptr)
-            continue;
-        if (!change->NewName.empty() && !profile::SameName(change->NewName, finding.Fix->RenameTo)) {
-            leave(change->Shown, "more than one plug-in could read it under another name; rename it as you mean");
-            changes.erase(changes.begin() + (change - changes.data()));
-            continue;
-        }
-        change->NewName = finding.Fix->RenameTo;
     }
-    // Files with nothing to change stay as they are.
-    std::erase_if(changes, [](const FileChange& change) { return !change.NewBytes && change.NewName.empty(); });
-    WritePlan plan = PlanChanges(names, changes);
-    plan.Left.insert(plan.Left.begin(), left.begin(), left.end());
-    return plan;
+
+    void Leave(const std::string& shown, const std::string& why, bool failed = false)
+    {
+        if (std::none_of(left_.begin(), left_.end(), [&](const LeftAlone& left) { return left.Shown == shown; }))
+            left_.push_back({shown, why, failed});
+    }
+
+    void Drop(const FileChange* change) { changes_.erase(changes_.begin() + (change - changes_.data())); }
+
+    const FolderCheck& check_;
+    const FolderView& folder_;
+    std::vector<FileChange> changes_;
+    std::vector<LeftAlone> left_;
+};
+
+}  // namespace
+
+WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder)
+{
+    FixPlanner planner(check, folder);
+    planner.FixSettingsFiles();
+    planner.Rename();
+    return planner.Plan();
 }
 
 std::vector<std::string> OutcomeWords(const PlannedFile& file, const FileOutcome& outcome)

@@ -52,10 +52,10 @@ struct PlanStep {
     std::string To;      // Rename, MoveOver: the new name; Replace: the new file
     std::string Backup;  // Replace
     std::optional<std::string> Bytes;
-    bool Absent = false;       // Expect: there is no file of that name
+    bool Absent = false;          // Expect: there is no file of that name
     bool AsTheAuthorSaw = false;  // Expect: the bytes the author saw; where they differ, the author chooses
-    std::string Failed;        // what could not be done, in the author's words
-    std::vector<PlanStep> Undo;  // puts this step back once it was made, in this order
+    std::string Failed;           // what could not be done, in the author's words
+    std::vector<PlanStep> Undo;   // puts this step back once it was made, in this order
 };
 
 // The changes to one file, made all or nothing.
@@ -80,13 +80,13 @@ struct WritePlan {
 
 // A change the program or the page wants made to a file of a folder.
 struct FileChange {
-    std::string Name;                      // the file's name in the folder now, as listed
-    std::string Shown;                     // as the author knows it
-    std::optional<std::string> Expected;   // its bytes now; nothing: there is no such file yet
-    std::string NewName;                   // empty: the name stays
-    std::optional<std::string> NewBytes;   // nothing: the bytes stay
-    bool AsTheAuthorSaw = false;           // Expected is what the author saw and edited
-    std::vector<std::string> Done;         // what the change does, as said when made
+    std::string Name;                     // the file's name in the folder now, as listed
+    std::string Shown;                    // as the author knows it
+    std::optional<std::string> Expected;  // its bytes now; nothing: there is no such file yet
+    std::string NewName;                  // empty: the name stays
+    std::optional<std::string> NewBytes;  // nothing: the bytes stay
+    bool AsTheAuthorSaw = false;          // Expected is what the author saw and edited
+    std::vector<std::string> Done;        // what the change does, as said when made
 };
 
 // The plan for the changes, in a folder whose entries are names (as listed

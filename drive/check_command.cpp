@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "check_report.h"
+#include "disk_names.h"
 #include "exit_status.h"
 #include "input_file.h"
 #include "module_file.h"
@@ -48,7 +49,7 @@ std::optional<int32_t> SystemValue(const std::string& path, const char* key)
 std::optional<SystemReading> ReadAsTheSystemDoes(const fs::path& file)
 {
     const char* system = platform::ProfileFunctionsSystem();
-    if (system == nullptr)
+    if (system == nullptr || !platform::PlainCallsReach(file))
         return std::nullopt;
     // An absolute path: given a bare file name, the profile functions look in
     // the Windows folder, not in the current one.
@@ -66,6 +67,40 @@ std::string Generic(const fs::path& path)
     return {reinterpret_cast<const char*>(text.data()), text.size()};
 }
 
+// A file of the folder as the check lists it; nothing where it is gone.
+std::optional<FolderEntry> EntryOf(const fs::path& path, const fs::path& folder)
+{
+    std::error_code failure;
+    const platform::NameStatus name = platform::StatusOnDisk(path);
+    fs::file_status status = name.Status;
+    // A dangling link is listed too, as a name that is taken.
+    if (!fs::exists(status))
+        status = fs::symlink_status(path, failure);
+    if (!fs::exists(status))
+        return std::nullopt;
+    FolderEntry entry;
+    entry.Name = Utf8Path(path.filename());
+    entry.What = fs::is_regular_file(status) ? FolderEntry::Type::File
+                 : fs::is_directory(status)  ? FolderEntry::Type::Folder
+                                             : FolderEntry::Type::Other;
+    entry.Size = 0;
+    if (entry.What != FolderEntry::Type::File)
+        return entry;
+    entry.Size = name.Size;
+    entry.Names = std::max<uintmax_t>(fs::hard_link_count(path, failure), 1);
+    if (fs::is_symlink(fs::symlink_status(path, failure))) {
+        // A fix writes the file where it really lies, and only inside the
+        // folder.
+        const fs::path real = fs::canonical(path, failure);
+        const fs::path inside = fs::canonical(folder, failure);
+        entry.LinksTo = Utf8Path(real);
+        const fs::path relative = real.lexically_relative(inside);
+        if (!failure && !relative.empty() && *relative.begin() != "..")
+            entry.LinksToInside = Generic(relative);
+    }
+    return entry;
+}
+
 }  // namespace
 
 FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vector<std::string>& only)
@@ -76,45 +111,19 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
         shown.pop_back();
     view.Shown = shown == "." ? std::string() : shown;
     view.Separator = PathSeparator;
-    std::error_code error;
     const auto add = [&](const fs::path& path) {
-        std::error_code failure;
-        fs::file_status status = fs::status(path, failure);
-        // A dangling link is listed too, as a name that is taken.
-        if (!fs::exists(status))
-            status = fs::symlink_status(path, failure);
-        if (!fs::exists(status))
-            return;
-        const FolderEntry::Type type = fs::is_regular_file(status) ? FolderEntry::Type::File
-                                       : fs::is_directory(status)  ? FolderEntry::Type::Folder
-                                                                   : FolderEntry::Type::Other;
-        const uint64_t size = type == FolderEntry::Type::File ? fs::file_size(path, failure) : 0;
-        FolderEntry entry;
-        entry.Name = Utf8Path(path.filename());
-        entry.Size = failure ? 0 : size;
-        entry.What = type;
-        if (type == FolderEntry::Type::File) {
-            entry.Names = std::max<uintmax_t>(fs::hard_link_count(path, failure), 1);
-            if (fs::is_symlink(fs::symlink_status(path, failure))) {
-                // A fix writes the file where it really lies, and only inside
-                // the folder.
-                const fs::path real = fs::canonical(path, failure);
-                const fs::path inside = fs::canonical(folder, failure);
-                entry.LinksTo = Utf8Path(real);
-                const fs::path relative = real.lexically_relative(inside);
-                if (!failure && !relative.empty() && *relative.begin() != "..")
-                    entry.LinksToInside = Generic(relative);
-            }
+        if (std::optional<FolderEntry> entry = EntryOf(path, folder)) {
+            view.Entries.push_back(std::move(*entry));
+            paths->push_back(path);
         }
-        view.Entries.push_back(std::move(entry));
-        paths->push_back(path);
     };
+    // Each file by the path the system reaches it by, however long.
     if (only.empty())
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-            add(entry.path());
+        for (const fs::path& name : platform::ListFolder(folder).Names)
+            add(platform::SystemPath(folder / name));
     else
         for (const std::string& name : only)
-            add(folder / PathFromUtf8(name));
+            add(platform::SystemPath(folder / PathFromUtf8(name)));
     view.Read = [paths](size_t entry, uint64_t offset, size_t length) -> std::optional<std::string> {
         std::ifstream file((*paths)[entry], std::ios::binary);
         std::string bytes(length, '\0');
@@ -140,7 +149,9 @@ PathCheck CheckModule(const std::string& path)
     const std::optional<size_t> entry = view.Find(Utf8Path(module.filename()));
     if (!entry)
         return CannotCheck("it is not in its folder's listing");
-    return {CheckModuleInFolder(view, *entry, workingDirectory), {}, folder.empty() ? fs::path(".") : PathFromUtf8(folder),
+    return {CheckModuleInFolder(view, *entry, workingDirectory),
+            {},
+            folder.empty() ? fs::path(".") : PathFromUtf8(folder),
             view};
 }
 
@@ -148,15 +159,21 @@ PathCheck CheckModule(const std::string& path)
 PathCheck CheckFolder(const std::string& path, const std::optional<std::string>& simulator)
 {
     const FolderView vehicle = DiskFolder(PathFromUtf8(path), path);
+    // A folder that cannot be listed lists as empty: say why, not that it
+    // holds no DLL.
+    if (vehicle.Entries.empty())
+        if (std::string problem = platform::ListFolder(PathFromUtf8(path)).Problem; !problem.empty())
+            return CannotCheck(std::move(problem));
     std::optional<FolderView> simulatorView;
     if (simulator) {
         if (KindOf(PathFromUtf8(*simulator)).What != FileKind::Folder)
-            return CannotCheck(
-                    "--simulator " + *simulator + " is no folder; name the folder the simulator starts in");
+            return CannotCheck("--simulator " + *simulator + " is no folder; name the folder the simulator starts in");
         simulatorView = DiskFolder(PathFromUtf8(*simulator), *simulator, {std::string(WorkingDirectorySettingsName)});
     }
     const Checker checker{CheckerName, VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
-    return {CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, checker), {}, PathFromUtf8(path),
+    return {CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, checker),
+            {},
+            PathFromUtf8(path),
             vehicle};
 }
 
@@ -171,7 +188,9 @@ PathCheck CheckLoneFile(const std::string& path)
     }
     const fs::path lone = PathFromUtf8(path);
     const fs::path folder = lone.has_parent_path() ? lone.parent_path() : fs::path(".");
-    return {CheckSettingsFileAlone(file, input.Problem), {}, folder,
+    return {CheckSettingsFileAlone(file, input.Problem),
+            {},
+            folder,
             DiskFolder(folder, lone.has_parent_path() ? Utf8Path(folder) : std::string())};
 }
 
@@ -195,7 +214,7 @@ PathCheck CheckPath(const std::string& path, const std::optional<std::string>& s
     if (simulator && kind.What != FileKind::Folder)
         return fail("--simulator goes with a vehicle folder");
     switch (kind.What) {
-    case FileKind::Missing: return fail("no such file");
+    case FileKind::Missing: return fail(kind.Problem.empty() ? "no such file" : kind.Problem);
     case FileKind::Folder: return CheckFolder(path, simulator);
     case FileKind::NotARegularFile: return fail(ModuleProblem(kind, CheckedFileName));
     case FileKind::Module:

@@ -8,8 +8,6 @@
 #include "plan_runner.h"
 #include "write_plan.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // A check is run again after the changes it asked for, as a rename can bring

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
-#include <system_error>
 
+#include "disk_names.h"
 #include "pe_image.h"
 
 namespace fs = std::filesystem;
@@ -63,18 +63,16 @@ std::optional<int> LinuxBits(const ReadRange& read)
 
 FileKind KindOf(const fs::path& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status))
-        return {FileKind::Missing};
-    if (fs::is_directory(status))
+    const platform::NameStatus name = platform::StatusOnDisk(path);
+    if (!fs::exists(name.Status))
+        return {FileKind::Missing, 0, name.Problem};
+    if (fs::is_directory(name.Status))
         return {FileKind::Folder};
-    if (!fs::is_regular_file(status))
+    if (!fs::is_regular_file(name.Status))
         return {FileKind::NotARegularFile};
-    const uint64_t size = fs::file_size(path, error);
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(platform::SystemPath(path), std::ios::binary);
     const ReadRange read = FileRange(file);
-    const std::optional<int> windowsBits = WindowsBits(error ? 0 : size, read);
+    const std::optional<int> windowsBits = WindowsBits(name.Size, read);
     const std::optional<int> linuxBits = LinuxBits(read);
 #if defined(__EMSCRIPTEN__)
     // The module is linked into this program: any module file stands for it.

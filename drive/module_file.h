@@ -12,7 +12,8 @@
 struct FileKind {
     enum Type { Missing, Folder, NotARegularFile, Module, OtherSystemsModule, NotAModule };
     Type What = Missing;
-    int Bits = 0;  // Module: 32 or 64; 0 for a Windows DLL whose headers are damaged
+    int Bits = 0;              // Module: 32 or 64; 0 for a Windows DLL whose headers are damaged
+    std::string Problem = {};  // Missing: why the system cannot tell, where it may be there ("this path is too long")
 };
 
 FileKind KindOf(const std::filesystem::path& path);

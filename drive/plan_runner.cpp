@@ -1,5 +1,6 @@
 #include "plan_runner.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "files.h"
@@ -21,10 +22,9 @@ bool TakenAsWindowsSees(const fs::path& path)
     if (fs::symlink_status(path, error).type() != fs::file_type::not_found)
         return true;
     const std::string name = Utf8Path(path.filename());
-    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path(), error))
-        if (profile::SameName(Utf8Path(entry.path().filename()), name))
-            return true;
-    return false;
+    return std::any_of(
+        fs::directory_iterator(path.parent_path(), error), fs::directory_iterator(),
+        [&](const fs::directory_entry& entry) { return profile::SameName(Utf8Path(entry.path().filename()), name); });
 }
 
 constexpr const char* TakenProblem = "a file of that name is there already";
@@ -67,14 +67,44 @@ std::string Make(const PlanStep& step, const fs::path& folder, bool& failed)
     case Action::Expect: break;
     case Action::WriteNew: problem = platform::WriteNewFile(path, step.Bytes.value_or("")); break;
     case Action::Rename: problem = platform::RenameToFreeName(path, to); break;
-    case Action::Replace:
-        problem = platform::ReplaceKeepingBackup(path, to, folder / PathFromUtf8(step.Backup));
-        break;
+    case Action::Replace: problem = platform::ReplaceKeepingBackup(path, to, folder / PathFromUtf8(step.Backup)); break;
     case Action::MoveOver: problem = platform::MoveOver(path, to); break;
     case Action::Remove: problem = platform::RemoveCreated(path); break;
     }
     failed = !problem.empty();
     return problem;
+}
+
+// Makes a file's steps in order; where one fails, puts the steps made
+// before it back, newest first.
+FileOutcome RunFile(const PlannedFile& file, const fs::path& folder,
+                    const std::function<void(const PlanStep&)>& beforeStep)
+{
+    FileOutcome outcome;
+    size_t made = 0;
+    for (; made < file.Steps.size() && !outcome.FailedStep; ++made) {
+        if (beforeStep)
+            beforeStep(file.Steps[made]);
+        bool failed = false;
+        std::string problem = Make(file.Steps[made], folder, failed);
+        if (failed) {
+            outcome.FailedStep = made;
+            outcome.Problem = std::move(problem);
+        }
+    }
+    if (!outcome.FailedStep)
+        return outcome;
+    for (size_t step = *outcome.FailedStep; step-- > 0;)
+        for (const PlanStep& undo : file.Steps[step].Undo) {
+            bool failed = false;
+            std::string problem = Make(undo, folder, failed);
+            if (failed) {
+                outcome.FailedUndo = &undo;
+                outcome.UndoProblem = std::move(problem);
+                return outcome;
+            }
+        }
+    return outcome;
 }
 
 }  // namespace
@@ -88,32 +118,7 @@ bool RunPlan(const WritePlan& plan, const fs::path& folder, std::ostream& out, s
         allMade = allMade && !left.Failed;
     }
     for (const PlannedFile& file : plan.Files) {
-        FileOutcome outcome;
-        size_t made = 0;
-        for (; made < file.Steps.size(); ++made) {
-            if (beforeStep)
-                beforeStep(file.Steps[made]);
-            bool failed = false;
-            std::string problem = Make(file.Steps[made], folder, failed);
-            if (failed) {
-                outcome.FailedStep = made;
-                outcome.Problem = std::move(problem);
-                break;
-            }
-        }
-        if (outcome.FailedStep) {
-            for (size_t step = made; step-- > 0 && outcome.FailedUndo == nullptr;)
-                for (const PlanStep& undo : file.Steps[step].Undo) {
-                    bool failed = false;
-                    std::string problem = Make(undo, folder, failed);
-                    if (failed) {
-                        outcome.FailedUndo = &undo;
-                        outcome.UndoProblem = std::move(problem);
-                        break;
-                    }
-                }
-            allMade = false;
-        }
+        const FileOutcome outcome = RunFile(file, folder, beforeStep);
         for (const std::string& said : OutcomeWords(file, outcome))
             (outcome.FailedStep ? errors << "veltrand-drive: " : out) << said << "\n";
         if (outcome.FailedStep)

@@ -15,7 +15,7 @@ struct PlanCase {
     std::string Name;
     std::vector<std::string> Names;  // the folder's listing
     std::vector<FileChange> Changes;
-    std::vector<std::string> Steps;  // each file's steps, then "left: SHOWN"
+    std::vector<std::string> Steps;  // each file's steps, each followed by its undo, then "left: SHOWN"
 };
 
 const std::string Old = "[DATA]\r\nBreakPanel=11\r\n";
@@ -52,10 +52,9 @@ std::vector<std::string> Said(const WritePlan& plan)
     std::vector<std::string> said;
     for (const PlannedFile& file : plan.Files)
         for (const PlanStep& step : file.Steps) {
-            std::string line = Said(step);
+            said.push_back(Said(step));
             for (const PlanStep& undo : step.Undo)
-                line += "; undo: " + Said(undo);
-            said.push_back(line);
+                said.push_back("  undo: " + Said(undo));
         }
     for (const LeftAlone& left : plan.Left)
         said.push_back("left: " + left.Shown);
@@ -68,30 +67,27 @@ std::vector<PlanCase> PlanCases()
         {"new_bytes",
          {"Veltrand.dll", "Veltrand.ini"},
          {Change("Veltrand.ini", Old, "", New)},
-         {"expect Veltrand.ini", "write Veltrand.ini.new; undo: remove Veltrand.ini.new",
-          "replace Veltrand.ini by Veltrand.ini.new keeping Veltrand.ini.bak; undo: move Veltrand.ini.bak over "
-          "Veltrand.ini",
-          "expect Veltrand.ini.bak"}},
+         {"expect Veltrand.ini", "write Veltrand.ini.new", "  undo: remove Veltrand.ini.new",
+          "replace Veltrand.ini by Veltrand.ini.new keeping Veltrand.ini.bak",
+          "  undo: move Veltrand.ini.bak over Veltrand.ini", "expect Veltrand.ini.bak"}},
         // Windows takes these names for the ones the plan would make.
         {"names_taken_whatever_their_case",
          {"Veltrand.ini", "VELTRAND.INI.BAK", "veltrand.ini.NEW"},
          {Change("Veltrand.ini", Old, "", New)},
-         {"expect Veltrand.ini", "write Veltrand.ini.new2; undo: remove Veltrand.ini.new2",
-          "replace Veltrand.ini by Veltrand.ini.new2 keeping Veltrand.ini.2.bak; undo: move Veltrand.ini.2.bak over "
-          "Veltrand.ini",
-          "expect Veltrand.ini.2.bak"}},
+         {"expect Veltrand.ini", "write Veltrand.ini.new2", "  undo: remove Veltrand.ini.new2",
+          "replace Veltrand.ini by Veltrand.ini.new2 keeping Veltrand.ini.2.bak",
+          "  undo: move Veltrand.ini.2.bak over Veltrand.ini", "expect Veltrand.ini.2.bak"}},
         {"renamed_and_new_bytes",
          {"Class12.dll", "Veltrand.ini"},
          {Change("Veltrand.ini", Old, "Class12.ini", New)},
-         {"expect Veltrand.ini", "rename Veltrand.ini to Class12.ini; undo: rename Class12.ini to Veltrand.ini",
-          "write Class12.ini.new; undo: remove Class12.ini.new",
-          "replace Class12.ini by Class12.ini.new keeping Class12.ini.bak; undo: move Class12.ini.bak over "
-          "Class12.ini",
-          "expect Class12.ini.bak"}},
+         {"expect Veltrand.ini", "rename Veltrand.ini to Class12.ini", "  undo: rename Class12.ini to Veltrand.ini",
+          "write Class12.ini.new", "  undo: remove Class12.ini.new",
+          "replace Class12.ini by Class12.ini.new keeping Class12.ini.bak",
+          "  undo: move Class12.ini.bak over Class12.ini", "expect Class12.ini.bak"}},
         {"a_file_that_was_not_there",
          {"Veltrand.dll"},
          {Change("Veltrand.ini", std::nullopt, "", New)},
-         {"expect Veltrand.ini absent", "write Veltrand.ini.new; undo: remove Veltrand.ini.new",
+         {"expect Veltrand.ini absent", "write Veltrand.ini.new", "  undo: remove Veltrand.ini.new",
           "rename Veltrand.ini.new to Veltrand.ini"}},
         {"rename_onto_a_name_alike_but_for_case",
          {"Class12.dll", "CLASS12.INI", "Veltrand.ini"},
@@ -105,10 +101,9 @@ std::vector<PlanCase> PlanCases()
         {"a_file_in_a_subfolder",
          {"Veltrand.ini"},
          {Change("settings/real.ini", Old, "", New)},
-         {"expect settings/real.ini", "write settings/real.ini.new; undo: remove settings/real.ini.new",
-          "replace settings/real.ini by settings/real.ini.new keeping settings/real.ini.bak; undo: move "
-          "settings/real.ini.bak over settings/real.ini",
-          "expect settings/real.ini.bak"}},
+         {"expect settings/real.ini", "write settings/real.ini.new", "  undo: remove settings/real.ini.new",
+          "replace settings/real.ini by settings/real.ini.new keeping settings/real.ini.bak",
+          "  undo: move settings/real.ini.bak over settings/real.ini", "expect settings/real.ini.bak"}},
     };
 }
 
@@ -129,16 +124,16 @@ TEST(PlanWords, EachOutcomeSaysWhatIsTrue)
     change.Done = {"Veltrand.ini:2: fixed: write BrakePanel"};
     const WritePlan plan = PlanChanges({"Veltrand.ini"}, {change});
     const PlannedFile& file = plan.Files.at(0);
-    EXPECT_EQ(OutcomeWords(file, {}), (std::vector<std::string>{"Veltrand.ini:2: fixed: write BrakePanel",
-                                                                 "Veltrand.ini: the file as it was is kept as "
-                                                                 "Veltrand.ini.bak"}));
+    EXPECT_EQ(OutcomeWords(file, {}),
+              (std::vector<std::string>{"Veltrand.ini:2: fixed: write BrakePanel",
+                                        "Veltrand.ini: the file as it was is kept as Veltrand.ini.bak"}));
     EXPECT_EQ(OutcomeWords(file, {2, "the disk is full", nullptr, ""}),
-              (std::vector<std::string>{"cannot fix Veltrand.ini: it cannot be replaced: the disk is full; nothing "
-                                        "was changed"}));
-    EXPECT_EQ(OutcomeWords(file, {3, "", &file.Steps[2].Undo[0], "the disk could not read or write it"}),
-              (std::vector<std::string>{"cannot fix Veltrand.ini: the file changed while it was being fixed; and the "
-                                        "file as it was could not be put back: it is kept as Veltrand.ini.bak (the "
-                                        "disk could not read or write it)"}));
+              (std::vector<std::string>{
+                  "cannot fix Veltrand.ini: it cannot be replaced: the disk is full; nothing was changed"}));
+    EXPECT_EQ(OutcomeWords(file, {3, "", file.Steps[2].Undo.data(), "the disk could not read or write it"}),
+              (std::vector<std::string>{
+                  "cannot fix Veltrand.ini: the file changed while it was being fixed; and the file as it was could "
+                  "not be put back: it is kept as Veltrand.ini.bak (the disk could not read or write it)"}));
 }
 
 }  // namespace
