@@ -31,10 +31,10 @@ struct FolderEntry {
     std::optional<uint64_t> Size;
     Type What = Type::File;
     // Where the entry is a symbolic link (a listing that can tell): the file
-    // it leads to, as the author would name it, and, where that lies inside
-    // the folder, its path from the folder ("settings/Class12.ini").
+    // it leads to, as the author would name it, and its path from the folder
+    // ("settings/Class12.ini"; "../Shared/Class12.ini" outside it).
     std::string LinksTo{};
-    std::optional<std::string> LinksToInside{};
+    std::optional<std::string> LinkPath{};
     uint64_t Names = 1;  // the names the file has (hard links), where the listing can tell
 };
 

@@ -194,19 +194,35 @@ bool HasFix(const FolderCheck& check, const std::string& path)
                        [&](const Finding& finding) { return finding.Path == path && finding.Fix; });
 }
 
+// Where a file really lies, from the folder: where a link leads, or its
+// own name.
+std::string RealName(const FolderEntry& entry) { return entry.LinkPath.value_or(entry.Name); }
+
+bool LiesOutside(const FolderEntry& entry)
+{
+    return !entry.LinksTo.empty() && (!entry.LinkPath || entry.LinkPath->starts_with("../"));
+}
+
 // Why a fix may not reach a file, or nothing: it is the simulator's, or
-// lies outside the folder, or has other names.
-std::optional<std::string> OutOfReach(const FolderEntry& entry)
+// lies outside the folder, or has other names. Only the first is final:
+// the author may let a fix reach the others.
+struct Reach {
+    std::string Why;
+    bool Final = false;
+};
+std::optional<Reach> OutOfReach(const FolderEntry& entry)
 {
     if (check_words::IsWorkingDirectoryFile(std::string(LastPart(entry.Name))))
-        return SimulatorsFile;
-    if (!entry.LinksTo.empty() && !entry.LinksToInside)
-        return "it is a link to " + entry.LinksTo +
-               ", outside the vehicle folder; fix that file where it lies, if you mean to change it for every "
-               "vehicle that reads it";
+        return Reach{SimulatorsFile, true};
+    if (LiesOutside(entry))
+        return Reach{"it is a link to " + entry.LinksTo +
+                         ", outside the vehicle folder, which other vehicles may read too; fix that file where it "
+                         "lies, if you mean to change it for all of them",
+                     !entry.LinkPath};
     if (entry.Names > 1)
-        return "the file has " + std::to_string(entry.Names - 1) + " other name" + (entry.Names > 2 ? "s" : "") +
-               " (hard links), which would keep the old bytes; fix it once it has one name";
+        return Reach{"the file has " + std::to_string(entry.Names - 1) + " other name" + (entry.Names > 2 ? "s" : "") +
+                         " (hard links), which would keep the old bytes; fix it once it has one name",
+                     false};
     return std::nullopt;
 }
 
@@ -218,7 +234,10 @@ namespace {
 // they may not reach.
 class FixPlanner {
 public:
-    FixPlanner(const FolderCheck& check, const FolderView& folder) : check_(check), folder_(folder) {}
+    FixPlanner(const FolderCheck& check, const FolderView& folder, const MayReach& mayReach)
+        : check_(check), folder_(folder), mayReach_(mayReach)
+    {
+    }
 
     // Every settings file the check read in the folder, fixed.
     void FixSettingsFiles()
@@ -295,10 +314,11 @@ private:
     {
         const FolderEntry& found = folder_.Entries[entry];
         for (FileChange& change : changes_)
-            if (change.Name == found.LinksToInside.value_or(found.Name))
+            if (change.Name == RealName(found))
                 return &change;
-        if (const std::optional<std::string> why = OutOfReach(found)) {
-            Leave(shown, *why);
+        if (const std::optional<Reach> reach = OutOfReach(found);
+            reach && (reach->Final || !mayReach_ || !mayReach_(shown, reach->Why))) {
+            Leave(shown, reach->Why);
             return nullptr;
         }
         std::optional<std::string> bytes = BytesOf(entry);
@@ -307,8 +327,8 @@ private:
             return nullptr;
         }
         FileChange change;
-        change.Name = found.LinksToInside.value_or(found.Name);
-        change.Shown = found.LinksToInside ? folder_.PathOf(*found.LinksToInside) : shown;
+        change.Name = RealName(found);
+        change.Shown = LiesOutside(found) ? found.LinksTo : found.LinkPath ? folder_.PathOf(*found.LinkPath) : shown;
         change.Expected = std::move(bytes);
         changes_.push_back(std::move(change));
         return &changes_.back();
@@ -335,15 +355,16 @@ private:
 
     const FolderCheck& check_;
     const FolderView& folder_;
+    const MayReach& mayReach_;
     std::vector<FileChange> changes_;
     std::vector<LeftAlone> left_;
 };
 
 }  // namespace
 
-WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder)
+WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder, const MayReach& mayReach)
 {
-    FixPlanner planner(check, folder);
+    FixPlanner planner(check, folder, mayReach);
     planner.FixSettingsFiles();
     planner.Rename();
     return planner.Plan();

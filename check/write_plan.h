@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,8 +102,12 @@ WritePlan PlanChanges(const std::vector<std::string>& names, const std::vector<F
 // link leads to outside the folder, nor one with other names (hard links),
 // whose other names would keep the old bytes; each of those is said.
 // folder is the vehicle folder's listing, as checked; fixes across the
-// rounds a file takes to settle are made at once.
-WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder);
+// rounds a file takes to settle are made at once. Where mayReach is given,
+// it is asked about each file that lies outside the folder or has other
+// names, with the words of why it would be left alone: the author's word
+// (true) lets the fix reach it, where it really lies.
+using MayReach = std::function<bool(const std::string& shown, const std::string& why)>;
+WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder, const MayReach& mayReach = {});
 
 // How a plan's file fared, as the program or the page met it: the step that
 // failed (nothing: every step was made) and the system's problem there, in

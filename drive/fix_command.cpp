@@ -17,7 +17,7 @@ constexpr int MostFixRounds = 3;
 }  // namespace
 
 int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
-           const std::function<void(const PlanStep& step)>& beforeStep)
+           const MayReach& mayReach, const std::function<void(const PlanStep& step)>& beforeStep)
 {
     std::string checked = path;
     bool failed = false;
@@ -25,7 +25,7 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
         const PathCheck check = CheckPath(checked, simulator);
         if (!check.Check || !check.View)
             break;  // the check below says why
-        const WritePlan plan = PlanFixes(*check.Check, *check.View);
+        const WritePlan plan = PlanFixes(*check.Check, *check.View, mayReach);
         failed = !RunPlan(plan, check.Folder, std::cout, std::cerr, beforeStep);
         // A file checked alone is checked again under its new name.
         const bool alone = check.Check->Plugins.size() == 1 && check.Check->Plugins[0].Name.empty();

@@ -17,7 +17,10 @@
 // alone with why, then the check of PATH as it now stands (under its new
 // name, where a file checked alone was renamed). Answers that check's exit
 // status, or ExitCannotRun where a change could not be made, which leaves
-// that file as it was and says why. beforeStep, where given, runs before each
-// step of a plan (for the tests, which change files there).
+// that file as it was and says why. A file outside the folder (where a link
+// leads) or with other names (hard links) is left alone and said, unless
+// mayReach, where given, brings the author's word for it. beforeStep, where
+// given, runs before each step of a plan (for the tests, which change files
+// there).
 int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
-           const std::function<void(const PlanStep& step)>& beforeStep = {});
+           const MayReach& mayReach = {}, const std::function<void(const PlanStep& step)>& beforeStep = {});

@@ -25,6 +25,14 @@ constexpr const char* HowToUse = "veltrand-drive checks the settings of the Velt
                                  "Drop the vehicle folder, Veltrand.dll or your Veltrand.ini on veltrand-drive.exe\n"
                                  "to check it.\n";
 
+// Whether the author typed yes; Enter alone is no.
+bool AnswersYes()
+{
+    std::string answer;
+    std::getline(std::cin, answer);
+    return answer == "y" || answer == "Y" || answer == "yes";
+}
+
 // In a window of its own, after a check that found what it can fix, the
 // program offers the fixes and makes them only on the author's word; Enter
 // alone leaves everything as it is. Answers the status of what was done.
@@ -38,12 +46,16 @@ int OfferFixes(const Options& options, const CheckRun& checked)
               << (fixable == 1 ? "1 of these problems" : std::to_string(fixable) + " of these problems")
               << " can be fixed for you; a copy of each file as it was is kept beside it.\n"
               << "Fix now? Type y and press Enter (Enter alone changes nothing): " << std::flush;
-    std::string answer;
-    std::getline(std::cin, answer);
-    if (answer != "y" && answer != "Y" && answer != "yes")
+    if (!AnswersYes())
         return checked.Status;
     std::cout << "\n";
-    return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder);
+    // A fix that would reach past the folder asks again, naming the file.
+    const MayReach mayReach = [](const std::string& shown, const std::string& why) {
+        std::cout << shown << ": " << why << ".\n"
+                  << "Fix it all the same? Type y and press Enter (Enter alone leaves it as it is): " << std::flush;
+        return AnswersYes();
+    };
+    return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, mayReach);
 }
 
 int Run(int argc, const char* const* argv, bool ownsWindow)

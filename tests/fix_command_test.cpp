@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST_F(FixSafety, AFileChangedSinceTheCheckIsLeftAsTheEditorSavedIt)
 {
     Write(Path("Veltrand.ini"), Misspelt);
     const std::string saved = Misspelt + "NotchLag=250\r\n";
-    const int status = RunFix(Named("Veltrand.ini"), TimeUnit::Unnamed, std::nullopt, [&](const PlanStep& step) {
+    const int status = RunFix(Named("Veltrand.ini"), TimeUnit::Unnamed, std::nullopt, {}, [&](const PlanStep& step) {
         if (step.What == PlanStep::Action::Replace)
             Write(Path(step.Name), saved);
     });
@@ -89,6 +90,30 @@ TEST_F(FixSafety, TheSettingsFileOfARenamedPluginIsRenamedAndFixedInOneRun)
     EXPECT_EQ(files.at("Class12.ini"), Mended);
     EXPECT_EQ(files.at("Class12.ini.bak"), Misspelt);
     EXPECT_EQ(files.count("Veltrand.ini"), 0U);
+}
+
+// A settings file that is a link to a file outside the vehicle folder, or
+// that has another name, is fixed only on the author's word, and then where
+// it really lies: the link stays a link.
+TEST_F(FixSafety, AFileBeyondTheFolderIsFixedOnlyOnTheAuthorsWord)
+{
+    fs::create_directories(Path("shared"));
+    fs::create_directories(Path("vehicle"));
+    Write(Path("shared/Veltrand.ini"), Misspelt);
+    fs::create_symlink("../shared/Veltrand.ini", Path("vehicle/Veltrand.ini"));
+    std::vector<std::string> asked;
+    const MayReach no = [&](const std::string& shown, const std::string&) {
+        asked.push_back(shown);
+        return false;
+    };
+    EXPECT_EQ(RunFix(Named("vehicle/Veltrand.ini"), TimeUnit::Unnamed, std::nullopt, no), ExitProblems);
+    EXPECT_EQ(ReadFile(Path("shared/Veltrand.ini")), Misspelt);
+    EXPECT_EQ(asked, std::vector<std::string>{Named("vehicle/Veltrand.ini")});
+    const MayReach yes = [](const std::string&, const std::string&) { return true; };
+    EXPECT_EQ(RunFix(Named("vehicle/Veltrand.ini"), TimeUnit::Unnamed, std::nullopt, yes), ExitDone);
+    EXPECT_EQ(ReadFile(Path("shared/Veltrand.ini")), Mended);
+    EXPECT_EQ(ReadFile(Path("shared/Veltrand.ini.bak")), Misspelt);
+    EXPECT_TRUE(fs::is_symlink(Path("vehicle/Veltrand.ini")));
 }
 
 }  // namespace
