@@ -21,7 +21,12 @@ std::string PlaceOf(const Finding& finding)
     return finding.Path + (finding.Line != 0 ? ":" + std::to_string(finding.Line) : "");
 }
 
-std::string FindingLine(const Finding& finding) { return PlaceOf(finding) + ": warning: " + finding.Text; }
+std::string FindingLine(const Finding& finding)
+{
+    const std::string_view severity = finding.Allowed ? "allowed" : SeverityWord(finding.Level());
+    return PlaceOf(finding) + ": " + std::string(severity) + ": " + finding.Text + " [" +
+           std::string(CodeName(finding.Code)) + "]";
+}
 
 namespace {
 
@@ -146,10 +151,12 @@ std::string CopiesNote(const FolderCheck& check)
 std::string FolderVerdict(const FolderCheck& check)
 {
     size_t problems = 0;
+    size_t notes = 0;
     std::vector<std::string> where;
     for (const CheckedPlugin& plugin : check.Plugins) {
-        const size_t count = plugin.Settings.Findings.size() + (plugin.Settings.NothingShown ? 1 : 0);
+        const size_t count = ProblemCount(plugin.Settings);
         problems += count;
+        notes += NoteCount(plugin.Settings);
         if (count > 0)
             where.push_back(plugin.Name);
     }
@@ -157,8 +164,9 @@ std::string FolderVerdict(const FolderCheck& check)
         return "No problems found in " +
                (check.Plugins.size() == 2 ? std::string("either copy")
                                           : "any of the " + std::to_string(check.Plugins.size()) + " copies") +
-               ".";
-    return std::to_string(problems) + (problems == 1 ? " problem" : " problems") + " found in this folder, in " +
+               (notes > 0 ? "; " + Counted(notes, "note") : std::string()) + ".";
+    return Counted(problems, "problem") + (notes > 0 ? ", " + Counted(notes, "note") : std::string()) +
+           " found in this folder, in " +
            check_words::Listed(where) + ": correct " + (where.size() == 1 ? "its file" : "their files") +
            " as the warnings say, and check again.";
 }
@@ -229,8 +237,11 @@ void WriteReport(const Report& report, std::ostream& out)
                 out << Padding(row.Source.size(), SourceColumn) << row.Meaning;
             out << "\n";
         }
-        for (const Finding& finding : section.Findings)
-            out << FindingLine(finding) << "\n";
+        // Problems and notes as they were found; what the author allowed after them.
+        for (const bool allowed : {false, true})
+            for (const Finding& finding : section.Findings)
+                if (finding.Allowed == allowed)
+                    out << FindingLine(finding) << "\n";
         out << section.Verdict << "\n";
     }
     if (!report.Verdict.empty())

@@ -7,6 +7,7 @@
 
 #include "check_words.h"
 #include "finding_words.h"
+#include "host_time.h"
 #include "names.h"
 #include "profile_text.h"
 #include "settings_path.h"
@@ -31,6 +32,10 @@ std::string KeyList()
 // the host's clock range, soon enough to meet in a long run.
 constexpr int32_t LargestSafeNotchLag = INT32_MAX / 2;
 
+// A NotchLag from this on keeps a notch from showing for 10 s or more where
+// the simulator counts milliseconds, as most do: likely a unit mistaken.
+constexpr int32_t LongNotchLag = 10000;
+
 // A rule for the value of a key: when it applies, and what it says. Each key
 // has its own rules, in order: only the first that applies speaks, so a new
 // rule never doubles a warning of the rule before it.
@@ -51,6 +56,11 @@ constexpr ValueRule NotchLagRules[] = {
      [](const SettingsKey&, int32_t value) { return words::NegativeNotchLag(value); }},
     {FindingCode::HugeNotchLag, [](int32_t value) { return value > LargestSafeNotchLag; },
      [](const SettingsKey&, int32_t value) { return words::HugeNotchLag(value); }},
+    {FindingCode::LongNotchLag, [](int32_t value) { return value >= LongNotchLag; },
+     [](const SettingsKey&, int32_t value) {
+         return words::LongNotchLag(value, DurationText(value, TimeUnit::Milliseconds) + " if your simulator counts "
+                                                                                        "milliseconds");
+     }},
 };
 
 std::span<const ValueRule> RulesOf(const SettingsKey& key)

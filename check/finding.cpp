@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
-std::string_view CodeName(FindingCode code)
+namespace {
+
+const FindingKind& KindOf(FindingCode code)
 {
-    const auto* const kind = std::find_if(std::begin(FindingKinds), std::end(FindingKinds),
-                                          [&](const FindingKind& k) { return k.Code == code; });
-    return kind->Name;
+    return *std::find_if(std::begin(FindingKinds), std::end(FindingKinds),
+                         [&](const FindingKind& kind) { return kind.Code == code; });
 }
+
+}  // namespace
+
+std::string_view CodeName(FindingCode code) { return KindOf(code).Name; }
+
+Severity SeverityOf(FindingCode code) { return KindOf(code).Level; }
+
+std::string_view SeverityWord(Severity level) { return level == Severity::Note ? "note" : "warning"; }
 
 std::vector<profile::Edit> EditsFor(const std::vector<Finding>& findings, std::string_view path)
 {

@@ -14,69 +14,76 @@
 // the author meant, the fix: edits to the file's lines, or a new name for
 // the file.
 
-// Every kind of finding: its name in the code, its stable code, what the
-// check says (as the guide quotes it) and what the author does about it.
+// Every kind of finding: its name in the code, its stable code, how grave it
+// is, what the check says (as the guide quotes it) and what the author does
+// about it. A problem makes the plug-in read something other than what the
+// author wrote, or show nothing; a note is likely a mistake but may be meant.
 // The guide's table of warnings is made from this list.
 #define VELTRAND_FINDING_CODES(X)                                                                                      \
-    X(UnknownKey, "unknown-key", "`unknown key 'BreakPanel' ... did you mean 'BrakePanel'?`",                          \
+    X(UnknownKey, "unknown-key", Problem, "`unknown key 'BreakPanel' ... did you mean 'BrakePanel'?`",                          \
       "correct the spelling: an unknown key is ignored")                                                               \
-    X(GroupedDigits, "grouped-digits", "`... reads as 1, not 1,000: write 1000`",                                      \
+    X(GroupedDigits, "grouped-digits", Problem, "`... reads as 1, not 1,000: write 1000`",                                      \
       "write one whole number, without separators")                                                                    \
-    X(NumberCutShort, "number-cut-short", "`... reads as 1, not 1.5: write a whole number` or `write one number`",     \
+    X(NumberCutShort, "number-cut-short", Problem, "`... reads as 1, not 1.5: write a whole number` or `write one number`",     \
       "write one whole number, without decimals; the plug-in reads no fractions")                                      \
-    X(UnclosedHeader, "unclosed-header", "`... has no closing ']'`", "write the section line as `[DATA]`")             \
-    X(NoSection, "no-section", "`... stands before any section`", "put a `[DATA]` line above the keys")                \
-    X(MisnamedSection, "misnamed-section", "`section [Data1] is not [DATA]`", "name the section `[DATA]`")             \
-    X(OtherSection, "other-section", "`... stands in section [X]`", "only keys under `[DATA]` are read")               \
-    X(RepeatedSection, "repeated-section", "`a second [DATA] section`", "merge the two: only the first counts")        \
-    X(RepeatedKey, "repeated-key", "`'PowerPanel' again`", "remove the later line: only the first counts")             \
-    X(NoEquals, "no-equals", "`has no '='`", "write `Key=Value`")                                                      \
-    X(NoValue, "no-value", "`has no value`", "write a number after the `=`")                                           \
-    X(NoDigits, "no-digits", "`has no digits: it reads as 0`",                                                         \
+    X(UnclosedHeader, "unclosed-header", Problem, "`... has no closing ']'`", "write the section line as `[DATA]`")             \
+    X(NoSection, "no-section", Problem, "`... stands before any section`", "put a `[DATA]` line above the keys")                \
+    X(MisnamedSection, "misnamed-section", Problem, "`section [Data1] is not [DATA]`", "name the section `[DATA]`")             \
+    X(OtherSection, "other-section", Problem, "`... stands in section [X]`", "only keys under `[DATA]` are read")               \
+    X(RepeatedSection, "repeated-section", Problem, "`a second [DATA] section`", "merge the two: only the first counts")        \
+    X(RepeatedKey, "repeated-key", Problem, "`'PowerPanel' again`", "remove the later line: only the first counts")             \
+    X(NoEquals, "no-equals", Problem, "`has no '='`", "write `Key=Value`")                                                      \
+    X(NoValue, "no-value", Problem, "`has no value`", "write a number after the `=`")                                           \
+    X(NoDigits, "no-digits", Problem, "`has no digits: it reads as 0`",                                                         \
       "write a number; for a panel key 0 is element 0, not off: write -1 for off")                                     \
-    X(OutOfRange, "out-of-range", "`is too large for the plug-in`", "write a smaller number")                          \
-    X(ElementOff, "element-off", "`lies outside 0 to 255, so the output is off`",                                      \
+    X(OutOfRange, "out-of-range", Problem, "`is too large for the plug-in`", "write a smaller number")                          \
+    X(ElementOff, "element-off", Problem, "`lies outside 0 to 255, so the output is off`",                                      \
       "use an element from 0 to 255, or -1 for off")                                                                   \
-    X(NegativeNotchLag, "negative-notch-lag", "`NotchLag ... is negative`", "use a delay from 0 to a few thousand")    \
-    X(HugeNotchLag, "huge-notch-lag", "`NotchLag ... is so large`", "use a delay from 0 to a few thousand")            \
-    X(SharedElement, "shared-element", "`both use element N`",                                                         \
+    X(NegativeNotchLag, "negative-notch-lag", Problem, "`NotchLag ... is negative`", "use a delay from 0 to a few thousand")    \
+    X(HugeNotchLag, "huge-notch-lag", Problem, "`NotchLag ... is so large`", "use a delay from 0 to a few thousand")            \
+    X(LongNotchLag, "long-notch-lag", Note, "`NotchLag ... makes a notch wait ... before it shows`",                  \
+      "check the delay's unit: most simulators count milliseconds")                                                    \
+    X(SharedElement, "shared-element", Note, "`both use element N`",                                                         \
       "give each output its own element, unless you mean the later one to win")                                        \
-    X(ByteOrderMark, "byte-order-mark", "`a UTF-8 byte-order mark stands before the section header`",                  \
+    X(ByteOrderMark, "byte-order-mark", Problem, "`a UTF-8 byte-order mark stands before the section header`",                  \
       "save the file as ANSI, or as UTF-8 without a byte-order mark")                                                  \
-    X(Utf16BigEndian, "utf16-big-endian", "`UTF-16 big-endian`", "save the file as ANSI or as \"Unicode\"")            \
-    X(SystemDiffers, "system-differs",                                                                                 \
+    X(Utf16BigEndian, "utf16-big-endian", Problem, "`UTF-16 big-endian`", "save the file as ANSI or as \"Unicode\"")            \
+    X(SystemDiffers, "system-differs", Problem,                                                                                 \
       "`Wine reads this file otherwise than Windows does` or `Windows reads this file otherwise than this check "      \
       "expected`",                                                                                                     \
       "save the file as the warning says, and write each line plainly, as `Key=Value` under `[DATA]`")                 \
-    X(LookAlike, "look-alike", "`this looks like the settings file`", "rename the file as the warning says")           \
-    X(UnmatchedName, "unmatched-name", "`this settings file stands beside the plug-in, but the plug-in is named ...`", \
+    X(LookAlike, "look-alike", Problem, "`this looks like the settings file`", "rename the file as the warning says")           \
+    X(UnmatchedName, "unmatched-name", Problem, "`this settings file stands beside the plug-in, but the plug-in is named ...`", \
       "rename the settings file, or the plug-in, so that their names match")                                           \
-    X(MisnamedFile, "misnamed-file", "`the plug-in reads only a settings file whose name ends in .ini`",               \
+    X(MisnamedFile, "misnamed-file", Problem, "`the plug-in reads only a settings file whose name ends in .ini`",               \
       "rename the file as the warning says")                                                                           \
-    X(NotAFile, "not-a-file", "`this is a folder, where the settings file belongs`",                                   \
+    X(NotAFile, "not-a-file", Problem, "`this is a folder, where the settings file belongs`",                                   \
       "remove it, or give it another name")                                                                            \
-    X(TooLarge, "too-large", "`far too large for a settings file`", "check that it is the right file")                 \
-    X(Unreadable, "unreadable", "`this file cannot be read`", "close the program that holds it, or copy it anew")      \
-    X(DamagedDll, "damaged-dll", "`this DLL is damaged`", "copy the DLL again from where it came from")                \
-    X(NotADll, "not-a-dll", "`this file is named like a DLL, but it is none`", "remove it, or give it its real name")  \
-    X(OtherWidth, "other-width", "`this is the 64-bit DLL`", "use the DLL of your simulator's width")
+    X(TooLarge, "too-large", Problem, "`far too large for a settings file`", "check that it is the right file")                 \
+    X(Unreadable, "unreadable", Problem, "`this file cannot be read`", "close the program that holds it, or copy it anew")      \
+    X(DamagedDll, "damaged-dll", Problem, "`this DLL is damaged`", "copy the DLL again from where it came from")                \
+    X(NotADll, "not-a-dll", Problem, "`this file is named like a DLL, but it is none`", "remove it, or give it its real name")  \
+    X(OtherWidth, "other-width", Problem, "`this is the 64-bit DLL`", "use the DLL of your simulator's width")
 
 enum class FindingCode {
-#define VELTRAND_FINDING_ENUM(name, code, says, todo) name,
+#define VELTRAND_FINDING_ENUM(name, code, severity, says, todo) name,
     VELTRAND_FINDING_CODES(VELTRAND_FINDING_ENUM)
 #undef VELTRAND_FINDING_ENUM
 };
+
+enum class Severity { Problem, Note };
 
 // A kind of finding, as the guide and the page name it.
 struct FindingKind {
     FindingCode Code;
     std::string_view Name;  // "unknown-key"
+    Severity Level;
     std::string_view Says;  // what the check says, as the guide quotes it
     std::string_view ToDo;  // what the author does about it
 };
 
 inline constexpr FindingKind FindingKinds[] = {
-#define VELTRAND_FINDING_KIND(name, code, says, todo) {FindingCode::name, code, says, todo},
+#define VELTRAND_FINDING_KIND(name, code, severity, says, todo) {FindingCode::name, code, Severity::severity, says, todo},
     VELTRAND_FINDING_CODES(VELTRAND_FINDING_KIND)
 #undef VELTRAND_FINDING_KIND
 };
@@ -84,7 +91,12 @@ inline constexpr FindingKind FindingKinds[] = {
 // The stable code of a kind: "unknown-key".
 std::string_view CodeName(FindingCode code);
 
-enum class Severity { Warning };
+// How grave a kind is.
+Severity SeverityOf(FindingCode code);
+
+// The word a report gives a severity: "warning" for a problem, "note" for a
+// note, as compilers print theirs.
+std::string_view SeverityWord(Severity level);
 
 // What a fix does: edits to the lines of the finding's file, or a new name
 // for it in the same folder (never both).
@@ -102,7 +114,15 @@ struct Finding {
     std::optional<profile::Columns> At;  // the columns it is about, where it is about part of a line
     std::string Text;
     std::optional<FindingFix> Fix;  // only where the check is sure what was meant
-    Severity Level = Severity::Warning;
+    // Where the author may have meant one of several things: a fix for each,
+    // which the author chooses between.
+    std::vector<FindingFix> Choices{};
+    bool Allowed = false;  // a "veltrand: allow" comment in the file says the author means it
+
+    Severity Level() const { return SeverityOf(Code); }
+    // Whether it counts as a problem: a problem the author has not allowed.
+    bool IsProblem() const { return !Allowed && Level() == Severity::Problem; }
+    bool IsNote() const { return !Allowed && Level() == Severity::Note; }
 };
 
 // The edits of every fix among the findings for the file at path.

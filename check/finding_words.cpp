@@ -120,6 +120,12 @@ std::string HugeNotchLag(int32_t value)
            ", every notch shows at once, with no delay; use a delay from 0 to a few thousand";
 }
 
+std::string LongNotchLag(int32_t value, std::string_view wait)
+{
+    return "NotchLag " + std::to_string(value) + " makes a notch wait " + S(wait) +
+           " before it shows; if that is what you mean, allow it";
+}
+
 std::string NumberCutShort(std::string_view key, int32_t readAs, std::string_view written, std::string_view what)
 {
     return S(key) + " reads as " + std::to_string(readAs) + ", not " + S(written) + ": " + S(what);

@@ -33,6 +33,8 @@ std::string OutOfRange(std::string_view value, int32_t readAs);
 std::string ElementOff(std::string_view key, int32_t value, std::string_view range);
 std::string NegativeNotchLag(int32_t value);
 std::string HugeNotchLag(int32_t value);
+// wait: the delay in words, in the simulator's unit where known
+std::string LongNotchLag(int32_t value, std::string_view wait);
 // what: "write 1000", "write one number", "write a whole number"
 std::string NumberCutShort(std::string_view key, int32_t readAs, std::string_view written, std::string_view what);
 std::string SharedElement(std::string_view firstKey, std::string_view secondKey, int32_t element,

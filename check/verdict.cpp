@@ -1,10 +1,30 @@
 #include "verdict.h"
 
+#include <algorithm>
+
 #include "check_words.h"
 
 using namespace check_words;
 
-bool HasProblems(const SettingsCheck& check) { return !check.Findings.empty() || check.NothingShown; }
+size_t ProblemCount(const SettingsCheck& check)
+{
+    return static_cast<size_t>(std::count_if(check.Findings.begin(), check.Findings.end(),
+                                              [](const Finding& finding) { return finding.IsProblem(); })) +
+           (check.NothingShown ? 1 : 0);
+}
+
+size_t NoteCount(const SettingsCheck& check)
+{
+    return static_cast<size_t>(std::count_if(check.Findings.begin(), check.Findings.end(),
+                                              [](const Finding& finding) { return finding.IsNote(); }));
+}
+
+bool HasProblems(const SettingsCheck& check) { return ProblemCount(check) > 0; }
+
+std::string Counted(size_t count, std::string_view what)
+{
+    return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
+}
 
 std::string ValueMeaning(const SettingsCheck& check, size_t key, TimeUnit unit)
 {
@@ -32,10 +52,12 @@ std::string ValueMeaning(const SettingsCheck& check, size_t key, TimeUnit unit)
 
 std::string Verdict(const SettingsCheck& check)
 {
-    const size_t count = check.Findings.size();
-    const std::string problems = std::to_string(count) + (count == 1 ? " problem" : " problems");
+    const size_t count = ProblemCount(check) - (check.NothingShown ? 1 : 0);
+    const size_t notes = NoteCount(check);
+    const std::string noted = notes > 0 ? ", " + Counted(notes, "note") : std::string();
+    const std::string problems = Counted(count, "problem") + noted;
     if (check.NothingShown)
-        return (count > 0 ? problems + " found, and the" : "The") +
+        return (count > 0 ? problems + " found, and the" : notes > 0 ? Counted(notes, "note") + ", and the" : "The") +
                " plug-in will show nothing: " + *check.NothingShown;
     if (count > 0)
         return problems + " found: correct the file as the " + (count == 1 ? "warning says" : "warnings say") +
@@ -43,10 +65,15 @@ std::string Verdict(const SettingsCheck& check)
     const IndicatorSettings settings = SettingsOf(check);
     std::vector<std::string> shown;
     std::vector<std::string> off;
+    std::vector<std::string> hidden;  // written to an element where another output wins
     for (const PanelOutput& output : PanelOutputs) {
         const int32_t element = PanelIndexOf(settings, output.Which);
         if (!IsPanelIndex(element)) {
             off.emplace_back(output.Name);
+            continue;
+        }
+        if (OutputShownAt(settings, element).value_or(output.Which) != output.Which) {
+            hidden.emplace_back(output.Name);
             continue;
         }
         std::string what = "the " + std::string(output.Name) + (output.Which == Output::Reverser ? "" : " notch");
@@ -55,7 +82,13 @@ std::string Verdict(const SettingsCheck& check)
                     (settings.HoldingSpeedNotchCount == 1 ? "notch)" : "notches)");
         shown.push_back(what + " at element " + std::to_string(element));
     }
-    std::string verdict = "No problems found. The panel shows " + Listed(shown);
+    std::string verdict = "No problems found" +
+                          (notes > 0 ? "; " + Counted(notes, "note") + ": allow " + (notes == 1 ? "it" : "each") +
+                                           " if you meant it"
+                                     : std::string()) +
+                          ". The panel shows " + Listed(shown);
+    if (!hidden.empty())
+        verdict += "; the " + Listed(hidden) + (hidden.size() == 1 ? " number is" : " numbers are") + " never seen";
     if (!off.empty())
         verdict += "; the " + Listed(off) + (off.size() == 1 ? " output is" : " outputs are") + " off";
     return verdict + ".";

@@ -2,14 +2,24 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "host_time.h"
 #include "settings_check.h"
 
 // What a check means, in an author's words.
 
-// Whether the author has something to fix: a finding, or nothing to see.
+// Whether the author has something to fix: a problem not allowed, or
+// nothing to see.
 bool HasProblems(const SettingsCheck& check);
+
+// The problems the author has to fix (nothing to see is one), and the notes,
+// neither counting what the author allowed.
+size_t ProblemCount(const SettingsCheck& check);
+size_t NoteCount(const SettingsCheck& check);
+
+// A count in words: "1 problem", "2 notes".
+std::string Counted(size_t count, std::string_view what);
 
 // What a value means where it matters ("output off", the element an output
 // writes to and what wins there, the settle delay in the given unit); empty

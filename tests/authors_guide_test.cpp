@@ -30,9 +30,10 @@ constexpr std::string_view TableIntro = "What the check's warnings ask of you:\n
 // The guide's table made from the finding kinds, in their order.
 std::string WarningsTable()
 {
-    std::string table = "| The check says | What to do |\n|---|---|\n";
+    std::string table = "| Code | Kind | The check says | What to do |\n|---|---|---|---|\n";
     for (const FindingKind& kind : FindingKinds)
-        table += "| " + std::string(kind.Says) + " | " + std::string(kind.ToDo) + " |\n";
+        table += "| `" + std::string(kind.Name) + "` | " + std::string(SeverityWord(kind.Level)) + " | " +
+                 std::string(kind.Says) + " | " + std::string(kind.ToDo) + " |\n";
     return table;
 }
 
