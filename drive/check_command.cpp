@@ -95,8 +95,8 @@ std::optional<FolderEntry> EntryOf(const fs::path& path, const fs::path& folder)
         const fs::path inside = fs::canonical(folder, failure);
         entry.LinksTo = Utf8Path(real);
         const fs::path relative = real.lexically_relative(inside);
-        if (!failure && !relative.empty() && *relative.begin() != "..")
-            entry.LinksToInside = Generic(relative);
+        if (!failure && !relative.empty())
+            entry.LinkPath = Generic(relative);
     }
     return entry;
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Finding names on the disk, for paths of any length. On Windows a path of
+// MAX_PATH characters or more is out of reach of the plain Win32 calls and
+// of the C runtime, whose folder listing stops there even in the \\?\ form;
+// these go through the \\?\ form and the Win32 calls themselves.
+namespace platform {
+
+// The path as the system is to be given it: on Windows, one too long for
+// the plain calls made absolute in the \\?\ form; else the path itself, so
+// that every path short enough is reached as it always was.
+std::filesystem::path SystemPath(const std::filesystem::path& path);
+
+// Whether the system's plain calls reach the path as it is: those that take
+// no \\?\ form, such as the profile functions, reach no other. On Windows a
+// path shorter than MAX_PATH less an 8.3 name; elsewhere any.
+bool PlainCallsReach(const std::filesystem::path& path);
+
+// What a name stands for, links followed, as std::filesystem::status says
+// it, and a regular file's size. Where the system cannot tell, the type is
+// none and Problem says why, in an author's words.
+struct NameStatus {
+    std::filesystem::file_status Status;
+    uint64_t Size = 0;
+    std::string Problem;
+};
+NameStatus StatusOnDisk(const std::filesystem::path& path);
+
+// The names in a folder, without "." and "..", or why it cannot be listed.
+struct FolderNames {
+    std::vector<std::filesystem::path> Names;
+    std::string Problem;
+};
+FolderNames ListFolder(const std::filesystem::path& folder);
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+#include "disk_names.h"
+
+#include <windows.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+// The longest path the plain calls take for certain: a folder's path must
+// leave room for an 8.3 name below it (CreateDirectoryW), twelve characters.
+constexpr size_t PlainPathLimit = MAX_PATH - 12;
+
+std::string ReadProblem(DWORD error)
+{
+    switch (error) {
+    case ERROR_ACCESS_DENIED: return "it or its folder cannot be read";
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW: return "this path is too long for Windows";
+    default: break;
+    }
+    return "Windows refused (error " + std::to_string(error) + ")";
+}
+
+// Errors that say there is nothing of that name, as the C runtime takes them.
+bool NothingThere(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+           error == ERROR_INVALID_DRIVE || error == ERROR_NOT_READY || error == ERROR_BAD_NETPATH ||
+           error == ERROR_BAD_NET_NAME || error == ERROR_DIRECTORY;
+}
+
+// The path made absolute as the plain calls make it; empty where it cannot
+// be, which is reached as it is.
+std::wstring FullPath(const fs::path& path)
+{
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return {};
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    full.resize(length < size ? length : 0);
+    return full;
+}
+
+}  // namespace
+
+fs::path SystemPath(const fs::path& path)
+{
+    const std::wstring& given = path.native();
+    if (given.starts_with(LR"(\\?\)") || given.starts_with(LR"(\\.\)"))
+        return path;
+    // \\?\ takes the path as it is, so it must be whole: no "." nor "..",
+    // and '\' alone between names, as GetFullPathNameW gives it.
+    const std::wstring full = FullPath(path);
+    if (full.size() < PlainPathLimit)
+        return path;
+    if (full.starts_with(LR"(\\)"))
+        return LR"(\\?\UNC\)" + full.substr(2);
+    return LR"(\\?\)" + full;
+}
+
+bool PlainCallsReach(const fs::path& path) { return FullPath(path).size() < PlainPathLimit; }
+
+NameStatus StatusOnDisk(const fs::path& path)
+{
+    // No access asked for, and every sharing allowed: only what the name
+    // stands for, which a program holding the file open does not hide. Backup
+    // semantics open a folder too.
+    HANDLE file = CreateFileW(SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (NothingThere(error))
+            return {fs::file_status(fs::file_type::not_found), 0, {}};
+        return {fs::file_status(fs::file_type::none), 0, ReadProblem(error)};
+    }
+    NameStatus name{fs::file_status(fs::file_type::unknown), 0, {}};
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        name.Status = fs::file_status(fs::file_type::character);
+    } else if (!GetFileInformationByHandle(file, &information)) {
+        name = {fs::file_status(fs::file_type::none), 0, ReadProblem(GetLastError())};
+    } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        name.Status = fs::file_status(fs::file_type::directory);
+    } else {
+        name.Status = fs::file_status(fs::file_type::regular);
+        name.Size = (static_cast<uint64_t>(information.nFileSizeHigh) << 32U) | information.nFileSizeLow;
+    }
+    CloseHandle(file);
+    return name;
+}
+
+FolderNames ListFolder(const fs::path& folder)
+{
+    FolderNames listing;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(SystemPath(folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        // A drive's top folder holds no "." and "..": it may be empty.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            listing.Problem = NothingThere(error) ? "the folder is no longer there" : ReadProblem(error);
+        return listing;
+    }
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..")
+            listing.Names.emplace_back(name);
+    } while (FindNextFileW(search, &found));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    if (error != ERROR_NO_MORE_FILES)
+        listing.Problem = ReadProblem(error);
+    return listing;
+}
+
+}  // namespace platform
