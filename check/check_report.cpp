@@ -164,11 +164,10 @@ std::string FolderVerdict(const FolderCheck& check)
         return "No problems found in " +
                (check.Plugins.size() == 2 ? std::string("either copy")
                                           : "any of the " + std::to_string(check.Plugins.size()) + " copies") +
-               (notes > 0 ? "; " + Counted(notes, "note") : std::string()) + ".";
+               (notes > 0 ? "; " + Counted(notes, "note") + " to read" : std::string()) + ".";
     return Counted(problems, "problem") + (notes > 0 ? ", " + Counted(notes, "note") : std::string()) +
-           " found in this folder, in " +
-           check_words::Listed(where) + ": correct " + (where.size() == 1 ? "its file" : "their files") +
-           " as the warnings say, and check again.";
+           " found in this folder, in " + check_words::Listed(where) + ": correct " +
+           (where.size() == 1 ? "its file" : "their files") + " as the warnings say, and check again.";
 }
 
 std::string NoPluginAdvice()

@@ -58,8 +58,8 @@ constexpr ValueRule NotchLagRules[] = {
      [](const SettingsKey&, int32_t value) { return words::HugeNotchLag(value); }},
     {FindingCode::LongNotchLag, [](int32_t value) { return value >= LongNotchLag; },
      [](const SettingsKey&, int32_t value) {
-         return words::LongNotchLag(value, DurationText(value, TimeUnit::Milliseconds) + " if your simulator counts "
-                                                                                        "milliseconds");
+         return words::LongNotchLag(value, DurationText(value, TimeUnit::Milliseconds) +
+                                               " where your simulator counts milliseconds");
      }},
 };
 

@@ -20,49 +20,57 @@
 // author wrote, or show nothing; a note is likely a mistake but may be meant.
 // The guide's table of warnings is made from this list.
 #define VELTRAND_FINDING_CODES(X)                                                                                      \
-    X(UnknownKey, "unknown-key", Problem, "`unknown key 'BreakPanel' ... did you mean 'BrakePanel'?`",                          \
+    X(UnknownKey, "unknown-key", Problem, "`unknown key 'BreakPanel' ... did you mean 'BrakePanel'?`",                 \
       "correct the spelling: an unknown key is ignored")                                                               \
-    X(GroupedDigits, "grouped-digits", Problem, "`... reads as 1, not 1,000: write 1000`",                                      \
+    X(GroupedDigits, "grouped-digits", Problem, "`... reads as 1, not 1,000: write 1000`",                             \
       "write one whole number, without separators")                                                                    \
-    X(NumberCutShort, "number-cut-short", Problem, "`... reads as 1, not 1.5: write a whole number` or `write one number`",     \
+    X(NumberCutShort, "number-cut-short", Problem,                                                                     \
+      "`... reads as 1, not 1.5: write a whole number` or `write one number`",                                         \
       "write one whole number, without decimals; the plug-in reads no fractions")                                      \
-    X(UnclosedHeader, "unclosed-header", Problem, "`... has no closing ']'`", "write the section line as `[DATA]`")             \
-    X(NoSection, "no-section", Problem, "`... stands before any section`", "put a `[DATA]` line above the keys")                \
-    X(MisnamedSection, "misnamed-section", Problem, "`section [Data1] is not [DATA]`", "name the section `[DATA]`")             \
-    X(OtherSection, "other-section", Problem, "`... stands in section [X]`", "only keys under `[DATA]` are read")               \
-    X(RepeatedSection, "repeated-section", Problem, "`a second [DATA] section`", "merge the two: only the first counts")        \
-    X(RepeatedKey, "repeated-key", Problem, "`'PowerPanel' again`", "remove the later line: only the first counts")             \
-    X(NoEquals, "no-equals", Problem, "`has no '='`", "write `Key=Value`")                                                      \
-    X(NoValue, "no-value", Problem, "`has no value`", "write a number after the `=`")                                           \
-    X(NoDigits, "no-digits", Problem, "`has no digits: it reads as 0`",                                                         \
+    X(UnclosedHeader, "unclosed-header", Problem, "`... has no closing ']'`", "write the section line as `[DATA]`")    \
+    X(NoSection, "no-section", Problem, "`... stands before any section`", "put a `[DATA]` line above the keys")       \
+    X(MisnamedSection, "misnamed-section", Problem, "`section [Data1] is not [DATA]`", "name the section `[DATA]`")    \
+    X(OtherSection, "other-section", Problem, "`... stands in section [X]`", "only keys under `[DATA]` are read")      \
+    X(RepeatedSection, "repeated-section", Problem, "`a second [DATA] section`",                                       \
+      "merge the two: only the first counts")                                                                          \
+    X(RepeatedKey, "repeated-key", Problem, "`'PowerPanel' again`", "remove the later line: only the first counts")    \
+    X(NoEquals, "no-equals", Problem, "`has no '='`", "write `Key=Value`")                                             \
+    X(NoValue, "no-value", Problem, "`has no value`", "write a number after the `=`")                                  \
+    X(NoDigits, "no-digits", Problem, "`has no digits: it reads as 0`",                                                \
       "write a number; for a panel key 0 is element 0, not off: write -1 for off")                                     \
-    X(OutOfRange, "out-of-range", Problem, "`is too large for the plug-in`", "write a smaller number")                          \
-    X(ElementOff, "element-off", Problem, "`lies outside 0 to 255, so the output is off`",                                      \
+    X(OutOfRange, "out-of-range", Problem, "`is too large for the plug-in`", "write a smaller number")                 \
+    X(ElementOff, "element-off", Problem, "`lies outside 0 to 255, so the output is off`",                             \
       "use an element from 0 to 255, or -1 for off")                                                                   \
-    X(NegativeNotchLag, "negative-notch-lag", Problem, "`NotchLag ... is negative`", "use a delay from 0 to a few thousand")    \
-    X(HugeNotchLag, "huge-notch-lag", Problem, "`NotchLag ... is so large`", "use a delay from 0 to a few thousand")            \
-    X(LongNotchLag, "long-notch-lag", Note, "`NotchLag ... makes a notch wait ... before it shows`",                  \
+    X(NegativeNotchLag, "negative-notch-lag", Problem, "`NotchLag ... is negative`",                                   \
+      "use a delay from 0 to a few thousand")                                                                          \
+    X(HugeNotchLag, "huge-notch-lag", Problem, "`NotchLag ... is so large`", "use a delay from 0 to a few thousand")   \
+    X(LongNotchLag, "long-notch-lag", Note, "`NotchLag ... keeps a notch from showing for ...`",                       \
       "check the delay's unit: most simulators count milliseconds")                                                    \
-    X(SharedElement, "shared-element", Note, "`both use element N`",                                                         \
+    X(UnusedAllow, "unused-allow", Note, "`'; veltrand: allow ...' allows nothing here`",                              \
+      "remove the comment, or put it on the line before the finding it is for")                                        \
+    X(SharedElement, "shared-element", Note, "`both use element N`",                                                   \
       "give each output its own element, unless you mean the later one to win")                                        \
-    X(ByteOrderMark, "byte-order-mark", Problem, "`a UTF-8 byte-order mark stands before the section header`",                  \
+    X(ByteOrderMark, "byte-order-mark", Problem, "`a UTF-8 byte-order mark stands before the section header`",         \
       "save the file as ANSI, or as UTF-8 without a byte-order mark")                                                  \
-    X(Utf16BigEndian, "utf16-big-endian", Problem, "`UTF-16 big-endian`", "save the file as ANSI or as \"Unicode\"")            \
-    X(SystemDiffers, "system-differs", Problem,                                                                                 \
+    X(Utf16BigEndian, "utf16-big-endian", Problem, "`UTF-16 big-endian`", "save the file as ANSI or as \"Unicode\"")   \
+    X(SystemDiffers, "system-differs", Problem,                                                                        \
       "`Wine reads this file otherwise than Windows does` or `Windows reads this file otherwise than this check "      \
       "expected`",                                                                                                     \
       "save the file as the warning says, and write each line plainly, as `Key=Value` under `[DATA]`")                 \
-    X(LookAlike, "look-alike", Problem, "`this looks like the settings file`", "rename the file as the warning says")           \
-    X(UnmatchedName, "unmatched-name", Problem, "`this settings file stands beside the plug-in, but the plug-in is named ...`", \
+    X(LookAlike, "look-alike", Problem, "`this looks like the settings file`", "rename the file as the warning says")  \
+    X(UnmatchedName, "unmatched-name", Problem,                                                                        \
+      "`this settings file stands beside the plug-in, but the plug-in is named ...`",                                  \
       "rename the settings file, or the plug-in, so that their names match")                                           \
-    X(MisnamedFile, "misnamed-file", Problem, "`the plug-in reads only a settings file whose name ends in .ini`",               \
+    X(MisnamedFile, "misnamed-file", Problem, "`the plug-in reads only a settings file whose name ends in .ini`",      \
       "rename the file as the warning says")                                                                           \
-    X(NotAFile, "not-a-file", Problem, "`this is a folder, where the settings file belongs`",                                   \
+    X(NotAFile, "not-a-file", Problem, "`this is a folder, where the settings file belongs`",                          \
       "remove it, or give it another name")                                                                            \
-    X(TooLarge, "too-large", Problem, "`far too large for a settings file`", "check that it is the right file")                 \
-    X(Unreadable, "unreadable", Problem, "`this file cannot be read`", "close the program that holds it, or copy it anew")      \
-    X(DamagedDll, "damaged-dll", Problem, "`this DLL is damaged`", "copy the DLL again from where it came from")                \
-    X(NotADll, "not-a-dll", Problem, "`this file is named like a DLL, but it is none`", "remove it, or give it its real name")  \
+    X(TooLarge, "too-large", Problem, "`far too large for a settings file`", "check that it is the right file")        \
+    X(Unreadable, "unreadable", Problem, "`this file cannot be read`",                                                 \
+      "close the program that holds it, or copy it anew")                                                              \
+    X(DamagedDll, "damaged-dll", Problem, "`this DLL is damaged`", "copy the DLL again from where it came from")       \
+    X(NotADll, "not-a-dll", Problem, "`this file is named like a DLL, but it is none`",                                \
+      "remove it, or give it its real name")                                                                           \
     X(OtherWidth, "other-width", Problem, "`this is the 64-bit DLL`", "use the DLL of your simulator's width")
 
 enum class FindingCode {
@@ -83,7 +91,8 @@ struct FindingKind {
 };
 
 inline constexpr FindingKind FindingKinds[] = {
-#define VELTRAND_FINDING_KIND(name, code, severity, says, todo) {FindingCode::name, code, Severity::severity, says, todo},
+#define VELTRAND_FINDING_KIND(name, code, severity, says, todo)                                                        \
+    {FindingCode::name, code, Severity::severity, says, todo},
     VELTRAND_FINDING_CODES(VELTRAND_FINDING_KIND)
 #undef VELTRAND_FINDING_KIND
 };

@@ -122,8 +122,8 @@ std::string HugeNotchLag(int32_t value)
 
 std::string LongNotchLag(int32_t value, std::string_view wait)
 {
-    return "NotchLag " + std::to_string(value) + " makes a notch wait " + S(wait) +
-           " before it shows; if that is what you mean, allow it";
+    return "NotchLag " + std::to_string(value) + " keeps a notch from showing for " + S(wait) +
+           "; if that is what you mean, allow it";
 }
 
 std::string NumberCutShort(std::string_view key, int32_t readAs, std::string_view written, std::string_view what)
@@ -228,6 +228,15 @@ std::string OtherWidth(int bits, std::string_view name)
 std::string Write(std::string_view text) { return "write " + S(text); }
 
 std::string RenameIt(std::string_view name) { return "rename it " + S(name); }
+
+std::string AllowIt() { return "allow it"; }
+
+std::string UnusedAllow(std::string_view code, bool known)
+{
+    return "'; veltrand: allow " + S(code) + "' allows nothing here: " +
+           (known ? "no such finding stands on the line after it" : S(code) + " is no code of the check") +
+           "; remove the comment, or put it on the line before the finding it is for";
+}
 
 std::string RemoveByteOrderMark() { return "remove the byte-order mark"; }
 

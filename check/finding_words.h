@@ -42,6 +42,9 @@ std::string SharedElement(std::string_view firstKey, std::string_view secondKey,
 // keys: each key the system reads otherwise, in words; mark: the file's.
 std::string SystemDiffers(std::string_view system, const std::vector<std::string>& keys, profile::ByteOrderMark mark);
 
+// code: as the comment names it; known: it is a kind's code.
+std::string UnusedAllow(std::string_view code, bool known);
+
 // Files of a folder.
 std::string NotAFile(bool folder);
 std::string TooLarge(std::string_view size);
@@ -62,5 +65,6 @@ std::string RenameIt(std::string_view name);
 std::string RemoveByteOrderMark();
 std::string NameItData();
 std::string PutDataAbove();
+std::string AllowIt();
 
 }  // namespace finding_words

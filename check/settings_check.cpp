@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "allow_comments.h"
 #include "check_words.h"
 #include "file_checker.h"
 #include "finding_words.h"
@@ -92,9 +93,10 @@ std::optional<std::string> NothingShown(const SettingsCheck& check, const std::v
 
 }  // namespace
 
-SettingsCheck CheckSettings(const std::vector<CheckedFile>& files)
+SettingsCheck CheckSettings(const std::vector<CheckedFile>& files, std::vector<Finding> folderFindings)
 {
     SettingsCheck check;
+    check.Findings = std::move(folderFindings);
     const IndicatorSettings defaults;
     for (size_t key = 0; key < SettingsKeyCount; ++key)
         check.Values[key] = {defaults.*SettingsKeys[key].Field, {}, 0};
@@ -121,6 +123,7 @@ SettingsCheck CheckSettings(const std::vector<CheckedFile>& files)
                                       SystemDifference(file, differences), MarkRemoved(*file.Bytes)});
     }
     CheckSharedElements(check, check.Findings);
+    ApplyAllowComments(files, check.Findings);
     check.NothingShown = NothingShown(check, files, anyFile);
     return check;
 }

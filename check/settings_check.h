@@ -47,4 +47,6 @@ struct SettingsCheck {
 // replacing the value before it, as module start-up does, and checks each
 // file line by line and the values that result. A file named
 // like WorkingDirectorySettings ("ATS.ini", in any folder) is taken for that one.
-SettingsCheck CheckSettings(const std::vector<CheckedFile>& files);
+// folderFindings, the findings of the folder the files stand in, come first;
+// allow comments in the files (allow_comments.h) speak for them too.
+SettingsCheck CheckSettings(const std::vector<CheckedFile>& files, std::vector<Finding> folderFindings = {});

@@ -255,8 +255,7 @@ public:
     CheckedPlugin Checked()
     {
         LookAlikes();
-        plugin_.Settings = CheckSettings(files_);
-        plugin_.Settings.Findings.insert(plugin_.Settings.Findings.begin(), findings_.begin(), findings_.end());
+        plugin_.Settings = CheckSettings(files_, findings_);
         return std::move(plugin_);
     }
 
@@ -438,8 +437,7 @@ FolderCheck CheckSettingsFileAlone(const CheckedFile& file, const std::string& w
                                ? FileFinding(FindingCode::MisnamedFile, file.Path, words::MisnamedFile(meant))
                                : Renaming(FindingCode::MisnamedFile, file.Path, words::MisnamedFile(meant), meant));
     }
-    plugin.Settings = CheckSettings({file});
-    plugin.Settings.Findings.insert(plugin.Settings.Findings.begin(), findings.begin(), findings.end());
+    plugin.Settings = CheckSettings({file}, findings);
     result.Result = HasProblems(plugin.Settings) ? FolderCheck::Outcome::Problems : FolderCheck::Outcome::NoProblems;
     result.Plugins.push_back(std::move(plugin));
     return result;

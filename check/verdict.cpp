@@ -9,14 +9,14 @@ using namespace check_words;
 size_t ProblemCount(const SettingsCheck& check)
 {
     return static_cast<size_t>(std::count_if(check.Findings.begin(), check.Findings.end(),
-                                              [](const Finding& finding) { return finding.IsProblem(); })) +
+                                             [](const Finding& finding) { return finding.IsProblem(); })) +
            (check.NothingShown ? 1 : 0);
 }
 
 size_t NoteCount(const SettingsCheck& check)
 {
     return static_cast<size_t>(std::count_if(check.Findings.begin(), check.Findings.end(),
-                                              [](const Finding& finding) { return finding.IsNote(); }));
+                                             [](const Finding& finding) { return finding.IsNote(); }));
 }
 
 bool HasProblems(const SettingsCheck& check) { return ProblemCount(check) > 0; }
@@ -57,7 +57,9 @@ std::string Verdict(const SettingsCheck& check)
     const std::string noted = notes > 0 ? ", " + Counted(notes, "note") : std::string();
     const std::string problems = Counted(count, "problem") + noted;
     if (check.NothingShown)
-        return (count > 0 ? problems + " found, and the" : notes > 0 ? Counted(notes, "note") + ", and the" : "The") +
+        return (count > 0   ? problems + " found, and the"
+                : notes > 0 ? Counted(notes, "note") + ", and the"
+                            : "The") +
                " plug-in will show nothing: " + *check.NothingShown;
     if (count > 0)
         return problems + " found: correct the file as the " + (count == 1 ? "warning says" : "warnings say") +
@@ -83,9 +85,7 @@ std::string Verdict(const SettingsCheck& check)
         shown.push_back(what + " at element " + std::to_string(element));
     }
     std::string verdict = "No problems found" +
-                          (notes > 0 ? "; " + Counted(notes, "note") + ": allow " + (notes == 1 ? "it" : "each") +
-                                           " if you meant it"
-                                     : std::string()) +
+                          (notes > 0 ? "; " + Counted(notes, "note") + " to read" : std::string()) +
                           ". The panel shows " + Listed(shown);
     if (!hidden.empty())
         verdict += "; the " + Listed(hidden) + (hidden.size() == 1 ? " number is" : " numbers are") + " never seen";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "disk_names.h"
 #include "files.h"
 #include "input_file.h"
 #include "names.h"
@@ -19,12 +20,12 @@ using Action = PlanStep::Action;
 bool TakenAsWindowsSees(const fs::path& path)
 {
     std::error_code error;
-    if (fs::symlink_status(path, error).type() != fs::file_type::not_found)
+    if (fs::symlink_status(platform::SystemPath(path), error).type() != fs::file_type::not_found)
         return true;
     const std::string name = Utf8Path(path.filename());
-    return std::any_of(
-        fs::directory_iterator(path.parent_path(), error), fs::directory_iterator(),
-        [&](const fs::directory_entry& entry) { return profile::SameName(Utf8Path(entry.path().filename()), name); });
+    const platform::FolderNames listed = platform::ListFolder(path.parent_path());
+    return std::any_of(listed.Names.begin(), listed.Names.end(),
+                       [&](const fs::path& other) { return profile::SameName(Utf8Path(other.filename()), name); });
 }
 
 constexpr const char* TakenProblem = "a file of that name is there already";

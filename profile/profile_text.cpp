@@ -214,6 +214,10 @@ void VisitLines(const Text<Char>& text, const std::function<void(const LineInfo&
             info.Name = Narrow(text, nameBegin, nameEnd);
             info.NameAt = columns(nameBegin, nameEnd);
         }
+        if (parts.Kind == LineKind::Comment) {
+            const size_t textBegin = text.SkipBlanks(parts.First + 1, line.End);
+            info.Name = Narrow(text, textBegin, text.TrimBlanks(textBegin, line.End));
+        }
         if (parts.Kind == LineKind::Key && parts.Equals != line.End) {
             info.HasEquals = true;
             const size_t valueBegin = text.SkipBlanks(parts.Equals + 1, line.End);

@@ -77,9 +77,10 @@ struct Columns {
 struct LineInfo {
     size_t Number;  // from 1
     LineKind Kind;
-    std::string Name;   // Section: between the brackets; Key: before the '=' (or the whole line); blanks around removed
-    bool HasEquals;     // Key: the line has an '='
-    std::string Value;  // Key: after the '=', blanks around removed
+    std::string Name;         // Section: between the brackets; Key: before the '=' (or the whole line); Comment: after
+                              // the ';'; blanks around removed
+    bool HasEquals;           // Key: the line has an '='
+    std::string Value;        // Key: after the '=', blanks around removed
     std::string IntegerText;  // Key: what the integer reader reads the value from
     Columns Line;             // the whole line, without its line break
     Columns NameAt;           // where Name stands
