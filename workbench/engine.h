@@ -3,6 +3,8 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "exit_status.h"
 #include "frame_report.h"
@@ -37,6 +39,10 @@ int Guarded(const Command& command)
         return ExitCannotRun;
     }
 }
+
+// A text as a JSON string, and items already written as JSON as a list.
+std::string Json(std::string_view text);
+std::string JsonList(const std::vector<std::string>& items);
 
 // Prints a finished check as the program does and keeps it for the page to
 // draw; editorPath: the settings file the editor holds, as the check names

@@ -45,35 +45,6 @@ struct LastCheck {
 
 LastCheck last;
 
-// A text as a JSON string.
-std::string Json(std::string_view text)
-{
-    std::string json = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (byte < 0x20) {
-            constexpr const char* Hex = "0123456789abcdef";
-            json += "\\u00";
-            json += Hex[byte >> 4];
-            json += Hex[byte & 0xF];
-        } else {
-            json += c;
-        }
-    }
-    return json + "\"";
-}
-
-std::string JsonList(const std::vector<std::string>& items)
-{
-    std::string json = "[";
-    for (size_t i = 0; i < items.size(); ++i)
-        json += (i == 0 ? "" : ",") + items[i];
-    return json + "]";
-}
-
 // A file's own name, without the folder the page shows before it.
 std::string_view NameInFolder(std::string_view path)
 {
@@ -117,6 +88,34 @@ std::string ProblemJson(const Finding& finding, size_t index, const EditorText* 
 }
 
 }  // namespace
+
+std::string Json(std::string_view text)
+{
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (byte < 0x20) {
+            constexpr const char* Hex = "0123456789abcdef";
+            json += "\\u00";
+            json += Hex[byte >> 4];
+            json += Hex[byte & 0xF];
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+std::string JsonList(const std::vector<std::string>& items)
+{
+    std::string json = "[";
+    for (size_t i = 0; i < items.size(); ++i)
+        json += (i == 0 ? "" : ",") + items[i];
+    return json + "]";
+}
 
 // The module is linked in; the headers of a 32-bit Windows DLL, with no
 // sections, stand for it in the vehicle folder, where the loader looks for

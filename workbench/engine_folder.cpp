@@ -7,15 +7,12 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <emscripten/emscripten.h>
 
 #include "check_command.h"
 #include "engine.h"
-#include "fixing.h"
-#include "names.h"
 #include "page_interface.h"
 #include "pe_image.h"
 #include "settings_path.h"
@@ -200,26 +197,6 @@ EMSCRIPTEN_KEEPALIVE int veltrand_folder_settings_entry()
 EMSCRIPTEN_KEEPALIVE int veltrand_folder_ats_entry()
 {
     return opened.AtsEntry ? static_cast<int>(*opened.AtsEntry) : page::NoEntry;
-}
-
-// The name a save keeps a file's old bytes under, beside it, as the
-// program's fix keeps them (fixing.h): names, the names in the folder now,
-// one a line.
-EMSCRIPTEN_KEEPALIVE const char* veltrand_backup_name(const char* name, const char* names)
-{
-    static std::string backup;
-    std::vector<std::string> taken;
-    std::string_view rest(names);
-    while (!rest.empty()) {
-        const size_t end = std::min(rest.find('\n'), rest.size());
-        taken.emplace_back(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    backup = BackupName(name, [&](std::string_view candidate) {
-        return std::any_of(taken.begin(), taken.end(),
-                           [&](const std::string& listed) { return profile::SameName(listed, candidate); });
-    });
-    return backup.c_str();
 }
 
 }  // extern "C"

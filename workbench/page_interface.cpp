@@ -46,6 +46,9 @@ void WriteInterface(std::ostream& out)
     for (const page::ShownName& name : page::ShownNames)
         shown.emplace_back(name.Name, std::to_string(static_cast<size_t>(name.Value)));
     shown.emplace_back("count", std::to_string(static_cast<size_t>(Shown::Count)));
+    std::vector<std::pair<std::string, std::string>> actions;
+    for (const char* name : page::PlanActionNames)
+        actions.emplace_back(name, Quoted(name));
     // Each output's element and value, by the output's name, in panel order.
     std::vector<std::pair<std::string, std::string>> outputs;
     for (const PanelOutput& output : PanelOutputs) {
@@ -85,7 +88,8 @@ void WriteInterface(std::ostream& out)
                    {"count", Field(page::WantedField::Count)}})
         << ",\n    wantsSize: " << page::WantsSize << ",\n    sizeLeftOut: " << page::SizeLeftOut
         << ",\n    noEdit: " << page::NoEdit << ",\n    noEntry: " << page::NoEntry << ",\n    fixAll: " << page::FixAll
-        << ",\n    exit: "
+        << ",\n    actions: " << Object(actions) << ",\n    noStep: " << page::NoStep
+        << ",\n    noFile: " << page::NoFile << ",\n    exit: "
         << Object({{"done", std::to_string(ExitDone)},
                    {"problems", std::to_string(ExitProblems)},
                    {"cannotRun", std::to_string(ExitCannotRun)}})

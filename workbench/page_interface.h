@@ -85,6 +85,17 @@ constexpr int32_t NoEdit = -1;
 // An entry the check did not read.
 constexpr int32_t NoEntry = -1;
 
+// The steps of a write plan (check/write_plan.h) that the page carries out
+// for Save into the folder, by the names the engine's plan gives them, in
+// the order of PlanStep::Action.
+enum class PlanAction : size_t { Expect, WriteNew, Rename, Replace, MoveOver, Remove, Count };
+constexpr const char* PlanActionNames[] = {"expect", "writeNew", "rename", "replace", "moveOver", "remove"};
+static_assert(std::size(PlanActionNames) == static_cast<size_t>(PlanAction::Count), "every step has its name");
+// The step the page names where none failed: every step, or every undo, was made.
+constexpr int32_t NoStep = -1;
+// The count of bytes of a file that was not there.
+constexpr int32_t NoFile = -1;
+
 // The fix the page asks for: a problem's index in the last check's report,
 // or this, for every sure fix of the editor's file.
 constexpr int32_t FixAll = -1;

@@ -1,17 +1,19 @@
 // Saving into the vehicle folder, where the browser lets the page write it
-// (a folder opened by its handle): the editor's file written under the
-// plug-in's settings file name, its old bytes kept beside it under the name
-// the engine gives, and the renames the check's sure fixes name, each only
-// to a free name. Nothing is replaced that changed on disk since the page
-// read it: the author chooses. Where the browser cannot write folders, Save
-// downloads the file and the page says where it goes.
-/* global byId, fields, editors, PageInterface, theChecker, withText, savedBytes, textOf, vehicleFolder,
-   openVehicleAgain, showFile, showStale, check, fix, inFolder */
+// (a folder opened by its handle). The engine plans the save as the
+// program plans its fixes (check/write_plan.h): the editor's file under the
+// plug-in's settings file name, the old one kept beside it, and the renames
+// Fix queued; plan_runner.js carries the plan out. A file that changed on
+// disk since the page read it is not replaced: the author chooses. Where
+// the browser cannot write folders, Save downloads the file and the page
+// says where it goes.
+/* global byId, fields, editors, PageInterface, theChecker, savedBytes, textOf, vehicleFolder, openVehicleAgain,
+   showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf, runPlan */
 'use strict';
 
 const saving = {
-    base: null,    // the settings file's bytes as the page read them from the folder; null: it was not there
-    renames: [],   // { from, to }: the renames that Fix queued for Save
+    held: null,    // the name of the file the editor took in for a rename Fix queued; null: the settings file's
+    base: null,    // the editor's file as the page read it from the folder; null: it was not there
+    renames: [],   // { from, to, bytes }: the renames Fix queued for Save, each file's bytes as then
     onDisk: null,  // where the file changed behind the page's back: its bytes now
 };
 const saveInto = byId('save-into');
@@ -26,16 +28,11 @@ function canWriteFolder() {
 
 // The folder's settings file as the page read it when it opened the folder.
 function folderRead(bytes) {
-    saving.base = bytes;
-    saving.renames = [];
+    Object.assign(saving, { held: null, base: bytes, renames: [] });
     conflict.hidden = true;
     const folder = vehicleFolder();
     saveInto.hidden = !canWriteFolder();
     saveInto.textContent = 'Save into ' + (folder ? folder.name : '');
-}
-
-function sameBytes(a, b) {
-    return a === null || b === null ? a === b : a.length === b.length && a.every((byte, i) => byte === b[i]);
 }
 
 async function settingsName() {
@@ -43,120 +40,23 @@ async function settingsName() {
     return engine.UTF8ToString(engine._veltrand_folder_settings_name()) || editors.names.ini;
 }
 
-// A file's bytes in the folder now; null where there is no such file.
-async function bytesIn(directory, name) {
-    try {
-        const file = await (await directory.getFileHandle(name)).getFile();
-        return new Uint8Array(await file.arrayBuffer());
-    } catch (failure) {
-        if (failure.name === 'NotFoundError' || failure.name === 'TypeMismatchError')
-            return null;
-        throw failure;
-    }
-}
-
-// Whether a name is taken in the folder, as the system compares names (on
-// Windows, whatever the case of its letters).
-async function isTaken(directory, name) {
-    try {
-        await directory.getFileHandle(name);
-        return true;
-    } catch (failure) {
-        if (failure.name === 'NotFoundError')
-            return false;
-        if (failure.name === 'TypeMismatchError')
-            return true;  // a folder of that name
-        throw failure;
-    }
-}
-
-// Writes a file under a name that must be free, never over another.
-async function writeNewFile(directory, name, bytes) {
-    if (await isTaken(directory, name))
-        throw new DOMException(name + ' is already there', 'InvalidModificationError');
-    const writable = await (await directory.getFileHandle(name, { create: true })).createWritable();
-    try {
-        await writable.write(bytes);
-        await writable.close();
-    } catch (failure) {
-        await writable.abort().catch(() => {});
-        await directory.removeEntry(name).catch(() => {});
-        throw failure;
-    }
-}
-
-// Renames a file to a free name: by the browser's own move where it has
-// one, else by writing the new name and then removing the old.
-async function rename(directory, from, to) {
-    const handle = await directory.getFileHandle(from);
-    if (handle.move) {
-        await handle.move(to);
-    } else {
-        await writeNewFile(directory, to, new Uint8Array(await (await handle.getFile()).arrayBuffer()));
-        await directory.removeEntry(from);
-    }
-}
-
-// The name the engine keeps the old bytes under, given the folder's names now.
-async function backupName(directory, name) {
+// The engine's plan of the save, once the browser lets the page write.
+// base: the editor's file as the page read it, or null.
+async function planSave(engine, directory, base) {
+    if (directory.requestPermission && await directory.requestPermission({ mode: 'readwrite' }) !== 'granted')
+        throw new DOMException('refused', 'NotAllowedError');
     const names = [];
-    for await (const listed of directory.keys())
-        names.push(listed);
-    const engine = await theChecker();
-    return withText(engine, name, (named) => withText(engine, names.join('\n'),
-        (listed) => engine.UTF8ToString(engine._veltrand_backup_name(named, listed))));
-}
-
-// Thrown where the file changed on disk since the page read it.
-class ChangedOnDisk extends Error {
-    constructor(bytes) {
-        super('changed on disk');
-        this.bytes = bytes;
-    }
-}
-
-// Writes the editor's file over the settings file whose bytes are expected
-// to be base, its old bytes kept beside it. The browser writes beside the
-// file and replaces it on close; just before, the file is read again.
-// Answers what was done, in the author's words.
-async function writeSettings(directory, name, base) {
-    const now = await bytesIn(directory, name);
-    if (!sameBytes(now, base))
-        throw new ChangedOnDisk(now);
-    const bytes = savedBytes();
-    if (sameBytes(now, bytes))
-        return name + ' was already as in the editor.';
-    const backup = now === null ? null : await backupName(directory, name);
-    if (backup !== null)
-        await writeNewFile(directory, backup, now);
-    let writable = null;
-    try {
-        writable = await (await directory.getFileHandle(name, { create: true })).createWritable();
-        await writable.write(bytes);
-        const again = await bytesIn(directory, name);
-        if (!sameBytes(again, now === null ? new Uint8Array(0) : now))
-            throw new ChangedOnDisk(again);
-        await writable.close();
-    } catch (failure) {
-        if (writable !== null)
-            await writable.abort().catch(() => {});
-        if (backup !== null)
-            await directory.removeEntry(backup).catch(() => {});
-        else if (now === null)
-            await directory.removeEntry(name).catch(() => {});
-        throw failure;
-    }
-    return backup === null ? 'Wrote ' + name + '.' : 'Wrote ' + name + '; the file as it was is kept as ' + backup + '.';
-}
-
-// Why a save failed, in the author's words.
-function whyNot(failure) {
-    if (failure.name === 'NotAllowedError' || failure.name === 'SecurityError')
-        return 'The browser was not allowed to write into the folder.';
-    if (failure.name === 'NoModificationAllowedError' || failure.name === 'InvalidModificationError')
-        return 'The folder cannot be written (a simulator under Program Files is kept from changes; copy the ' +
-            'vehicle folder somewhere of your own, or use Save as).';
-    return 'The save failed: ' + (failure.message || String(failure)) + '.';
+    for await (const name of directory.keys())
+        names.push(name);
+    const settings = await settingsName();
+    withEach(engine, [names.join('\n'), settings], (listed, name) => engine._veltrand_save_begin(listed, name));
+    for (const { from, to, bytes } of saving.renames)
+        withEach(engine, [from, to, bytes], (...given) => engine._veltrand_save_rename(...given, bytes.length));
+    const edited = savedBytes();
+    const read = base === null ? PageInterface.noFile : base.length;
+    return JSON.parse(withEach(engine, [saving.held || settings, base || new Uint8Array(0), edited],
+        (held, bytes, editor) => engine.UTF8ToString(engine._veltrand_save_plan(held, bytes, read, editor,
+            edited.length))));
 }
 
 // Save into the folder. base: the settings file's bytes the save may
@@ -164,43 +64,37 @@ function whyNot(failure) {
 async function saveIntoFolder(base = saving.base) {
     const folder = vehicleFolder();
     const directory = folder.handle;
-    const done = [];
     conflict.hidden = true;
     saveSaid.textContent = 'Saving into ' + folder.name + '…';
-    try {
-        if (directory.requestPermission && await directory.requestPermission({ mode: 'readwrite' }) !== 'granted')
-            throw new DOMException('refused', 'NotAllowedError');
-        const name = await settingsName();
-        for (const { from, to } of saving.renames) {
-            if (await isTaken(directory, to)) {
-                done.push(from + ' was not renamed: there is a file named ' + to + ' already, and both are kept.');
-            } else {
-                await rename(directory, from, to);
-                done.push('Renamed ' + from + ' to ' + to + '.');
-            }
-        }
-        saving.renames = [];
-        done.push(await writeSettings(directory, name, base));
-        await openVehicleAgain();
-        saveSaid.textContent = done.join(' ') + ' The check above is of the folder as it is now.';
-    } catch (failure) {
-        const before = done.length === 0 ? ' Nothing was changed.' : ' Done before that: ' + done.join(' ');
-        if (failure instanceof ChangedOnDisk) {
-            await showConflict(await settingsName(), failure.bytes, before);
-            return;
-        }
-        saveSaid.textContent = whyNot(failure) + before + ' ' + byId('save-settings').textContent +
-            ' still downloads the file.';
+    const stillDownloads = ' ' + byId('save-settings').textContent + ' still downloads the file.';
+    const engine = await theChecker();
+    const plan = await planSave(engine, directory, base).catch((failure) => {
+        saveSaid.textContent = 'The save failed: ' + problemOf(failure) + '. Nothing was changed.' + stillDownloads;
+        return null;
+    });
+    if (plan === null)
+        return;
+    const { said, made, failed } = await runPlan(engine, directory, plan);
+    if (failed?.choose) {
+        await showConflict(failed.file.shown, failed.disk, said.join(' '), plan.left);
+        return;
     }
+    if (made > 0)
+        await openVehicleAgain();
+    saveSaid.textContent = [plan.left, ...said, failed?.said].filter(Boolean).join(' ') +
+        (made > 0 ? ' The check above is of the folder as it is now.' : '') +
+        (failed || made === 0 ? stillDownloads : '');
 }
 
 // The file changed on disk behind the page's back: both texts, and the
-// author's choice.
-async function showConflict(name, bytes, before) {
+// author's choice; before, the words of the files the save made, and left,
+// of those it left alone.
+async function showConflict(name, bytes, before, left) {
     const engine = await theChecker();
     saveSaid.textContent = '';
-    byId('conflict-said').textContent = (bytes === null ? name + ' was removed from the folder' :
-        name + ' changed in the folder') + ' since the page read it, so it was not replaced.' + before +
+    byId('conflict-said').textContent = name + (bytes === null ? ' was removed from the folder' :
+        ' changed in the folder') + ' since the page read it, so it was not replaced.' +
+        (before ? ' Done before that: ' + before : ' Nothing was changed.') + (left && ' ' + left) +
         ' Keep which one?';
     byId('conflict-disk').textContent = bytes === null ? '(no file)' : textOf(engine, bytes);
     byId('conflict-editor').textContent = fields.ini.value;
@@ -209,20 +103,21 @@ async function showConflict(name, bytes, before) {
     byId('conflict-mine').focus();
 }
 
-// A sure rename, queued for Save. Where it gives the plug-in its settings
-// file and there is none yet, the editor takes that file.
+// A sure rename, queued for Save with the file's bytes as they are now.
+// Where it gives the plug-in its settings file and there is none yet, the
+// editor takes that file.
 async function queueRename(problem) {
-    if (!saving.renames.some(({ from }) => from === problem.file))
-        saving.renames.push({ from: problem.file, to: problem.rename });
-    if (problem.rename === await settingsName() && saving.base === null && fields.ini.value === '') {
-        const folder = vehicleFolder();
-        const bytes = new Uint8Array(await (await (await folder.handle.getFileHandle(problem.file)).getFile())
-            .arrayBuffer());
-        saving.base = bytes;
-        await showFile('ini', bytes, problem.rename, inFolder(folder, problem.rename));
-        editors.edited.ini = true;
-        showStale();
-        check();
+    const folder = vehicleFolder();
+    if (!saving.renames.some(({ from }) => from === problem.file)) {
+        const bytes = await bytesOfHandle(await folder.handle.getFileHandle(problem.file));
+        saving.renames.push({ from: problem.file, to: problem.rename, bytes });
+        if (problem.rename === await settingsName() && saving.base === null && fields.ini.value === '') {
+            Object.assign(saving, { held: problem.file, base: bytes });
+            await showFile('ini', bytes, problem.rename, inFolder(folder, problem.rename));
+            editors.edited.ini = true;
+            showStale();
+            check();
+        }
     }
     saveSaid.textContent = saving.renames.map(({ from, to }) =>
         saveInto.textContent + ' renames ' + from + ' to ' + to + '.').join(' ');

@@ -7,10 +7,14 @@
 // program's fix leaves (the fixed file with its line ends, the old bytes
 // kept beside it, every other file as it was) and the check of the folder
 // finds no problem; a rename makes the plug-in's settings file of a stray
-// one; a file changed behind the page's back is not replaced until the
-// author says so; a refused permission or a failed write leaves every file
-// as it was, says so and keeps the download; a rename to a name that is
-// taken is not made. axe-core finds nothing with the choice on screen.
+// one; a file changed behind the page's back, before the save or while it
+// writes, is not replaced until the author says so; a refused permission,
+// or a write that fails at any step of the engine's plan, leaves every file
+// as it was (or, where putting it back fails too, says what is left), says
+// so in the plan's words and keeps the download; a settings file another
+// program makes before or during the save is kept as it made it; a rename
+// to a name that is taken is not made. axe-core finds nothing with the
+// choice on screen.
 //
 // Firefox, which gives pages no folder to write: Save downloads the file
 // under its name and says where it goes.
@@ -36,6 +40,7 @@ const dll = fs.readFileSync(dllPath);
 const crlf = (text) => Buffer.from(text.replace(/\n/g, '\r\n'));
 const class12 = crlf('[DATA]\nPowerPanel=10\nBreakPanel=11\nNotchLag=1,000\n');
 const class12Fixed = crlf('[DATA]\nPowerPanel=10\nBrakePanel=11\nNotchLag=1000\n');
+const theirs = crlf('[DATA]\nPowerPanel=30\n');
 const others = { 'horn.wav': Buffer.from('RIFF a sound'), 'panel.cfg': crlf('[This]\nImages=panel.png\n') };
 
 // Fills a folder of the page's private file system, place/NAME, with the
@@ -113,6 +118,95 @@ async function openCase(browser, pageUrl, place, files) {
     return page;
 }
 
+// Makes the browser's file system fail as a disk or a folder does: the
+// call-th call of a method (write or close of a writer), or every call on
+// a name (createWritable of a file, removeEntry of a name), throws a
+// DOMException named error.
+async function failing(page, { method, call = 0, name = null, error }) {
+    await page.evaluate((method, call, name, error) => {
+        const owner = { write: FileSystemWritableFileStream, close: FileSystemWritableFileStream,
+            createWritable: FileSystemFileHandle, removeEntry: FileSystemDirectoryHandle }[method].prototype;
+        const original = owner[method];
+        let calls = 0;
+        owner[method] = function (...args) {
+            const hit = name === null ? ++calls === call : this.name === name || args[0] === name;
+            return hit ? Promise.reject(new DOMException('refused', error)) : original.apply(this, args);
+        };
+    }, method, call, name, error);
+}
+
+// Another program writes the plug-in's settings file: at once, or as the
+// save's new file is about to take its name.
+async function madeByAnother(page, { asTheNewFileTakesIt }) {
+    await page.evaluate(async (text, later) => {
+        const folder = window.testFolder;
+        const get = folder.getFileHandle.bind(folder);
+        const make = async () => {
+            const writable = await (await get('Class12.ini', { create: true })).createWritable();
+            await writable.write(text);
+            await writable.close();
+        };
+        if (!later)
+            return make();
+        let made = false;
+        folder.getFileHandle = async (name, options) => {
+            if (!made && name === 'Class12.ini' && await get('Class12.ini.new').then(() => true, () => false)) {
+                made = true;
+                await make();
+            }
+            return get(name, options);
+        };
+    }, theirs.toString(), asTheNewFileTakesIt);
+}
+
+// A Save that fails part of the way (the writes in order: the new bytes
+// beside the file, its backup, then the file itself): every file as it
+// was, no name the save made left but where putting back failed too, and
+// the plan's words say what failed and that nothing was changed.
+const mine = '[DATA]\nPowerPanel=50\n';
+const halfWay = [
+    { place: 'new-file-full', fault: { method: 'write', call: 1, error: 'QuotaExceededError' },
+      said: 'its new bytes cannot be written beside it: the disk is full; nothing was changed' },
+    { place: 'backup-full', fault: { method: 'write', call: 2, error: 'QuotaExceededError' },
+      said: 'it cannot be replaced: the disk is full; nothing was changed' },
+    { place: 'not-allowed', fault: { method: 'createWritable', name: 'Class12.ini', error: 'NotAllowedError' },
+      said: 'it cannot be replaced: the browser was not allowed to write into the folder; nothing was changed' },
+    { place: 'last-close-full', fault: { method: 'close', call: 3, error: 'QuotaExceededError' },
+      said: 'it cannot be replaced: the disk is full; nothing was changed' },
+    { place: 'undo-refused', fault: { method: 'write', call: 2, error: 'QuotaExceededError' },
+      also: { method: 'removeEntry', name: 'Class12.ini.new', error: 'NoModificationAllowedError' },
+      said: 'it cannot be replaced: the disk is full; and the new file Class12.ini.new could not be removed (the ' +
+          'folder cannot be written', left: { 'Class12.ini.new': crlf(mine) } },
+];
+const madeMeanwhile = [
+    { place: 'made-before-save', made: { asTheNewFileTakesIt: false },
+      conflict: 'Class12.ini changed in the folder since the page read it, so it was not replaced' },
+    { place: 'made-while-saving', made: { asTheNewFileTakesIt: true },
+      said: 'Cannot fix Class12.ini: it cannot be made: a file of that name is there already; nothing was changed' },
+];
+
+// A case of those tables: the editor's text, the fault, Save; the files
+// after, what the page says, the editor's text and the download kept.
+async function failedSave(browser, pageUrl, row, files, expected) {
+    const page = await openCase(browser, pageUrl, row.place, files);
+    await afterCheck(page, () => setText(page, 'settings', mine));
+    for (const fault of [row.fault, row.also].filter(Boolean))
+        await failing(page, fault);
+    if (row.made)
+        await madeByAnother(page, row.made);
+    await save(page);
+    expectFiles(await filesIn(page), expected, row.place);
+    const conflict = await page.$eval('#save-conflict', (element) => (element.hidden ? '' : element.innerText));
+    if (row.conflict ? !conflict.includes(row.conflict) : conflict !== '')
+        fail(`${row.place}: the choice says "${conflict}"`);
+    const text = await said(page);
+    if (row.said && (!text.includes(row.said) || !text.includes('Save as Class12.ini still downloads the file')))
+        fail(`${row.place}: the page says "${text}"`);
+    if ((await page.$eval('#settings', (element) => element.value)) !== mine)
+        fail(`${row.place}: the editor no longer holds the author's text`);
+    await page.close();
+}
+
 async function chromiumCases(browser, pageUrl) {
     // Fix all, then Save: the program's fixed file, the old kept as the
     // backup, the rest untouched; the check of the disk finds no problem. A
@@ -154,7 +248,6 @@ async function chromiumCases(browser, pageUrl) {
 
     // Changed behind the page's back: nothing written, both texts shown, and
     // "Replace it with mine" writes the editor's, keeping theirs.
-    const theirs = crlf('[DATA]\nPowerPanel=30\n');
     page = await openCase(browser, pageUrl, 'changed', folder);
     await afterCheck(page, () => setText(page, 'settings', '[DATA]\nPowerPanel=40\n'));
     await page.evaluate(async (text) => {
@@ -198,8 +291,7 @@ async function chromiumCases(browser, pageUrl) {
         fail('a file changed while the page writes is not said');
     await page.close();
 
-    // Permission refused, then a write the browser does not allow after the
-    // backup was made: a message, every file as it was, the download kept.
+    // Permission refused: a message, every file as it was, the download kept.
     page = await openCase(browser, pageUrl, 'refused', folder);
     await afterCheck(page, () => setText(page, 'settings', '[DATA]\nPowerPanel=50\n'));
     await page.evaluate(() => { window.testFolder.requestPermission = async () => 'denied'; });
@@ -210,21 +302,15 @@ async function chromiumCases(browser, pageUrl) {
         !refused.includes('Save as Class12.ini still downloads'))
         fail('a refused permission is not said plainly: ' + refused);
     await shot(page, '#settings-area', 'save-refused.png');
-    await page.evaluate(() => {
-        delete window.testFolder.requestPermission;
-        const create = FileSystemFileHandle.prototype.createWritable;
-        FileSystemFileHandle.prototype.createWritable = function (...options) {
-            return this.name === 'Class12.ini' ? Promise.reject(new DOMException('no', 'NotAllowedError')) :
-                create.apply(this, options);
-        };
-    });
-    await save(page);
-    expectFiles(await filesIn(page), folder, 'a write that is not allowed');
-    if (!(await said(page)).includes('Nothing was changed'))
-        fail('a write that is not allowed is not said: ' + await said(page));
-    if (await page.$eval('#save-settings', (element) => element.hidden))
-        fail('after a failed save the download is not offered');
     await page.close();
+
+    for (const row of halfWay)
+        await failedSave(browser, pageUrl, row, folder, { ...folder, ...row.left });
+    // The plug-in's settings file, not there when the folder was opened,
+    // made by another program before Save or during it: theirs is kept.
+    const withoutIt = { 'Class12.dll': dll, ...others };
+    for (const row of madeMeanwhile)
+        await failedSave(browser, pageUrl, row, withoutIt, { ...withoutIt, 'Class12.ini': theirs });
 
     // A rename to a name taken since the page read the folder: not made,
     // and neither file changed.
@@ -243,9 +329,9 @@ async function chromiumCases(browser, pageUrl) {
     }, other.toString());
     await save(page);
     expectFiles(await filesIn(page), { ...lookAlike, 'Class12.ini': other }, 'a rename to a taken name');
-    if (!(await page.$eval('#save-conflict', (element) => element.innerText))
-        .includes('Class12.ini.txt was not renamed: there is a file named Class12.ini already, and both are kept'))
-        fail('a rename to a taken name is not said');
+    if (!(await said(page)).includes('Class12.ini.txt is left as it is: it cannot be renamed Class12.ini: a file ' +
+        'of that name is there already. Save as Class12.ini still downloads the file.'))
+        fail('a rename to a taken name is not said: ' + await said(page));
     await page.close();
 }
 

@@ -1,0 +1,221 @@
+// The engine's save: Save into the folder as one write plan
+// (check/write_plan.h), made as the program's fix makes its own, held here
+// while the page carries it out step by step with the browser's file
+// system access, and the words of how each file fared.
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+
+#include "engine.h"
+#include "page_interface.h"
+#include "write_plan.h"
+
+namespace {
+
+using Action = PlanStep::Action;
+
+static_assert(static_cast<size_t>(Action::Expect) == static_cast<size_t>(page::PlanAction::Expect) &&
+              static_cast<size_t>(Action::WriteNew) == static_cast<size_t>(page::PlanAction::WriteNew) &&
+              static_cast<size_t>(Action::Rename) == static_cast<size_t>(page::PlanAction::Rename) &&
+              static_cast<size_t>(Action::Replace) == static_cast<size_t>(page::PlanAction::Replace) &&
+              static_cast<size_t>(Action::MoveOver) == static_cast<size_t>(page::PlanAction::MoveOver) &&
+              static_cast<size_t>(Action::Remove) == static_cast<size_t>(page::PlanAction::Remove) &&
+              static_cast<size_t>(Action::Remove) + 1 == static_cast<size_t>(page::PlanAction::Count));
+
+// What the page gave for a save until the plan is made: the folder's names
+// now, the plug-in's settings file name and the renames Fix queued.
+struct SaveAsked {
+    std::vector<std::string> Names;
+    std::string SettingsName;
+    std::vector<FileChange> Renames;
+};
+
+// The plan the page carries out, with the bytes of its steps by the index
+// the page asks for them by, and the last answers, held for the page to read.
+struct HeldPlan {
+    WritePlan Plan;
+    std::vector<const std::string*> Bytes;
+    std::string Json;
+    std::string Outcome;
+};
+
+SaveAsked asked;
+HeldPlan held;
+
+// The lines of a text.
+std::vector<std::string> Lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+// Lines of words as the page says them: each a sentence, the file names
+// that begin some as they are.
+std::string Sentences(const std::vector<std::string>& lines)
+{
+    std::string said;
+    for (const std::string& line : lines)
+        if (!line.empty())
+            said += (said.empty() ? "" : " ") + line + (line.ends_with('.') ? "" : ".");
+    return said;
+}
+
+// The editor's file as a change: its bytes written under the plug-in's
+// settings file name; where the editor took in a file of another name (a
+// rename Fix queued), that file renamed so. The bytes it expects are the
+// ones the author saw.
+FileChange EditorsChange(const std::string& name, std::optional<std::string> read, std::string edited)
+{
+    FileChange change;
+    change.Name = name;
+    change.Shown = name;
+    change.AsTheAuthorSaw = true;
+    if (name != asked.SettingsName)
+        change.NewName = asked.SettingsName;
+    if (read != edited) {
+        change.NewBytes = std::move(edited);
+        change.Done.push_back("Wrote " + asked.SettingsName + ".");
+    } else if (change.NewName.empty()) {
+        change.Done.push_back(name + " was already as in the editor.");
+    }
+    change.Expected = std::move(read);
+    return change;
+}
+
+std::string StepJson(const PlanStep& step)
+{
+    std::string bytes = "null";
+    if (step.Bytes) {
+        bytes = std::to_string(held.Bytes.size());
+        held.Bytes.push_back(&*step.Bytes);
+    }
+    std::vector<std::string> undo;
+    for (const PlanStep& undoStep : step.Undo)
+        undo.push_back(StepJson(undoStep));
+    const auto flag = [](bool value) { return value ? std::string("true") : std::string("false"); };
+    return "{\"action\":" + Json(page::PlanActionNames[static_cast<size_t>(step.What)]) +
+           ",\"name\":" + Json(step.Name) + ",\"to\":" + Json(step.To) + ",\"backup\":" + Json(step.Backup) +
+           ",\"bytes\":" + bytes + ",\"absent\":" + flag(step.Absent) +
+           ",\"asTheAuthorSaw\":" + flag(step.AsTheAuthorSaw) + ",\"failed\":" + Json(step.Failed) +
+           ",\"undo\":" + JsonList(undo) + "}";
+}
+
+std::string PlanJson()
+{
+    held.Bytes.clear();
+    std::vector<std::string> files;
+    for (const PlannedFile& file : held.Plan.Files) {
+        std::vector<std::string> steps;
+        for (const PlanStep& step : file.Steps)
+            steps.push_back(StepJson(step));
+        files.push_back("{\"shown\":" + Json(file.Shown) + ",\"done\":" + Json(Sentences(file.Done)) +
+                        ",\"steps\":" + JsonList(steps) + "}");
+    }
+    std::vector<std::string> left;
+    for (const LeftAlone& file : held.Plan.Left)
+        left.push_back(file.Shown + " is left as it is: " + file.Why);
+    return "{\"files\":" + JsonList(files) + ",\"left\":" + Json(Sentences(left)) + "}";
+}
+
+}  // namespace
+
+extern "C" {
+
+// Begins a save into the vehicle folder: names, the folder's names as the
+// page lists them now, one a line; settingsName, the plug-in's settings
+// file's.
+EMSCRIPTEN_KEEPALIVE void veltrand_save_begin(const char* names, const char* settingsName)
+{
+    asked = SaveAsked{Lines(names), settingsName, {}};
+}
+
+// A rename Fix queued: the file from, with the bytes the page read of it
+// then, renamed to.
+EMSCRIPTEN_KEEPALIVE void veltrand_save_rename(const char* from, const char* to, const char* bytes, int count)
+{
+    FileChange change;
+    change.Name = from;
+    change.Shown = from;
+    change.NewName = to;
+    change.Expected = std::string(bytes, static_cast<size_t>(count));
+    asked.Renames.push_back(std::move(change));
+}
+
+// The plan of the save, as JSON: its files in the order they are made, each
+// with the words it is known by (shown), what is said when it is made
+// (done) and its steps, each step with its action (page::PlanActionNames),
+// its names, what it expects, the words of its failure, its undo steps and
+// its bytes, by the index veltrand_plan_bytes takes; and the words of what
+// the plan leaves alone (left). name: the file the editor holds, by its name
+// in the folder (the settings file's, or a file's Fix will rename so); read:
+// its bytes as the page read them (a count of page::NoFile: it was not
+// there); edited: the editor's bytes. The editor's file is planned first,
+// then the renames, as the program plans its fixes.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_save_plan(const char* name, const char* read, int readCount,
+                                                    const char* edited, int editedCount)
+{
+    const std::optional<std::string> readBytes =
+        readCount == page::NoFile ? std::nullopt : std::optional(std::string(read, static_cast<size_t>(readCount)));
+    const FileChange editors = EditorsChange(name, readBytes, std::string(edited, static_cast<size_t>(editedCount)));
+    std::vector<FileChange> changes{editors};
+    for (const FileChange& rename : asked.Renames)
+        if (rename.Name != editors.Name)
+            changes.push_back(rename);
+    held.Plan = PlanChanges(asked.Names, changes, Saving);
+    held.Json = PlanJson();
+    return held.Json.c_str();
+}
+
+// The bytes of a step of the plan, by its index: where they are, and how many.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_plan_bytes(int index)
+{
+    return held.Bytes.at(static_cast<size_t>(index))->data();
+}
+
+EMSCRIPTEN_KEEPALIVE int veltrand_plan_bytes_size(int index)
+{
+    return static_cast<int>(held.Bytes.at(static_cast<size_t>(index))->size());
+}
+
+// How a file of the plan fared, as JSON: the words said of it, and whether
+// the author chooses (another program changed the file the author saw, and
+// all was put back). failedStep: the step that failed, or page::NoStep,
+// with the system's problem there in the author's words ("" where the step
+// found other bytes than it expected); undoOf, undoIndex: where putting the
+// steps back failed too, that step's undo step, else page::NoStep, with its
+// problem.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_plan_outcome(int file, int failedStep, const char* problem, int undoOf,
+                                                       int undoIndex, const char* undoProblem)
+{
+    const PlannedFile& planned = held.Plan.Files.at(static_cast<size_t>(file));
+    FileOutcome outcome;
+    if (failedStep != page::NoStep) {
+        outcome.FailedStep = static_cast<size_t>(failedStep);
+        outcome.Problem = problem;
+    }
+    if (undoOf != page::NoStep) {
+        outcome.FailedUndo = &planned.Steps.at(static_cast<size_t>(undoOf)).Undo.at(static_cast<size_t>(undoIndex));
+        outcome.UndoProblem = undoProblem;
+    }
+    const PlanStep* failed = outcome.FailedStep ? &planned.Steps.at(*outcome.FailedStep) : nullptr;
+    const bool choose = failed != nullptr && failed->What == Action::Expect && failed->AsTheAuthorSaw &&
+                        outcome.Problem.empty() && outcome.FailedUndo == nullptr;
+    std::string said = Sentences(OutcomeWords(planned, outcome));
+    if (failed != nullptr && !said.empty())  // the words of a failure begin with the plan's own: "cannot fix ..."
+        said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
+    held.Outcome = "{\"said\":" + Json(said) + ",\"choose\":" + (choose ? "true" : "false") + "}";
+    return held.Outcome.c_str();
+}
+
+}  // extern "C"
