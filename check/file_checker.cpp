@@ -276,26 +276,44 @@ private:
         return key != nullptr ? std::optional(std::string(key->Name)) : std::nullopt;
     }
 
-    void BeforeAnySection(const profile::LineInfo& line, const SettingsKey* known, const SettingsKey* near)
+    // Keys before any section: one finding for them all, naming the [DATA]
+    // line they miss, with the one fix that puts it above the first.
+    void BeforeAnySection(const profile::LineInfo& line, const SettingsKey* known)
     {
-        const SettingsKey* meant = known != nullptr ? nullptr : near;
-        Finding& finding =
-            Add(FindingCode::NoSection, line.Number, line.NameAt, words::NoSection(line.Name, NameOf(meant)));
-        // One [DATA] line above the first key serves every key before any
-        // section; where the file has a [DATA] section further down, a
-        // second one would hide it.
-        if (firstLoose_ == 0) {
-            firstLoose_ = line.Number;
-            insertData_ = !utf8Mark_ && TakeDataSection();
+        looseKeys_.push_back(known != nullptr ? std::string(known->Name) : line.Name);
+        const std::string text = words::NoSection(looseKeys_, shape_.HasDataSection);
+        if (loose_) {
+            findings_[*loose_].Text = text;
+            return;
         }
-        if (!insertData_)
-            return;
-        std::vector<profile::Edit> edits{{firstLoose_, {0, 0}, std::string("[") + SettingsSection + "]" + ending_}};
-        if (const std::optional<profile::Edit> respelt = Respell(line, meant))
-            edits.push_back(*respelt);
-        else if (meant != nullptr)
-            return;
-        Mend(finding, words::PutDataAbove(), std::move(edits));
+        loose_ = findings_.size();
+        Finding& finding = Add(FindingCode::NoSection, line.Number, line.NameAt, text);
+        // Where the file has a [DATA] section further down, a second one
+        // would hide it.
+        if (!utf8Mark_ && TakeDataSection())
+            Mend(finding, words::PutDataAbove(),
+                 {{line.Number, {0, 0}, std::string("[") + SettingsSection + "]" + ending_}});
+    }
+
+    // Whether a key line outside [DATA] is checked as if it stood there:
+    // before any section, under a header meant for [DATA], or in a section
+    // named like it; each then shows its own mistakes at once, not only once
+    // its section is mended.
+    bool CheckedAsIfInData(const profile::LineInfo& line, const SettingsKey* known, const SettingsKey* near)
+    {
+        switch (place_) {
+        case Place::Data: return true;
+        case Place::RepeatedData: return false;
+        case Place::BeforeAnySection: BeforeAnySection(line, known); return true;
+        case Place::LostHeader: return true;
+        case Place::OtherSection: break;
+        }
+        if (profile::IsNear(section_, SettingsSection))
+            return true;
+        if (near != nullptr)
+            Add(FindingCode::OtherSection, line.Number, line.NameAt,
+                words::OtherSection(line.Name, section_, known != nullptr ? std::nullopt : NameOf(near)));
+        return false;
     }
 
     void KeyLine(const profile::LineInfo& line)
@@ -303,23 +321,16 @@ private:
         if (UnclosedHeader(line))
             return;
         const SettingsKey* known = KnownKey(line.Name);
+        const SettingsKey* near = known != nullptr ? known : NearestKey(line.Name);
         if (!line.HasEquals && known == nullptr) {
-            if (place_ == Place::Data)
+            // Outside [DATA], only a line that starts with a key's name is one.
+            const SettingsKey* first = KnownKey(line.Name.substr(0, line.Name.find_first_of(" \t")));
+            if (place_ == Place::Data || (first != nullptr && CheckedAsIfInData(line, first, first)))
                 NoEquals(line);
             return;
         }
-        const SettingsKey* near = known != nullptr ? known : NearestKey(line.Name);
-        switch (place_) {
-        case Place::LostHeader:
-        case Place::RepeatedData: return;
-        case Place::BeforeAnySection: BeforeAnySection(line, known, near); return;
-        case Place::OtherSection:
-            if (near != nullptr && !profile::IsNear(section_, SettingsSection))
-                Add(FindingCode::OtherSection, line.Number, line.NameAt,
-                    words::OtherSection(line.Name, section_, known != nullptr ? std::nullopt : NameOf(near)));
+        if (!CheckedAsIfInData(line, known, near))
             return;
-        case Place::Data: break;
-        }
         if (known == nullptr) {
             Finding& finding = Add(FindingCode::UnknownKey, line.Number, line.NameAt,
                                    words::UnknownKey(line.Name, NameOf(near), KeyList()));
@@ -328,7 +339,8 @@ private:
             return;
         }
         const SettingsKey& key = *known;
-        size_t& seen = seen_[static_cast<size_t>(key.Id)];
+        // Keys outside [DATA] are counted apart: the one under [DATA] is read.
+        size_t& seen = (place_ == Place::Data ? seen_ : seenOutside_)[static_cast<size_t>(key.Id)];
         if (seen != 0) {
             Add(FindingCode::RepeatedKey, line.Number, line.NameAt, words::RepeatedKey(key.Name, seen));
             return;
@@ -372,17 +384,21 @@ private:
         }
         if (!reading.InRange)
             Add(FindingCode::OutOfRange, line.Number, line.ValueAt, words::OutOfRange(line.Value, reading.Value));
-        NumberCutShort(line, key, reading);
+        // Where the number is surely meant otherwise, the rules speak of the
+        // number meant: what the fix would bring is said before it is made.
+        const int32_t value = NumberCutShort(line, key, reading).value_or(reading.Value);
         for (const ValueRule& rule : RulesOf(key))
-            if (rule.Applies(reading.Value)) {
-                Add(rule.Code, line.Number, line.ValueAt, rule.Says(key, reading.Value));
+            if (rule.Applies(value)) {
+                Add(rule.Code, line.Number, line.ValueAt, rule.Says(key, value));
                 break;
             }
     }
 
     // The reader stops at the first character that is no digit; where more of
     // the number seems to follow, the author meant another one.
-    void NumberCutShort(const profile::LineInfo& line, const SettingsKey& key, const profile::IntegerReading& reading)
+    // Answers the number meant, where the fix is sure.
+    std::optional<int32_t> NumberCutShort(const profile::LineInfo& line, const SettingsKey& key,
+                                          const profile::IntegerReading& reading)
     {
         const std::string& text = line.IntegerText;
         size_t next = reading.End;
@@ -392,7 +408,7 @@ private:
             ++next;
         const bool blankThenDigit = next > reading.End && next < text.size() && IsDigit(text[next]);
         if (!separator && !blankThenDigit)
-            return;
+            return std::nullopt;
         const std::optional<GroupedNumber> meant =
             blankThenDigit ? std::nullopt : MeantNumber(text.substr(0, reading.End), text.substr(reading.End));
         const std::string what = blankThenDigit ? "write one number"
@@ -405,9 +421,10 @@ private:
         // quoted or cut short for the reader, and must fit the plug-in once
         // written plainly.
         if (!meant || !meant->Sure || line.Value != text || !profile::ReadInteger(meant->Digits).InRange)
-            return;
+            return std::nullopt;
         const size_t first = line.ValueAt.First;
         Mend(finding, what, {{line.Number, {first, first + meant->Length}, meant->Digits}});
+        return profile::ReadInteger(meant->Digits).Value;
     }
 
     const CheckedFile& file_;
@@ -419,10 +436,11 @@ private:
     Place place_ = Place::BeforeAnySection;
     std::string section_;
     size_t dataLine_ = 0;
-    size_t firstLoose_ = 0;    // the first key line before any section
-    bool insertData_ = false;  // a [DATA] line goes above it
-    bool dataMade_ = false;    // a fix makes a [DATA] section
-    std::array<size_t, SettingsKeyCount> seen_{};
+    std::optional<size_t> loose_;                         // the finding of the keys before any section
+    std::vector<std::string> looseKeys_;                  // those keys, as written
+    bool dataMade_ = false;                               // a fix makes a [DATA] section
+    std::array<size_t, SettingsKeyCount> seen_{};         // the line of each key under [DATA]
+    std::array<size_t, SettingsKeyCount> seenOutside_{};  // and outside it, checked as if there
 };
 
 }  // namespace

@@ -28,7 +28,7 @@
       "`... reads as 1, not 1.5: write a whole number` or `write one number`",                                         \
       "write one whole number, without decimals; the plug-in reads no fractions")                                      \
     X(UnclosedHeader, "unclosed-header", Problem, "`... has no closing ']'`", "write the section line as `[DATA]`")    \
-    X(NoSection, "no-section", Problem, "`... stands before any section`", "put a `[DATA]` line above the keys")       \
+    X(NoSection, "no-section", Problem, "`no [DATA] line stands above ...`", "put a `[DATA]` line above the keys")     \
     X(MisnamedSection, "misnamed-section", Problem, "`section [Data1] is not [DATA]`", "name the section `[DATA]`")    \
     X(OtherSection, "other-section", Problem, "`... stands in section [X]`", "only keys under `[DATA]` are read")      \
     X(RepeatedSection, "repeated-section", Problem, "`a second [DATA] section`",                                       \

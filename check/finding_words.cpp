@@ -53,10 +53,20 @@ std::string RepeatedSection(size_t firstLine)
            ", is read, so none of the keys below is";
 }
 
-std::string NoSection(std::string_view name, const std::optional<std::string>& meant)
+std::string NoSection(const std::vector<std::string>& names, bool dataBelow)
 {
-    return Quoted(name) + " stands before any section: only keys under [DATA] are read; put a [DATA] line above it" +
-           DidYouMean(meant);
+    std::vector<std::string> quoted;
+    quoted.reserve(names.size());
+    for (const std::string& name : names)
+        quoted.push_back(Quoted(name));
+    const std::string keys = check_words::Listed(quoted);
+    const bool one = names.size() == 1;
+    if (dataBelow)
+        return keys + (one ? " stands" : " stand") + " before any section, so the plug-in reads " +
+               (one ? "it" : "none of them") + ": only keys under [DATA] are read; move " + (one ? "it" : "them") +
+               " under [DATA]";
+    return "no [DATA] line stands above " + keys + ", so the plug-in reads " + (one ? "it" : "none of them") +
+           ": only keys under [DATA] are read; put a [DATA] line above " + (one ? "it" : "them");
 }
 
 std::string OtherSection(std::string_view name, std::string_view section, const std::optional<std::string>& meant)
@@ -242,6 +252,6 @@ std::string RemoveByteOrderMark() { return "remove the byte-order mark"; }
 
 std::string NameItData() { return "name it [DATA]"; }
 
-std::string PutDataAbove() { return "put a [DATA] line above it"; }
+std::string PutDataAbove() { return "put a [DATA] line above the keys"; }
 
 }  // namespace finding_words

@@ -21,7 +21,9 @@ std::string ByteOrderMark(std::string_view header);
 std::string UnclosedHeader(std::string_view line, std::string_view meant);
 std::string MisnamedSection(std::string_view name);
 std::string RepeatedSection(size_t firstLine);
-std::string NoSection(std::string_view name, const std::optional<std::string>& meant);
+// names: the keys before any section, as written; dataBelow: a [DATA]
+// section stands further down.
+std::string NoSection(const std::vector<std::string>& names, bool dataBelow);
 std::string OtherSection(std::string_view name, std::string_view section, const std::optional<std::string>& meant);
 std::string UnknownKey(std::string_view name, const std::optional<std::string>& meant, std::string_view keyList);
 std::string RepeatedKey(std::string_view key, size_t firstLine);

@@ -80,6 +80,12 @@ std::optional<std::string> NothingShown(const SettingsCheck& check, const std::v
         files.begin(), files.end(), [](const CheckedFile& f) { return f.Bytes && IsWorkingDirectoryFile(f.Path); });
     const bool ownFile = std::any_of(files.begin(), files.end(),
                                      [](const CheckedFile& f) { return f.Bytes && !IsWorkingDirectoryFile(f.Path); });
+    const bool noDataLine = std::any_of(check.Findings.begin(), check.Findings.end(), [](const Finding& finding) {
+        return finding.Code == FindingCode::NoSection && finding.Fix && !finding.Allowed;
+    });
+    if (noDataLine)
+        return "nothing is read, because there is no [DATA] line above the keys. Put one above them, as the warning "
+               "says.";
     if (!anyFile)
         return "there is no settings file, and without one every output is off. Put a settings file beside the "
                "plug-in and " +

@@ -86,11 +86,11 @@ PlanStep Simple(Action what, const std::string& name, const std::string& to, std
 // renamed, if it is; its new bytes written beside it and put in its place,
 // the old file kept as the backup; the backup holds what the check read,
 // else another program wrote in between and its bytes go back.
-PlannedFile Plan(const FileChange& change, Names& names)
+PlannedFile Plan(const FileChange& change, Names& names, PlanVerb verb)
 {
-    PlannedFile file{change.Shown, {}, change.Done, {}};
+    PlannedFile file{change.Shown, {}, change.Done, {}, std::string(verb.Verb)};
     PlanStep expect = Expect(change.Name, change.Expected,
-                             change.Expected ? "it changed since it was read; check it again, then fix"
+                             change.Expected ? "it changed since it was read; check it again"
                                              : "a file of that name was made since the folder was read");
     expect.AsTheAuthorSaw = change.AsTheAuthorSaw;
     file.Steps.push_back(std::move(expect));
@@ -127,14 +127,19 @@ PlannedFile Plan(const FileChange& change, Names& names)
         Simple(Action::MoveOver, backup, name,
                "the file as it was could not be put back: it is kept as " + std::string(LastPart(backup))));
     file.Steps.push_back(std::move(replace));
-    file.Steps.push_back(Expect(backup, change.Expected, "the file changed while it was being fixed"));
+    // The backup holds what the file held when it was replaced: where that
+    // is not what the author saw, another program wrote in between.
+    PlanStep kept =
+        Expect(backup, change.Expected, "the file changed while it was being " + std::string(verb.Participle));
+    kept.AsTheAuthorSaw = change.AsTheAuthorSaw;
+    file.Steps.push_back(std::move(kept));
     file.Done.push_back(change.Shown + ": the file as it was is kept as " + std::string(LastPart(backup)));
     return file;
 }
 
 }  // namespace
 
-WritePlan PlanChanges(const std::vector<std::string>& names, const std::vector<FileChange>& changes)
+WritePlan PlanChanges(const std::vector<std::string>& names, const std::vector<FileChange>& changes, PlanVerb verb)
 {
     WritePlan plan;
     Names taken(names);
@@ -152,7 +157,7 @@ WritePlan PlanChanges(const std::vector<std::string>& names, const std::vector<F
                                  false});
             continue;
         }
-        plan.Files.push_back(Plan(change, taken));
+        plan.Files.push_back(Plan(change, taken, verb));
     }
     return plan;
 }
@@ -375,7 +380,7 @@ std::vector<std::string> OutcomeWords(const PlannedFile& file, const FileOutcome
     if (!outcome.FailedStep)
         return file.Done;
     const PlanStep& step = file.Steps.at(*outcome.FailedStep);
-    std::string said = "cannot fix " + file.Shown + ": " + step.Failed;
+    std::string said = "cannot " + file.Verb + " " + file.Shown + ": " + step.Failed;
     if (!outcome.Problem.empty())
         said += ": " + outcome.Problem;
     if (outcome.FailedUndo != nullptr) {

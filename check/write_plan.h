@@ -65,7 +65,17 @@ struct PlannedFile {
     std::vector<PlanStep> Steps;
     std::vector<std::string> Done;  // said when every step was made: "PATH:LINE: fixed: WHAT", ...
     std::string Renamed{};          // the file's new name in its folder, where it is renamed
+    std::string Verb = "fix";       // what the plan does to it, as its words say: "fix", "save"
 };
+
+// What a plan does, as its words say it: "cannot fix ...", "... while it was
+// being fixed".
+struct PlanVerb {
+    std::string_view Verb;
+    std::string_view Participle;
+};
+constexpr PlanVerb Fixing{"fix", "fixed"};
+constexpr PlanVerb Saving{"save", "saved"};
 
 // What a plan leaves to the author, and why: "PATH: not fixed: ...".
 struct LeftAlone {
@@ -93,7 +103,8 @@ struct FileChange {
 // The plan for the changes, in a folder whose entries are names (as listed
 // now). A change to a name that another change renames, or a rename onto a
 // taken name, is left alone and said.
-WritePlan PlanChanges(const std::vector<std::string>& names, const std::vector<FileChange>& changes);
+WritePlan PlanChanges(const std::vector<std::string>& names, const std::vector<FileChange>& changes,
+                      PlanVerb verb = Fixing);
 
 // The plan for every sure fix a check found in a vehicle folder (or beside
 // a module, or a settings file alone): each settings file the check read in

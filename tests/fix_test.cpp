@@ -13,6 +13,7 @@
 #include "fixing.h"
 #include "settings_check.h"
 #include "test_support.h"
+#include "verdict.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +84,23 @@ TEST_P(FixTable, EachChangeIsListedOnce)
                          fixed.Fixed[i].Fix->Edits.front().Text == fixed.Fixed[j].Fix->Edits.front().Text)
                 << fixed.Fixed[i].Fix->Title;
     EXPECT_TRUE(fixed.Settled);
+}
+
+// On the way to a clean file, the count of problems never goes up: each
+// sure fix made alone, and all of them, leave no more than before.
+TEST_P(FixTable, EveryFixLeavesFewerProblems)
+{
+    const std::string& before = GetParam().Before;
+    const SettingsCheck check = CheckSettings({{Path, before, std::nullopt}});
+    const size_t problems = ProblemCount(check);
+    for (const Finding& finding : check.Findings) {
+        if (!finding.Fix)
+            continue;
+        const std::string mended = profile::Edited(before, finding.Fix->Edits);
+        EXPECT_LE(ProblemCount(CheckSettings({{Path, mended, std::nullopt}})), problems)
+            << "after: " << finding.Fix->Title;
+    }
+    EXPECT_LE(ProblemCount(CheckSettings({{Path, FixSettingsText(Path, before).Bytes, std::nullopt}})), problems);
 }
 
 // A fix names the columns it mends, within the line the finding names.

@@ -118,7 +118,7 @@ const std::vector<FolderCase> Cases = {
      {{"Veltrand.dll", Veltrand}, {"Veltrand.ini", "[DATA]\r\nPowerPanel=1,000\r\nBreakPanel=11\r\nPowerPanel=3\r\n"}},
      {},
      Outcome::Problems,
-     {"grouped-digits", "unknown-key", "repeated-key"}},
+     {"grouped-digits", "element-off", "unknown-key", "repeated-key"}},
     {"ATS.ini in the simulator folder",
      {{"Veltrand.dll", Veltrand}, {"Veltrand.ini", "[DATA]\r\nPowerPanel=10\r\n"}},
      {{{"ATS.ini", "[DATA]\r\nBrakePanel=11\r\nNotchLag=300\r\n"}}},
