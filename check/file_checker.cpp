@@ -1,5 +1,6 @@
 #include "file_checker.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -74,35 +75,74 @@ std::span<const ValueRule> RulesOf(const SettingsKey& key)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A number written with thousands separators ("1,000", "1.000.000"): the
-// plain digits it stands for, and how many characters it takes; nothing when
-// what follows the number is no run of three-digit groups.
+// What may stand between a key's name and its value on a line that has no
+// '=': blanks, or a colon as other formats write it.
+constexpr const char* KeyValueGap = " \t:";
+
+// What follows the number a value reads as, up to what reads as a comment
+// after a blank (" ; a second"), where the author may have meant more of
+// the number.
+std::string_view Tail(std::string_view rest)
+{
+    for (size_t i = 1; i < rest.size(); ++i)
+        if (rest[i] == ';' && (rest[i - 1] == ' ' || rest[i - 1] == '\t'))
+            return rest.substr(0, i - 1);
+    return rest;
+}
+
+bool HasDigit(std::string_view text) { return std::any_of(text.begin(), text.end(), IsDigit); }
+
+// Whether the number a value reads as is written as plain decimal digits,
+// with a sign at most: a hexadecimal one ("0x1") is never made another.
+bool IsPlainDecimal(std::string_view number)
+{
+    const size_t first = number.find_first_not_of(" \t+-");
+    return first != std::string_view::npos && number.find_first_not_of("0123456789", first) == std::string_view::npos;
+}
+
+// A number written in groups of three digits ("1,000", "1.000.000",
+// "1 500", "1'000"), with one separator throughout: the plain digits it
+// stands for. Sure, but for a single dotted group ("1.500"), which may be
+// 1.5 as well as 1500: then the author chooses.
 struct GroupedNumber {
     std::string Digits;
-    size_t Length = 0;
-    bool Sure = false;  // "1.500" may be 1.5 as well as 1500
+    bool Sure = true;
 };
 
-std::optional<GroupedNumber> MeantNumber(const std::string& number, const std::string& rest)
+std::optional<GroupedNumber> Grouped(std::string_view number, std::string_view tail)
 {
     constexpr size_t GroupSize = 4;  // a separator and three digits
-    GroupedNumber meant{number, number.size(), true};
-    size_t i = 0;
-    size_t points = 0;
-    while (i + GroupSize <= rest.size() && (rest[i] == ',' || rest[i] == '.') && IsDigit(rest[i + 1]) &&
-           IsDigit(rest[i + 2]) && IsDigit(rest[i + 3]) &&
-           (i + GroupSize == rest.size() || !IsDigit(rest[i + GroupSize]))) {
-        if (rest[i] == '.')
-            ++points;
-        meant.Digits += rest.substr(i + 1, 3);
-        i += GroupSize;
-    }
-    const bool grouped = i > 0 && (i == rest.size() || rest[i] == ' ' || rest[i] == '\t' || rest[i] == ';');
-    if (!grouped)
+    constexpr std::string_view Separators = ",. '";
+    if (tail.empty() || tail.size() % GroupSize != 0 || Separators.find(tail[0]) == std::string_view::npos ||
+        !IsPlainDecimal(number))
         return std::nullopt;
-    meant.Length += i;
-    meant.Sure = !(points == 1 && i == GroupSize);
+    GroupedNumber meant{std::string(number.substr(number.find_first_not_of(" \t"))), true};
+    for (size_t i = 0; i < tail.size(); i += GroupSize) {
+        if (tail[i] != tail[0] || !IsDigit(tail[i + 1]) || !IsDigit(tail[i + 2]) || !IsDigit(tail[i + 3]))
+            return std::nullopt;
+        meant.Digits += tail.substr(i + 1, 3);
+    }
+    meant.Sure = !(tail[0] == '.' && tail.size() == GroupSize);
     return meant;
+}
+
+// A value in full-width digits, as an input method types them ("１５０"
+// in UTF-8): the plain digits meant; nothing for any other value.
+std::optional<std::string> FullWidthDigits(std::string_view value)
+{
+    constexpr std::string_view Lead = "\xEF\xBC";  // U+FF10 to U+FF19 in UTF-8: EF BC 90 to EF BC 99
+    constexpr size_t Width = 3;
+    constexpr unsigned char FirstDigit = 0x90;
+    if (value.empty() || value.size() % Width != 0)
+        return std::nullopt;
+    std::string digits;
+    for (size_t i = 0; i < value.size(); i += Width) {
+        const auto last = static_cast<unsigned char>(value[i + 2]);
+        if (value.substr(i, 2) != Lead || last < FirstDigit || last > FirstDigit + 9)
+            return std::nullopt;
+        digits += static_cast<char>('0' + (last - FirstDigit));
+    }
+    return digits;
 }
 
 // A key of the table, by its name in any letter case; null for none.
@@ -324,7 +364,7 @@ private:
         const SettingsKey* near = known != nullptr ? known : NearestKey(line.Name);
         if (!line.HasEquals && known == nullptr) {
             // Outside [DATA], only a line that starts with a key's name is one.
-            const SettingsKey* first = KnownKey(line.Name.substr(0, line.Name.find_first_of(" \t")));
+            const SettingsKey* first = KnownKey(line.Name.substr(0, line.Name.find_first_of(KeyValueGap)));
             if (place_ == Place::Data || (first != nullptr && CheckedAsIfInData(line, first, first)))
                 NoEquals(line);
             return;
@@ -360,14 +400,15 @@ private:
     // A line with no '=' names no key the reader knows: say what was meant.
     void NoEquals(const profile::LineInfo& line)
     {
-        const size_t blank = line.Name.find_first_of(" \t");
+        // "NotchLag 250", "NotchLag: 250": the key's name, then its value.
+        const size_t blank = line.Name.find_first_of(KeyValueGap);
         const SettingsKey* key = KnownKey(line.Name.substr(0, blank));
-        if (key == nullptr || blank == std::string::npos) {
+        const size_t value = blank == std::string::npos ? blank : line.Name.find_first_not_of(KeyValueGap, blank);
+        if (key == nullptr || value == std::string::npos) {
             Add(FindingCode::NoEquals, line.Number, line.Line, words::LineWithoutEquals(line.Name, std::nullopt));
             return;
         }
-        const std::string meant =
-            std::string(key->Name) + "=" + line.Name.substr(line.Name.find_first_not_of(" \t", blank));
+        const std::string meant = std::string(key->Name) + "=" + line.Name.substr(value);
         Finding& finding =
             Add(FindingCode::NoEquals, line.Number, line.NameAt, words::LineWithoutEquals(line.Name, meant));
         if (TakeName(*key))
@@ -378,8 +419,12 @@ private:
     {
         const profile::IntegerReading reading = profile::ReadInteger(line.IntegerText);
         if (!reading.HasDigits) {
-            Add(FindingCode::NoDigits, line.Number, line.ValueAt,
-                words::NoDigits(line.Value, OutputPlacedBy(key.Id).has_value()));
+            const std::optional<std::string> meant = FullWidthDigits(line.Value);
+            Finding& finding = Add(FindingCode::NoDigits, line.Number, line.ValueAt,
+                                   meant ? words::FullWidthDigits(key.Name, *meant)
+                                         : words::NoDigits(line.Value, OutputPlacedBy(key.Id).has_value()));
+            if (meant && profile::ReadInteger(*meant).InRange)
+                Mend(finding, words::Write(*meant), {{line.Number, line.ValueAt, *meant}});
             return;
         }
         if (!reading.InRange)
@@ -394,36 +439,46 @@ private:
             }
     }
 
-    // The reader stops at the first character that is no digit; where more of
-    // the number seems to follow, the author meant another one.
-    // Answers the number meant, where the fix is sure.
+    // The reader stops at the first character that is no digit; where more
+    // digits follow, the author meant another number. Answers the number
+    // meant, where the fix is sure.
     std::optional<int32_t> NumberCutShort(const profile::LineInfo& line, const SettingsKey& key,
                                           const profile::IntegerReading& reading)
     {
         const std::string& text = line.IntegerText;
-        size_t next = reading.End;
-        const bool separator =
-            next + 1 < text.size() && (text[next] == ',' || text[next] == '.') && IsDigit(text[next + 1]);
-        while (next < text.size() && (text[next] == ' ' || text[next] == '\t'))
-            ++next;
-        const bool blankThenDigit = next > reading.End && next < text.size() && IsDigit(text[next]);
-        if (!separator && !blankThenDigit)
+        const std::string_view number = std::string_view(text).substr(0, reading.End);
+        const std::string_view tail = Tail(std::string_view(text).substr(reading.End));
+        if (!HasDigit(tail))
             return std::nullopt;
-        const std::optional<GroupedNumber> meant =
-            blankThenDigit ? std::nullopt : MeantNumber(text.substr(0, reading.End), text.substr(reading.End));
-        const std::string what = blankThenDigit ? "write one number"
-                                 : meant        ? words::Write(meant->Digits)
-                                                : "write a whole number";
+        const std::optional<GroupedNumber> meant = Grouped(number, tail);
+        const bool fraction = tail.size() > 1 && (tail[0] == '.' || tail[0] == ',') && IsDigit(tail[1]);
+        const std::string what = meant && meant->Sure ? words::Write(meant->Digits)
+                                 : meant ? words::Write(meant->Digits) + ", or a whole number if you meant a fraction"
+                                 : fraction ? "write a whole number"
+                                            : "write one whole number";
         Finding& finding =
             Add(meant ? FindingCode::GroupedDigits : FindingCode::NumberCutShort, line.Number, line.ValueAt,
                 words::NumberCutShort(key.Name, reading.Value, profile::TrimmedName(line.Value), what));
-        // The number stands at the start of the value, unless the value is
-        // quoted or cut short for the reader, and must fit the plug-in once
-        // written plainly.
-        if (!meant || !meant->Sure || line.Value != text || !profile::ReadInteger(meant->Digits).InRange)
+        // The number stands alone in the value, or alone between quotes, and
+        // must fit the plug-in once written plainly.
+        if (!meant || !profile::ReadInteger(meant->Digits).InRange)
+            return std::nullopt;
+        const bool quoted = line.Value.size() == text.size() + 2;
+        const size_t written = number.size() + tail.size();
+        if (!quoted && line.Value.compare(0, written, text, 0, written) != 0)
+            return std::nullopt;
+        if (quoted && written != text.size())
             return std::nullopt;
         const size_t first = line.ValueAt.First;
-        Mend(finding, what, {{line.Number, {first, first + meant->Length}, meant->Digits}});
+        const profile::Columns at = quoted ? line.ValueAt : profile::Columns{first, first + written};
+        if (!meant->Sure) {
+            // "1.500": 1500, or 1 and a half written with a point.
+            finding.Choices.push_back({words::Write(meant->Digits), {{line.Number, at, meant->Digits}}, {}});
+            const std::string whole(number.substr(number.find_first_not_of(" \t")));
+            finding.Choices.push_back({words::Write(whole), {{line.Number, at, whole}}, {}});
+            return std::nullopt;
+        }
+        Mend(finding, what, {{line.Number, at, meant->Digits}});
         return profile::ReadInteger(meant->Digits).Value;
     }
 

@@ -105,6 +105,12 @@ std::string NoDigits(std::string_view value, bool panel)
            (panel ? ", which turns the output on at element 0" : "");
 }
 
+std::string FullWidthDigits(std::string_view key, std::string_view meant)
+{
+    return S(key) + " is written in full-width digits, which the plug-in does not read: it reads as 0; write " +
+           S(meant);
+}
+
 std::string OutOfRange(std::string_view value, int32_t readAs)
 {
     return "the value " + Quoted(value) + " is too large for the plug-in: it reads as " + std::to_string(readAs) +

@@ -31,6 +31,8 @@ std::string KeyWithoutEquals(std::string_view line, std::string_view key);
 std::string LineWithoutEquals(std::string_view line, const std::optional<std::string>& meant);
 std::string NoValue(std::string_view key);
 std::string NoDigits(std::string_view value, bool panel);
+// meant: the value in plain digits
+std::string FullWidthDigits(std::string_view key, std::string_view meant);
 std::string OutOfRange(std::string_view value, int32_t readAs);
 std::string ElementOff(std::string_view key, int32_t value, std::string_view range);
 std::string NegativeNotchLag(int32_t value);
