@@ -28,6 +28,16 @@ std::string FindingLine(const Finding& finding)
            std::string(CodeName(finding.Code)) + "]";
 }
 
+std::vector<const Finding*> InReportOrder(const std::vector<Finding>& findings)
+{
+    std::vector<const Finding*> ordered;
+    for (const bool allowed : {false, true})
+        for (const Finding& finding : findings)
+            if (finding.Allowed == allowed)
+                ordered.push_back(&finding);
+    return ordered;
+}
+
 namespace {
 
 std::vector<ValueRow> ValueRows(const SettingsCheck& check, TimeUnit unit)
@@ -207,9 +217,9 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit)
         for (const SettingsSource& source : plugin.Sources)
             section.Notes.push_back(source.Path + std::string(SourceLine(source)));
         for (const std::string& backup : plugin.Backups)
-            section.Notes.push_back(backup + ": " + plugin.SettingsName +
-                                    " as it was before a fix changed it, kept in case you want it back; the plug-in "
-                                    "does not read it");
+            section.Notes.push_back(backup + ": a copy of " + plugin.SettingsName +
+                                    " kept aside, by a fix or by you, in case you want it back; the plug-in does not "
+                                    "read it");
         section.Values = ValueRows(plugin.Settings, unit);
         section.Findings = plugin.Settings.Findings;
         section.Verdict = Verdict(plugin.Settings);
@@ -236,11 +246,8 @@ void WriteReport(const Report& report, std::ostream& out)
                 out << Padding(row.Source.size(), SourceColumn) << row.Meaning;
             out << "\n";
         }
-        // Problems and notes as they were found; what the author allowed after them.
-        for (const bool allowed : {false, true})
-            for (const Finding& finding : section.Findings)
-                if (finding.Allowed == allowed)
-                    out << FindingLine(finding) << "\n";
+        for (const Finding* finding : InReportOrder(section.Findings))
+            out << FindingLine(*finding) << "\n";
         out << section.Verdict << "\n";
     }
     if (!report.Verdict.empty())

@@ -46,6 +46,10 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit);
 void WriteReport(const Report& report, std::ostream& out);
 void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out);
 
+// A section's findings in the order every report gives them: problems and
+// notes as they were found, then what the author allowed.
+std::vector<const Finding*> InReportOrder(const std::vector<Finding>& findings);
+
 // Where a finding is, as editors jump to it: "PATH:LINE", or "PATH" for the
 // file as a whole.
 std::string PlaceOf(const Finding& finding);

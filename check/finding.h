@@ -58,6 +58,8 @@
       "expected`",                                                                                                     \
       "save the file as the warning says, and write each line plainly, as `Key=Value` under `[DATA]`")                 \
     X(LookAlike, "look-alike", Problem, "`this looks like the settings file`", "rename the file as the warning says")  \
+    X(StrayCopy, "stray-copy", Note, "`this file is not read: ... holds the same values`",                             \
+      "keep it aside as a backup, or allow it")                                                                        \
     X(UnmatchedName, "unmatched-name", Problem,                                                                        \
       "`this settings file stands beside the plug-in, but the plug-in is named ...`",                                  \
       "rename the settings file, or the plug-in, so that their names match")                                           \

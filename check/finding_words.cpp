@@ -214,6 +214,19 @@ std::string UnmatchedBesideIt(std::string_view moduleName, std::string_view sett
            S(settingsName) + ", which stands here too: this file is not read";
 }
 
+std::string StrayCopy(std::string_view settingsName)
+{
+    return "this file is not read: the plug-in reads " + S(settingsName) +
+           ", which holds the same values; keep this one aside, or allow it if you keep it on purpose";
+}
+
+std::string StrayValues(std::string_view besideIt, const std::vector<std::string>& its, std::string_view settingsName,
+                        const std::vector<std::string>& read)
+{
+    return S(besideIt) + "; it gives " + check_words::Listed(its) + " where " + S(settingsName) + " gives " +
+           check_words::Listed(read) + ": copy what you mean into " + S(settingsName) + ", then keep this file aside";
+}
+
 std::string MisnamedFile(std::string_view meant)
 {
     return "the plug-in reads only a settings file whose name ends in .ini, named like the plug-in (Veltrand.ini "
@@ -246,6 +259,8 @@ std::string Write(std::string_view text) { return "write " + S(text); }
 std::string RenameIt(std::string_view name) { return "rename it " + S(name); }
 
 std::string AllowIt() { return "allow it"; }
+
+std::string KeepAside(std::string_view backup) { return "keep it aside as " + S(backup); }
 
 std::string UnusedAllow(std::string_view code, bool known)
 {

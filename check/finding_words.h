@@ -58,6 +58,11 @@ std::string UnmatchedName(std::string_view moduleName, std::string_view settings
 // The same two, where the settings file stands beside them.
 std::string LookAlikeBesideIt(std::string_view settingsName);
 std::string UnmatchedBesideIt(std::string_view moduleName, std::string_view settingsName);
+// A stray settings file beside the one the plug-in reads: the same values,
+// or other ones (its: "NotchLag=500"; read: "NotchLag=1000" or "no NotchLag").
+std::string StrayCopy(std::string_view settingsName);
+std::string StrayValues(std::string_view besideIt, const std::vector<std::string>& its, std::string_view settingsName,
+                        const std::vector<std::string>& read);
 std::string MisnamedFile(std::string_view meant);
 std::string DamagedDll(std::string_view problem);
 std::string NotADll();
@@ -70,5 +75,6 @@ std::string RemoveByteOrderMark();
 std::string NameItData();
 std::string PutDataAbove();
 std::string AllowIt();
+std::string KeepAside(std::string_view backup);
 
 }  // namespace finding_words

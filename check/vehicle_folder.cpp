@@ -7,6 +7,7 @@
 #include "finding_words.h"
 #include "fixing.h"
 #include "names.h"
+#include "profile_text.h"
 #include "settings_path.h"
 #include "verdict.h"
 
@@ -224,17 +225,16 @@ public:
             if (backedUp && profile::SameName(*backedUp, settingsName))
                 plugin_.Backups.push_back(shown);
             else if (IsLookAlike(name, settingsName))
-                found.push_back(
-                    FileFinding(FindingCode::LookAlike, shown,
-                                present ? words::LookAlikeBesideIt(settingsName) : words::LookAlike(settingsName)));
+                found.push_back(present ? Stray(FindingCode::LookAlike, name, names)
+                                        : FileFinding(FindingCode::LookAlike, shown, words::LookAlike(settingsName)));
             else if (const std::string meant = AsSettingsName(name);
                      profile::NameEndsWith(meant, SettingsExtension) && !IsWorkingDirectoryFile(meant) &&
                      !profile::SameName(meant, settingsName) &&
                      std::none_of(othersSettings.begin(), othersSettings.end(),
                                   [&](const std::string& theirs) { return profile::SameName(meant, theirs); }))
-                found.push_back(FileFinding(FindingCode::UnmatchedName, shown,
-                                            present ? words::UnmatchedBesideIt(plugin_.Name, settingsName)
-                                                    : words::UnmatchedName(plugin_.Name, settingsName)));
+                found.push_back(present ? Stray(FindingCode::UnmatchedName, name, names)
+                                        : FileFinding(FindingCode::UnmatchedName, shown,
+                                                      words::UnmatchedName(plugin_.Name, settingsName)));
         }
         // Where the settings file is missing, one look-alike, or else one
         // settings file beside a renamed plug-in, is surely it; of several,
@@ -249,6 +249,60 @@ public:
                 if (finding.Code == sure)
                     finding.Fix = FindingFix{words::RenameIt(settingsName), {}, settingsName};
         findings_.insert(findings_.end(), found.begin(), found.end());
+    }
+
+    // A settings file beside the plug-in's own, which is not read: a copy
+    // that holds the same values is a note; one whose values differ is a
+    // problem that names them. Either may be kept aside as a backup, which
+    // the author chooses.
+    Finding Stray(FindingCode code, const std::string& name, const std::vector<std::string>& names)
+    {
+        const std::string& settingsName = plugin_.SettingsName;
+        const std::string shown = folder_.PathOf(name);
+        const std::optional<std::string> stray = WholeBytes(name);
+        const std::optional<std::string> own = WholeBytes(settingsName);
+        const std::string besideIt = code == FindingCode::LookAlike
+                                         ? words::LookAlikeBesideIt(settingsName)
+                                         : words::UnmatchedBesideIt(plugin_.Name, settingsName);
+        if (!stray || !own)
+            return FileFinding(code, shown, besideIt);
+        std::vector<std::string> its;
+        std::vector<std::string> read;
+        for (const SettingsKey& key : SettingsKeys) {
+            const profile::IntReading given = profile::ReadIntAt(*stray, SettingsSection, key.Text, 0);
+            const profile::IntReading kept = profile::ReadIntAt(*own, SettingsSection, key.Text, 0);
+            if (given.Line == 0 || (kept.Line != 0 && kept.Value == given.Value))
+                continue;
+            its.push_back(std::string(key.Name) + "=" + std::to_string(given.Value));
+            read.push_back(kept.Line != 0 ? std::string(key.Name) + "=" + std::to_string(kept.Value)
+                                          : "no " + std::string(key.Name));
+        }
+        Finding finding = its.empty() ? FileFinding(FindingCode::StrayCopy, shown, words::StrayCopy(settingsName))
+                                      : FileFinding(code, shown, words::StrayValues(besideIt, its, settingsName, read));
+        const std::string backup = BackupName(settingsName, [&](std::string_view candidate) {
+            return std::any_of(names.begin(), names.end(),
+                               [&](const std::string& taken) { return profile::SameName(taken, candidate); });
+        });
+        finding.Choices.push_back({words::KeepAside(backup), {}, backup});
+        return finding;
+    }
+
+    // A file of the folder, whole, where it is a settings file's size; not
+    // at hand yet, the check is incomplete.
+    std::optional<std::string> WholeBytes(const std::string& name)
+    {
+        const std::optional<size_t> entry = folder_.Find(name);
+        if (!entry || folder_.Entries[*entry].What != FolderEntry::Type::File)
+            return std::nullopt;
+        const std::optional<uint64_t> size = folder_.SizeOf(*entry);
+        if (!size || *size > MostSettingsFileSize) {
+            incomplete_ = incomplete_ || !size;
+            return std::nullopt;
+        }
+        std::optional<std::string> bytes = folder_.Read(*entry, 0, static_cast<size_t>(*size));
+        if (!bytes)
+            incomplete_ = true;
+        return bytes && bytes->size() == *size ? bytes : std::nullopt;
     }
 
     // The check of the files read, the folder's findings first.

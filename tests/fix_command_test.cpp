@@ -68,7 +68,8 @@ TEST_F(FixSafety, AStraySettingsFileIsNotRenamedOverThePluginsOwn)
     fs::copy_file(VELTRAND_MODULE_PATH, Path("Class12.so"));
     Write(Path("Class12.ini"), Mended);
     Write(Path("Veltrand.ini"), Misspelt);
-    EXPECT_EQ(RunFix(Named("Class12.so"), TimeUnit::Unnamed, std::nullopt), ExitProblems);
+    // It holds the values Class12.ini holds: a note, no problem.
+    EXPECT_EQ(RunFix(Named("Class12.so"), TimeUnit::Unnamed, std::nullopt), ExitDone);
     EXPECT_EQ(ReadFile(Path("Class12.ini")), Mended);
     EXPECT_EQ(ReadFile(Path("Veltrand.ini")), Misspelt);
 }

@@ -231,7 +231,7 @@ def cases(dll):
              with_files(veltrand__ini=(MENDED, 0o644, 1), veltrand__ini__bak=(MISSPELT, 0o644, 1))),
         Case("stray-file-beside-the-settings-file-in-capitals",
              vehicle(dll, {"Class12.dll": b"", "CLASS12.INI": CLEAN, "Veltrand.ini": MISSPELT}),
-             ["--check", "vehicle", "--fix"], 1, [], unchanged),
+             ["--check", "vehicle", "--fix"], 0, ["holds the same values"], unchanged),
         Case("one-mebibyte-without-a-section", vehicle(dll, {"Veltrand.ini": one_mib_without_header}),
              ["--check", "vehicle/Veltrand.ini", "--fix"], 1, ["not fixed: its fixes would make it larger"],
              unchanged),

@@ -1,0 +1,387 @@
+#include "report_formats.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// A JSON value as the writers build it, written out by Write below. Keys
+// are the writers' own words, so they are views of literals.
+struct JsonValue {
+    using Items = std::vector<JsonValue>;
+    using Members = std::vector<std::pair<std::string_view, JsonValue>>;
+    std::variant<std::nullptr_t, bool, int64_t, std::string, Items, Members> Is;
+};
+
+JsonValue Text(std::string_view text) { return {std::string(text)}; }
+JsonValue Number(size_t number) { return {static_cast<int64_t>(number)}; }
+JsonValue Number(int number) { return {static_cast<int64_t>(number)}; }
+JsonValue Truth(bool value) { return {value}; }
+
+constexpr size_t IndentWidth = 2;      // spaces per level of the written JSON
+constexpr char32_t Replacement = 0xFFFD;  // stands for a byte that is not UTF-8
+
+// The shape of the JSON report; raised when a field changes meaning or goes.
+constexpr int JsonShapeVersion = 1;
+
+// Where a relative path's URI is relative to.
+constexpr std::string_view BaseId = "%SRCROOT%";
+
+constexpr std::string_view SarifSchema = "https://docs.oasis-open.org/sarif/sarif/v2.1.0/os/schemas/sarif-schema-2.1.0.json";
+
+std::string Indent(size_t depth) { return "\n" + std::string(depth * IndentWidth, ' '); }
+
+void Write(const JsonValue& value, std::ostream& out, size_t depth)
+{
+    if (const auto* items = std::get_if<JsonValue::Items>(&value.Is)) {
+        out << '[';
+        for (size_t i = 0; i < items->size(); ++i) {
+            out << (i == 0 ? "" : ",") << Indent(depth + 1);
+            Write((*items)[i], out, depth + 1);
+        }
+        out << (items->empty() ? "" : Indent(depth)) << ']';
+    } else if (const auto* members = std::get_if<JsonValue::Members>(&value.Is)) {
+        out << '{';
+        for (size_t i = 0; i < members->size(); ++i) {
+            out << (i == 0 ? "" : ",") << Indent(depth + 1) << JsonText((*members)[i].first) << ": ";
+            Write((*members)[i].second, out, depth + 1);
+        }
+        out << (members->empty() ? "" : Indent(depth)) << '}';
+    } else if (const auto* text = std::get_if<std::string>(&value.Is)) {
+        out << JsonText(*text);
+    } else if (const auto* number = std::get_if<int64_t>(&value.Is)) {
+        out << *number;
+    } else if (const auto* truth = std::get_if<bool>(&value.Is)) {
+        out << (*truth ? "true" : "false");
+    } else {
+        out << "null";
+    }
+}
+
+void WriteDocument(const JsonValue& value, std::ostream& out)
+{
+    Write(value, out, 0);
+    out << "\n";
+}
+
+// How many bytes the UTF-8 sequence at the start of text takes; 0 where it
+// is not valid UTF-8 (a stray continuation byte, a sequence cut short, an
+// overlong form, a surrogate, or past U+10FFFF).
+size_t Utf8Length(std::string_view text)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80;  // the second byte's range, narrowed where the lead byte allows fewer
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
+}
+
+std::string Utf8Of(char32_t character)
+{
+    return {static_cast<char>(0xE0 | (character >> 12)), static_cast<char>(0x80 | ((character >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (character & 0x3F))};
+}
+
+std::string_view SeverityName(Severity level) { return level == Severity::Note ? "note" : "problem"; }
+
+// SARIF's level of a kind of finding.
+std::string_view SarifLevel(Severity level) { return level == Severity::Note ? "note" : "warning"; }
+
+JsonValue ColumnsJson(const profile::Columns& at)
+{
+    return JsonValue::Members{{"start", Number(at.First)}, {"end", Number(at.Last)}};
+}
+
+// A fix as the JSON report gives it.
+JsonValue FixJson(const FindingFix& fix, bool sure)
+{
+    JsonValue::Members members{{"title", Text(fix.Title)}, {"sure", Truth(sure)}};
+    if (!fix.RenameTo.empty()) {
+        members.emplace_back("renameTo", Text(fix.RenameTo));
+        return members;
+    }
+    JsonValue::Items edits;
+    for (const profile::Edit& edit : fix.Edits)
+        edits.push_back(JsonValue::Members{
+            {"line", Number(edit.Line)}, {"columns", ColumnsJson(edit.At)}, {"text", Text(edit.Text)}});
+    members.emplace_back("edits", std::move(edits));
+    return members;
+}
+
+// Every fix of a finding: the sure one first, then the choices.
+std::vector<std::pair<const FindingFix*, bool>> FixesOf(const Finding& finding)
+{
+    std::vector<std::pair<const FindingFix*, bool>> fixes;
+    if (finding.Fix)
+        fixes.emplace_back(&*finding.Fix, true);
+    for (const FindingFix& choice : finding.Choices)
+        fixes.emplace_back(&choice, false);
+    return fixes;
+}
+
+JsonValue FindingJson(const Finding& finding)
+{
+    JsonValue::Members members{{"code", Text(CodeName(finding.Code))},
+                               {"severity", Text(SeverityName(finding.Level()))},
+                               {"allowed", Truth(finding.Allowed)},
+                               {"path", Text(finding.Path)},
+                               {"line", finding.Line != 0 ? Number(finding.Line) : JsonValue{nullptr}}};
+    if (finding.At)
+        members.emplace_back("columns", ColumnsJson(*finding.At));
+    members.emplace_back("message", Text(finding.Text));
+    JsonValue::Items fixes;
+    for (const auto& [fix, sure] : FixesOf(finding))
+        fixes.push_back(FixJson(*fix, sure));
+    members.emplace_back("fixes", std::move(fixes));
+    return members;
+}
+
+JsonValue SectionJson(const ReportSection& section)
+{
+    JsonValue::Items notes;
+    for (const std::string& note : section.Notes)
+        notes.push_back(Text(note));
+    JsonValue::Items values;
+    for (const ValueRow& row : section.Values)
+        values.push_back(JsonValue::Members{
+            {"setting", Text(row.Setting)}, {"source", Text(row.Source)}, {"meaning", Text(row.Meaning)}});
+    JsonValue::Items findings;
+    for (const Finding* finding : InReportOrder(section.Findings))
+        findings.push_back(FindingJson(*finding));
+    return JsonValue::Members{{"notes", std::move(notes)},
+                              {"values", std::move(values)},
+                              {"findings", std::move(findings)},
+                              {"verdict", Text(section.Verdict)}};
+}
+
+// A SARIF message: text alone.
+JsonValue Message(std::string_view text) { return JsonValue::Members{{"text", Text(text)}}; }
+
+// A kind's words, which quote the check's words in backticks for the
+// guide: as plain text without them, and as Markdown with them.
+JsonValue Described(std::string_view words)
+{
+    std::string plain;
+    std::copy_if(words.begin(), words.end(), std::back_inserter(plain), [](char c) { return c != '`'; });
+    return JsonValue::Members{{"text", Text(plain)}, {"markdown", Text(words)}};
+}
+
+JsonValue Rule(const FindingKind& kind)
+{
+    return JsonValue::Members{
+        {"id", Text(kind.Name)},
+        {"shortDescription", Described(kind.Says)},
+        {"help", Described(kind.ToDo)},
+        {"defaultConfiguration", JsonValue::Members{{"level", Text(SarifLevel(kind.Level))}}}};
+}
+
+size_t RuleIndex(FindingCode code)
+{
+    const auto* kind = std::find_if(std::begin(FindingKinds), std::end(FindingKinds),
+                                    [&](const FindingKind& each) { return each.Code == code; });
+    return static_cast<size_t>(kind - std::begin(FindingKinds));
+}
+
+JsonValue ArtifactLocation(std::string_view path, char separator)
+{
+    std::string uri = PathUri(path, separator);
+    const bool relative = !uri.starts_with("file:");
+    JsonValue::Members members{{"uri", Text(uri)}};
+    if (relative)
+        members.emplace_back("uriBaseId", Text(BaseId));
+    return members;
+}
+
+// A region of one line; SARIF counts columns from 1, and its end column is
+// the one after the region.
+JsonValue Region(size_t line, const std::optional<profile::Columns>& at)
+{
+    JsonValue::Members members{{"startLine", Number(line)}};
+    if (at) {
+        members.emplace_back("startColumn", Number(at->First + 1));
+        members.emplace_back("endColumn", Number(at->Last + 1));
+    }
+    return members;
+}
+
+JsonValue SarifFix(const Finding& finding, const FindingFix& fix, bool sure, char separator)
+{
+    JsonValue::Items replacements;
+    for (const profile::Edit& edit : fix.Edits)
+        replacements.push_back(JsonValue::Members{{"deletedRegion", Region(edit.Line, edit.At)},
+                                                  {"insertedContent", Message(edit.Text)}});
+    return JsonValue::Members{
+        {"description", Message(fix.Title)},
+        {"artifactChanges", JsonValue::Items{JsonValue::Members{
+                                {"artifactLocation", ArtifactLocation(finding.Path, separator)},
+                                {"replacements", std::move(replacements)}}}},
+        {"properties", JsonValue::Members{{"sure", Truth(sure)}}}};
+}
+
+JsonValue Result(const Finding& finding, char separator)
+{
+    JsonValue::Members members{{"ruleId", Text(CodeName(finding.Code))},
+                               {"ruleIndex", Number(RuleIndex(finding.Code))},
+                               {"level", Text(SarifLevel(finding.Level()))},
+                               {"message", Message(finding.Text)}};
+    if (!finding.Path.empty()) {
+        JsonValue::Members physical{{"artifactLocation", ArtifactLocation(finding.Path, separator)}};
+        if (finding.Line != 0)
+            physical.emplace_back("region", Region(finding.Line, finding.At));
+        members.emplace_back("locations",
+                             JsonValue::Items{JsonValue::Members{{"physicalLocation", std::move(physical)}}});
+    }
+    if (finding.Allowed)
+        members.emplace_back("suppressions", JsonValue::Items{JsonValue::Members{{"kind", Text("inSource")}}});
+    JsonValue::Items fixes;
+    JsonValue::Items renames;
+    for (const auto& [fix, sure] : FixesOf(finding)) {
+        if (!fix->RenameTo.empty())
+            renames.push_back(FixJson(*fix, sure));
+        else if (!fix->Edits.empty() && !finding.Path.empty())
+            fixes.push_back(SarifFix(finding, *fix, sure, separator));
+    }
+    if (!fixes.empty())
+        members.emplace_back("fixes", std::move(fixes));
+    if (!renames.empty())
+        members.emplace_back("properties", JsonValue::Members{{"renames", std::move(renames)}});
+    return members;
+}
+
+}  // namespace
+
+std::optional<ReportFormat> ReportFormatNamed(std::string_view name)
+{
+    if (name == "text")
+        return ReportFormat::Text;
+    if (name == "json")
+        return ReportFormat::Json;
+    if (name == "sarif")
+        return ReportFormat::Sarif;
+    return std::nullopt;
+}
+
+std::string JsonText(std::string_view text)
+{
+    constexpr std::string_view Hex = "0123456789abcdef";
+    std::string json = "\"";
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const size_t length = Utf8Length(text.substr(i));
+        if (length == 0) {
+            json += Utf8Of(Replacement);
+            ++i;
+            continue;
+        }
+        if (byte == '"' || byte == '\\') {
+            json += {'\\', text[i]};
+        } else if (byte == '\n') {
+            json += "\\n";
+        } else if (byte == '\r') {
+            json += "\\r";
+        } else if (byte == '\t') {
+            json += "\\t";
+        } else if (byte < 0x20) {
+            json += {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
+        } else {
+            json += text.substr(i, length);
+        }
+        i += length;
+    }
+    return json + "\"";
+}
+
+std::string PathUri(std::string_view path, char separator)
+{
+    constexpr std::string_view Hex = "0123456789ABCDEF";
+    std::string generic(path);
+    if (separator != '/')
+        std::replace(generic.begin(), generic.end(), separator, '/');
+    std::string uri;
+    size_t from = 0;
+    // An absolute path: "/home/...", "C:/...", or a share, "//server/...".
+    const bool drive = separator == '\\' && generic.size() >= 2 && std::isalpha(static_cast<unsigned char>(generic[0])) &&
+                       generic[1] == ':' && (generic.size() == 2 || generic[2] == '/');
+    if (drive) {
+        uri = "file:///" + generic.substr(0, 2);
+        from = 2;
+    } else if (generic.starts_with("//")) {
+        uri = "file:";
+    } else if (generic.starts_with("/")) {
+        uri = "file://";
+    }
+    for (const char c : std::string_view(generic).substr(from)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 && byte < 0x80)
+            uri += c;
+        else if (c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            uri += c;
+        else
+            uri += {'%', Hex[byte >> 4], Hex[byte & 0xF]};
+    }
+    return uri;
+}
+
+void WriteJsonReport(const Report& report, const ReportRun& run, std::ostream& out)
+{
+    JsonValue::Items sections;
+    for (const ReportSection& section : report.Sections)
+        sections.push_back(SectionJson(section));
+    WriteDocument(JsonValue::Members{{"formatVersion", Number(JsonShapeVersion)},
+                                     {"tool", JsonValue::Members{{"name", Text(run.Tool)}, {"version", Text(run.Version)}}},
+                                     {"sections", std::move(sections)},
+                                     {"verdict", report.Verdict.empty() ? JsonValue{nullptr} : Text(report.Verdict)},
+                                     {"exitStatus", Number(run.ExitStatus)}},
+                  out);
+}
+
+void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& out)
+{
+    JsonValue::Items rules;
+    for (const FindingKind& kind : FindingKinds)
+        rules.push_back(Rule(kind));
+    JsonValue::Items results;
+    for (const ReportSection& section : report.Sections)
+        for (const Finding* finding : InReportOrder(section.Findings))
+            results.push_back(Result(*finding, run.Separator));
+    const JsonValue driver = JsonValue::Members{
+        {"name", Text(run.Tool)}, {"version", Text(run.Version)}, {"rules", std::move(rules)}};
+    const JsonValue invocation =
+        JsonValue::Members{{"executionSuccessful", Truth(run.CarriedOut)}, {"exitCode", Number(run.ExitStatus)}};
+    const JsonValue base = JsonValue::Members{
+        {"description", Message("the folder the check was started in, which relative paths start from")}};
+    const JsonValue sarifRun = JsonValue::Members{{"tool", JsonValue::Members{{"driver", driver}}},
+                                                  {"invocations", JsonValue::Items{invocation}},
+                                                  {"originalUriBaseIds", JsonValue::Members{{BaseId, base}}},
+                                                  {"columnKind", Text("utf16CodeUnits")},
+                                                  {"results", std::move(results)}};
+    WriteDocument(JsonValue::Members{{"$schema", Text(SarifSchema)},
+                                     {"version", Text("2.1.0")},
+                                     {"runs", JsonValue::Items{sarifRun}}},
+                  out);
+}
