@@ -452,13 +452,15 @@ private:
             return std::nullopt;
         const std::optional<GroupedNumber> meant = Grouped(number, tail);
         const bool fraction = tail.size() > 1 && (tail[0] == '.' || tail[0] == ',') && IsDigit(tail[1]);
-        const std::string what = meant && meant->Sure ? words::Write(meant->Digits)
-                                 : meant ? words::Write(meant->Digits) + ", or a whole number if you meant a fraction"
-                                 : fraction ? "write a whole number"
-                                            : "write one whole number";
+        using words::CutShort;
+        const CutShort meantAs = meant && meant->Sure ? CutShort::Grouped
+                                 : meant              ? CutShort::GroupedOrFraction
+                                 : fraction           ? CutShort::Fraction
+                                                      : CutShort::Other;
         Finding& finding =
             Add(meant ? FindingCode::GroupedDigits : FindingCode::NumberCutShort, line.Number, line.ValueAt,
-                words::NumberCutShort(key.Name, reading.Value, profile::TrimmedName(line.Value), what));
+                words::NumberCutShort(key.Name, reading.Value, profile::TrimmedName(line.Value), meantAs,
+                                      meant ? meant->Digits : std::string()));
         // The number stands alone in the value, or alone between quotes, and
         // must fit the plug-in once written plainly.
         if (!meant || !profile::ReadInteger(meant->Digits).InRange)
@@ -478,7 +480,7 @@ private:
             finding.Choices.push_back({words::Write(whole), {{line.Number, at, whole}}, {}});
             return std::nullopt;
         }
-        Mend(finding, what, {{line.Number, at, meant->Digits}});
+        Mend(finding, words::Write(meant->Digits), {{line.Number, at, meant->Digits}});
         return profile::ReadInteger(meant->Digits).Value;
     }
 

@@ -142,9 +142,15 @@ std::string LongNotchLag(int32_t value, std::string_view wait)
            "; if that is what you mean, allow it";
 }
 
-std::string NumberCutShort(std::string_view key, int32_t readAs, std::string_view written, std::string_view what)
+std::string NumberCutShort(std::string_view key, int32_t readAs, std::string_view written, CutShort meantAs,
+                           std::string_view meant)
 {
-    return S(key) + " reads as " + std::to_string(readAs) + ", not " + S(written) + ": " + S(what);
+    const std::string what = meantAs == CutShort::Grouped ? Write(meant)
+                             : meantAs == CutShort::GroupedOrFraction
+                                 ? Write(meant) + ", or a whole number if you meant a fraction"
+                             : meantAs == CutShort::Fraction ? "write a whole number"
+                                                             : "write one whole number";
+    return S(key) + " reads as " + std::to_string(readAs) + ", not " + S(written) + ": " + what;
 }
 
 std::string SharedElement(std::string_view firstKey, std::string_view secondKey, int32_t element,
@@ -154,8 +160,18 @@ std::string SharedElement(std::string_view firstKey, std::string_view secondKey,
            S(shown) + " number, and the " + S(hidden) + " number is never seen";
 }
 
-std::string SystemDiffers(std::string_view system, const std::vector<std::string>& keys, profile::ByteOrderMark mark)
+std::string SystemDiffers(std::string_view system, const std::vector<ReadOtherwise>& differences,
+                          profile::ByteOrderMark mark)
 {
+    const auto reading = [](const std::optional<int32_t>& value) {
+        return value ? std::to_string(*value) : std::string("not given");
+    };
+    std::vector<std::string> keys;
+    keys.reserve(differences.size());
+    for (const ReadOtherwise& d : differences)
+        keys.push_back(S(d.Key) + " is " + reading(d.System) +
+                       (system == "Windows" ? " (this check expected " : " here (on Windows ") + reading(d.Windows) +
+                       ")");
     const std::string_view fix =
         mark == profile::ByteOrderMark::Utf8
             ? "Windows takes the UTF-8 byte-order mark at the start of the file for part of the first line; save the "
@@ -169,6 +185,27 @@ std::string SystemDiffers(std::string_view system, const std::vector<std::string
                "; the plug-in goes by Windows, as the values here do. " + S(fix);
     return S(system) + " reads this file otherwise than Windows does: " + check_words::Listed(keys) +
            ". The values here are " + S(system) + "'s, which the plug-in runs with here; " + S(fix);
+}
+
+std::string NothingShown(NothingShownWhy why, std::string_view panelRange)
+{
+    const std::string fix = "give PowerPanel, BrakePanel or ReverserPanel the number of a panel element, from " +
+                            S(panelRange) + " (start from examples/Veltrand.ini).";
+    switch (why) {
+    case NothingShownWhy::NoDataLine:
+        return "nothing is read, because there is no [DATA] line above the keys. Put one above them, as the warning "
+               "says.";
+    case NothingShownWhy::NoSettingsFile:
+        return "there is no settings file, and without one every output is off. Put a settings file beside the "
+               "plug-in and " +
+               fix;
+    case NothingShownWhy::AtsGivesNone:
+        return "there is no settings file beside the plug-in, and ATS.ini gives no element. Put a settings file "
+               "beside the plug-in and " +
+               fix;
+    case NothingShownWhy::EveryOutputOff: break;
+    }
+    return "every output is off. In the settings file, " + fix;
 }
 
 std::string NotAFile(bool folder)

@@ -39,12 +39,27 @@ std::string NegativeNotchLag(int32_t value);
 std::string HugeNotchLag(int32_t value);
 // wait: the delay in words, in the simulator's unit where known
 std::string LongNotchLag(int32_t value, std::string_view wait);
-// what: "write 1000", "write one number", "write a whole number"
-std::string NumberCutShort(std::string_view key, int32_t readAs, std::string_view written, std::string_view what);
+// What a number the reader cuts short was meant as: digits in groups of
+// three (meant: their plain digits), the same or a fraction, a fraction, or
+// anything else.
+enum class CutShort { Grouped, GroupedOrFraction, Fraction, Other };
+std::string NumberCutShort(std::string_view key, int32_t readAs, std::string_view written, CutShort meantAs,
+                           std::string_view meant);
 std::string SharedElement(std::string_view firstKey, std::string_view secondKey, int32_t element,
                           std::string_view shown, std::string_view hidden);
-// keys: each key the system reads otherwise, in words; mark: the file's.
-std::string SystemDiffers(std::string_view system, const std::vector<std::string>& keys, profile::ByteOrderMark mark);
+// A key the system reads otherwise than the check expects Windows to:
+// nothing where a reading finds no value.
+struct ReadOtherwise {
+    std::string_view Key;
+    std::optional<int32_t> System;
+    std::optional<int32_t> Windows;
+};
+// mark: the file's.
+std::string SystemDiffers(std::string_view system, const std::vector<ReadOtherwise>& keys, profile::ByteOrderMark mark);
+
+// Why the plug-in will show nothing, and what to do.
+enum class NothingShownWhy { NoDataLine, NoSettingsFile, AtsGivesNone, EveryOutputOff };
+std::string NothingShown(NothingShownWhy why, std::string_view panelRange);
 
 // code: as the comment names it; known: it is a kind's code.
 std::string UnusedAllow(std::string_view code, bool known);

@@ -34,8 +34,6 @@ void CheckSharedElements(const SettingsCheck& check, std::vector<Finding>& findi
         }
 }
 
-std::string Reading(const std::optional<int32_t>& value) { return value ? std::to_string(*value) : "not given"; }
-
 // A key the system's profile functions read otherwise than the module's
 // model of Windows.
 struct Difference {
@@ -48,14 +46,11 @@ struct Difference {
 // the fix that makes the file read alike everywhere.
 std::string SystemDifference(const CheckedFile& file, const std::vector<Difference>& differences)
 {
-    const std::string& system = file.System->System;
-    std::vector<std::string> keys;
+    std::vector<finding_words::ReadOtherwise> keys;
     keys.reserve(differences.size());
     for (const Difference& d : differences)
-        keys.push_back(KeyName(d.Key) + " is " + Reading(d.System) +
-                       (system == "Windows" ? " (this check expected " : " here (on Windows ") + Reading(d.Windows) +
-                       ")");
-    return finding_words::SystemDiffers(system, keys, profile::MarkOf(*file.Bytes));
+        keys.push_back({SettingsKeys[d.Key].Name, d.System, d.Windows});
+    return finding_words::SystemDiffers(file.System->System, keys, profile::MarkOf(*file.Bytes));
 }
 
 // A UTF-8 byte-order mark removed: the file then reads alike everywhere.
@@ -74,8 +69,6 @@ std::optional<std::string> NothingShown(const SettingsCheck& check, const std::v
     if (std::any_of(std::begin(PanelOutputs), std::end(PanelOutputs),
                     [&](const PanelOutput& output) { return IsPanelIndex(PanelIndexOf(settings, output.Which)); }))
         return std::nullopt;
-    const std::string fix = "give PowerPanel, BrakePanel or ReverserPanel the number of a panel element, from " +
-                            PanelRange() + " (start from examples/Veltrand.ini).";
     const bool workingDirectoryFile = std::any_of(
         files.begin(), files.end(), [](const CheckedFile& f) { return f.Bytes && IsWorkingDirectoryFile(f.Path); });
     const bool ownFile = std::any_of(files.begin(), files.end(),
@@ -83,18 +76,12 @@ std::optional<std::string> NothingShown(const SettingsCheck& check, const std::v
     const bool noDataLine = std::any_of(check.Findings.begin(), check.Findings.end(), [](const Finding& finding) {
         return finding.Code == FindingCode::NoSection && finding.Fix && !finding.Allowed;
     });
-    if (noDataLine)
-        return "nothing is read, because there is no [DATA] line above the keys. Put one above them, as the warning "
-               "says.";
-    if (!anyFile)
-        return "there is no settings file, and without one every output is off. Put a settings file beside the "
-               "plug-in and " +
-               fix;
-    if (workingDirectoryFile && !ownFile)
-        return "there is no settings file beside the plug-in, and ATS.ini gives no element. Put a settings file "
-               "beside the plug-in and " +
-               fix;
-    return "every output is off. In the settings file, " + fix;
+    using Why = finding_words::NothingShownWhy;
+    const Why why = noDataLine                         ? Why::NoDataLine
+                    : !anyFile                         ? Why::NoSettingsFile
+                    : workingDirectoryFile && !ownFile ? Why::AtsGivesNone
+                                                       : Why::EveryOutputOff;
+    return finding_words::NothingShown(why, PanelRange());
 }
 
 }  // namespace

@@ -273,6 +273,22 @@ public:
         }
     }
 
+    // A fix the author chose: its edits made in its file, or its rename.
+    void Choose(const Finding& finding, const FindingFix& fix)
+    {
+        const bool alone = check_.Plugins.size() == 1 && check_.Plugins[0].Name.empty();
+        const std::optional<size_t> entry = EntryShownAs(folder_, finding.Path, alone);
+        FileChange* change = entry ? Added(*entry, finding.Path) : nullptr;
+        if (change == nullptr)
+            return;
+        if (!fix.RenameTo.empty()) {
+            change->NewName = fix.RenameTo;
+            return;
+        }
+        change->NewBytes = profile::Edited(*change->Expected, fix.Edits);
+        change->Done.push_back(finding.Path + ":" + std::to_string(finding.Line) + ": fixed: " + fix.Title);
+    }
+
     WritePlan Plan()
     {
         // Files with nothing to change stay as they are.
@@ -372,6 +388,14 @@ WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder, const Ma
     FixPlanner planner(check, folder, mayReach);
     planner.FixSettingsFiles();
     planner.Rename();
+    return planner.Plan();
+}
+
+WritePlan PlanChoice(const FolderCheck& check, const FolderView& folder, const Finding& finding,
+                     const FindingFix& fix, const MayReach& mayReach)
+{
+    FixPlanner planner(check, folder, mayReach);
+    planner.Choose(finding, fix);
     return planner.Plan();
 }
 

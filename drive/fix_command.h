@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host_time.h"
+#include "report_formats.h"
 #include "write_plan.h"
 
 // veltrand-drive --check PATH --fix, for vehicle authors: makes every change
@@ -15,12 +16,19 @@
 // changed that changed since the check read it, and nothing outside that
 // folder. Prints each change as PATH:LINE: fixed: WHAT and each file left
 // alone with why, then the check of PATH as it now stands (under its new
-// name, where a file checked alone was renamed). Answers that check's exit
+// name, where a file checked alone was renamed), in format; where that is
+// not text, the lines of the fix go to the error output, so that the
+// standard output holds the report alone. Answers that check's exit
 // status, or ExitCannotRun where a change could not be made, which leaves
 // that file as it was and says why. A file outside the folder (where a link
 // leads) or with other names (hard links) is left alone and said, unless
 // mayReach, where given, brings the author's word for it. beforeStep, where
 // given, runs before each step of a plan (for the tests, which change files
 // there).
+// Then, where chooser is given (--choose), each finding that offers choices
+// is put to it in turn, and the choice it answers (an index into the
+// finding's Choices; nothing: leave it) is made the same way.
+using Chooser = std::function<std::optional<size_t>(const Finding& finding)>;
 int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
-           const MayReach& mayReach = {}, const std::function<void(const PlanStep& step)>& beforeStep = {});
+           const MayReach& mayReach = {}, const std::function<void(const PlanStep& step)>& beforeStep = {},
+           const Chooser& chooser = {}, ReportFormat format = ReportFormat::Text);

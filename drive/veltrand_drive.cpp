@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check_command.h"
+#include "check_report.h"
 #include "command_line.h"
 #include "console.h"
 #include "exit_status.h"
@@ -31,6 +32,28 @@ bool AnswersYes()
     std::string answer;
     std::getline(std::cin, answer);
     return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+// --choose: puts a finding's choices to the author, one a line, and reads
+// the number of the one meant; Enter alone leaves the finding as it is.
+std::optional<size_t> AskWhichChoice(const Finding& finding)
+{
+    std::cout << "\n" << FindingLine(finding) << "\n";
+    for (size_t choice = 0; choice < finding.Choices.size(); ++choice)
+        std::cout << "  " << choice + 1 << ") " << finding.Choices[choice].Title << "\n";
+    std::cout << "Which? Type its number and press Enter (Enter alone leaves it as it is): " << std::flush;
+    std::string answer;
+    if (!std::getline(std::cin, answer))
+        return std::nullopt;
+    size_t number = 0;
+    for (const char c : answer) {
+        if (c < '0' || c > '9' || number > finding.Choices.size())
+            return std::nullopt;
+        number = number * 10 + static_cast<size_t>(c - '0');
+    }
+    if (number == 0 || number > finding.Choices.size())
+        return std::nullopt;
+    return number - 1;
 }
 
 // In a window of its own, after a check that found what it can fix, the
@@ -74,12 +97,15 @@ int Run(int argc, const char* const* argv, bool ownsWindow)
         switch (options.What) {
         case Options::Command::Help: PrintHelp(std::cout); return ExitDone;
         case Options::Command::Version: std::cout << "veltrand-drive " << VELTRAND_VERSION << "\n"; return ExitDone;
-        case Options::Command::Check:
+        case Options::Command::Check: {
+            const ReportFormat format = options.CheckFormat.value_or(ReportFormat::Text);
             if (options.Fix)
-                return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder);
-            if (ownsWindow)
-                return OfferFixes(options, RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder));
-            return RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder).Status;
+                return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, {}, {},
+                              options.Choose ? Chooser(AskWhichChoice) : Chooser(), format);
+            const CheckRun checked = RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder, format);
+            // Fixes are offered to an author reading the text, never inside a report for programs.
+            return ownsWindow && format == ReportFormat::Text ? OfferFixes(options, checked) : checked.Status;
+        }
         case Options::Command::Run: return RunScenario(options);
         }
     } catch (const std::exception& failure) {

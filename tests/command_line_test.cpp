@@ -105,6 +105,7 @@ const CommandCase CommandCases[] = {
     {"FixWithARun", {"--fix", "MODULE", "run.scn"}, 2, "--fix goes with a check"},
     {"FixWithAChartOfOneFile", {"--fix", "--svg", "chart.svg", "clean.ini"}, 2, "--fix goes with a check"},
     {"FixAlone", {"--fix"}, 2, "--fix goes with a check"},
+    {"ChooseWithoutFix", {"--check", "clean.ini", "--choose"}, 2, "--choose goes with --fix"},
     {"HelpWinsOverAFixWithARun", {"--fix", "MODULE", "run.scn", "--help"}, 0, "  --fix            with a check"},
 };
 

@@ -117,4 +117,23 @@ TEST_F(FixSafety, AFileBeyondTheFolderIsFixedOnlyOnTheAuthorsWord)
     EXPECT_TRUE(fs::is_symlink(Path("vehicle/Veltrand.ini")));
 }
 
+// With --choose, each finding that may mean one of several things is put to
+// the author once, and only the choice made is written; a finding left
+// alone stays as it is.
+TEST_F(FixSafety, OnlyTheChoicesTheAuthorMakesAreWritten)
+{
+    Write(Path("Veltrand.ini"), "[DATA]\r\nPowerPanel=10\r\nNotchLag=1.500\r\nBrakePanel=10\r\n");
+    std::vector<FindingCode> asked;
+    const Chooser chooser = [&](const Finding& finding) -> std::optional<size_t> {
+        asked.push_back(finding.Code);
+        if (finding.Code == FindingCode::GroupedDigits)
+            return 1;  // "write 1": the author meant one and a half
+        return std::nullopt;
+    };
+    EXPECT_EQ(RunFix(Named("Veltrand.ini"), TimeUnit::Unnamed, std::nullopt, {}, {}, chooser), ExitDone);
+    EXPECT_EQ(asked, (std::vector<FindingCode>{FindingCode::GroupedDigits, FindingCode::SharedElement}));
+    EXPECT_EQ(ReadFile(Path("Veltrand.ini")), "[DATA]\r\nPowerPanel=10\r\nNotchLag=1\r\nBrakePanel=10\r\n");
+    EXPECT_EQ(ReadFile(Path("Veltrand.ini.bak")), "[DATA]\r\nPowerPanel=10\r\nNotchLag=1.500\r\nBrakePanel=10\r\n");
+}
+
 }  // namespace
