@@ -76,6 +76,23 @@ std::string ChooseFix(Options& options, const std::string&)
     return {};
 }
 
+std::string ChooseChoices(Options& options, const std::string&)
+{
+    options.Choose = true;
+    return {};
+}
+
+std::string ChooseReportFormat(Options& options, const std::string& name)
+{
+    const std::optional<ReportFormat> format = ReportFormatNamed(name);
+    if (!format)
+        return "--format takes text, json or sarif, not " + name;
+    if (options.CheckFormat && *options.CheckFormat != *format)
+        return "--format is given twice";
+    options.CheckFormat = format;
+    return {};
+}
+
 constexpr OptionRow All{
     .Name = "--all", .Help = "print every frame, not only those at which something changed", .Apply = ChooseAllFrames};
 constexpr OptionRow Csv{.Name = "--csv",
@@ -108,12 +125,23 @@ constexpr OptionRow Fix{.Name = "--fix",
                         .Help = "with a check: make every change the check is sure of, keeping a\n"
                                 "backup of each file it changes; then check again",
                         .Apply = ChooseFix};
+constexpr OptionRow Choose{.Name = "--choose",
+                           .Help = "with --fix: then ask, for each mistake that may mean one of\n"
+                                   "several things, which one you mean (Enter alone leaves it)",
+                           .Apply = ChooseChoices};
+constexpr OptionRow Format{.Name = "--format",
+                           .Value = "FORMAT",
+                           .Needs = "a FORMAT, text, json or sarif",
+                           .Help = "with a check: print its report as text (the default), as json,\n"
+                                   "or as sarif for code scanning; with --fix, what the fix\n"
+                                   "changed then goes to the error output",
+                           .Apply = ChooseReportFormat};
 constexpr OptionRow Help{.Name = "--help", .Help = "print this help", .Answer = Options::Command::Help};
 constexpr OptionRow ShortHelp{.Name = "-h", .Answer = Options::Command::Help};
 constexpr OptionRow Version{.Name = "--version", .Help = "print the version", .Answer = Options::Command::Version};
 
 // In the help's order.
-constexpr std::array Rows{All, Csv, Svg, Unit, Check, Simulator, Fix, Help, ShortHelp, Version};
+constexpr std::array Rows{All, Csv, Svg, Unit, Check, Simulator, Fix, Choose, Format, Help, ShortHelp, Version};
 
 constexpr size_t OptionIndent = 2;   // where an option starts in the help
 constexpr size_t OptionColumn = 17;  // where its words start, after the indent
@@ -219,6 +247,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv)
             parsed.Problem.clear();
             return parsed;
         }
+    if (options.Choose && !options.Fix)
+        parsed.Problem = "--choose goes with --fix";
     if (!parsed.Problem.empty())
         return parsed;
     if (options.What == Options::Command::Check) {
@@ -241,6 +271,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv)
         parsed.Problem = "--fix goes with a check";
         return parsed;
     }
+    if (options.CheckFormat) {
+        parsed.Problem = "--format goes with a check";
+        return parsed;
+    }
     parsed.Problem = CheckRunArguments(positional, options);
     return parsed;
 }
@@ -248,10 +282,11 @@ ParsedOptions ParseOptions(int argc, const char* const* argv)
 std::string Usage()
 {
     const std::string check(Check.Name);
-    const std::string fix = " [" + Spelled(Fix) + "]";
+    const std::string fix = " [" + Spelled(Fix) + " [" + Spelled(Choose) + "]] [" + Spelled(Format) + "]";
     return "usage: veltrand-drive [" + Spelled(All) + " | " + Spelled(Csv) + "] [" + Spelled(Svg) +
            "] MODULE SCENARIO\n" + "       veltrand-drive " + check + " FOLDER [" + Spelled(Simulator) + "]" + fix +
-           "\n" + "       veltrand-drive " + check + " MODULE" + fix + " | " + check + " FILE.ini" + fix + "\n";
+           "\n" + "       veltrand-drive " + check + " MODULE" + fix + "\n" + "       veltrand-drive " + check +
+           " FILE.ini" + fix + "\n";
 }
 
 void PrintHelp(std::ostream& out)
@@ -271,7 +306,9 @@ void PrintHelp(std::ostream& out)
            "settings files it would read, started from this folder: ATS.ini here, then the .ini\n"
            "beside the plug-in. Then come the five values it would run with, where each comes\n"
            "from, every likely mistake as FILE:LINE: warning: TEXT, and last a verdict in words.\n"
-           "--check FOLDER and --check FILE do the same.\n"
+           "--check FOLDER and --check FILE do the same. --format json prints the same report\n"
+           "as JSON, and --format sarif as a SARIF 2.1.0 log, for a build pipeline or code\n"
+           "scanning; the exit status is the same.\n"
            "\n"
            "veltrand-drive MODULE SCENARIO loads the plug-in the way the simulator does and plays\n"
            "the scenario, a text file of frames and handle movements. It says which settings\n"

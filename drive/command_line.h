@@ -7,6 +7,7 @@
 
 #include "frame_report.h"
 #include "host_time.h"
+#include "report_formats.h"
 
 // What veltrand-drive was asked to do.
 struct Options {
@@ -17,6 +18,8 @@ struct Options {
     std::string CheckPath;                       // Check: a vehicle folder, a module or a settings file
     std::optional<std::string> SimulatorFolder;  // Check of a folder: the simulator's, for its ATS.ini
     bool Fix = false;                            // Check: make every change it is sure of, then check again
+    bool Choose = false;                         // Fix: then ask the author about each choice
+    std::optional<ReportFormat> CheckFormat;     // Check: the report's format, where named; else text
     std::optional<std::string> SvgPath;          // Run: where to draw the chart
     std::string ModulePath;                      // Run
     std::string ScenarioPath;                    // Run
@@ -34,8 +37,8 @@ struct ParsedOptions {
 // Reads the command line. One file and nothing else is a check of that file:
 // what a file dropped on the program gives it, which is never a fix. --fix
 // goes only with a check: --check PATH --fix, --check --fix PATH and
-// --fix PATH all check PATH and fix it. --help and --version win over
-// anything else on the line, even a mistake.
+// --fix PATH all check PATH and fix it; so does --format. --help and
+// --version win over anything else on the line, even a mistake.
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
 // The usage lines, each ending in a line end, for a mistake in the command.

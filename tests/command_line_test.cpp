@@ -241,7 +241,9 @@ TEST(Help, ListsEveryOptionInItsColumn)
                               "keeping a\n                   backup of each file it changes; then check again\n"),
               std::string::npos)
         << help.str();
-    EXPECT_NE(help.str().find("--check FOLDER [--simulator FOLDER] [--fix]\n"), std::string::npos) << help.str();
+    EXPECT_NE(help.str().find("--check FOLDER [--simulator FOLDER] [--fix [--choose]] [--format FORMAT]\n"),
+              std::string::npos)
+        << help.str();
 }
 
 }  // namespace
