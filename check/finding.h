@@ -25,7 +25,7 @@
     X(GroupedDigits, "grouped-digits", Problem, "`... reads as 1, not 1,000: write 1000`",                             \
       "write one whole number, without separators")                                                                    \
     X(NumberCutShort, "number-cut-short", Problem,                                                                     \
-      "`... reads as 1, not 1.5: write a whole number` or `write one number`",                                         \
+      "`... reads as 0, not 0.5: write a whole number` or `write one whole number`",                                   \
       "write one whole number, without decimals; the plug-in reads no fractions")                                      \
     X(UnclosedHeader, "unclosed-header", Problem, "`... has no closing ']'`", "write the section line as `[DATA]`")    \
     X(NoSection, "no-section", Problem, "`no [DATA] line stands above ...`", "put a `[DATA]` line above the keys")     \
@@ -86,15 +86,15 @@ enum class Severity { Problem, Note };
 // A kind of finding, as the guide and the page name it.
 struct FindingKind {
     FindingCode Code;
-    std::string_view Name;  // "unknown-key"
     Severity Level;
+    std::string_view Name;  // "unknown-key"
     std::string_view Says;  // what the check says, as the guide quotes it
     std::string_view ToDo;  // what the author does about it
 };
 
 inline constexpr FindingKind FindingKinds[] = {
 #define VELTRAND_FINDING_KIND(name, code, severity, says, todo)                                                        \
-    {FindingCode::name, code, Severity::severity, says, todo},
+    {FindingCode::name, Severity::severity, code, says, todo},
     VELTRAND_FINDING_CODES(VELTRAND_FINDING_KIND)
 #undef VELTRAND_FINDING_KIND
 };

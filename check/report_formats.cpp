@@ -10,20 +10,29 @@
 namespace {
 
 // A JSON value as the writers build it, written out by Write below. Keys
-// are the writers' own words, so they are views of literals.
+// are the writers' own words, so they are views of literals. An array or an
+// object converts to a value as it is; the others are made by the functions
+// below, so that no text turns into a truth by mistake.
 struct JsonValue {
     using Items = std::vector<JsonValue>;
     using Members = std::vector<std::pair<std::string_view, JsonValue>>;
-    std::variant<std::nullptr_t, bool, int64_t, std::string, Items, Members> Is;
+    using Data = std::variant<std::nullptr_t, bool, int64_t, std::string, Items, Members>;
+    JsonValue(Items items) : Is(std::move(items)) {}
+    JsonValue(Members members) : Is(std::move(members)) {}
+    explicit JsonValue(Data data) : Is(std::move(data)) {}
+    Data Is;
 };
 
-JsonValue Text(std::string_view text) { return {std::string(text)}; }
-JsonValue Number(size_t number) { return {static_cast<int64_t>(number)}; }
-JsonValue Number(int number) { return {static_cast<int64_t>(number)}; }
-JsonValue Truth(bool value) { return {value}; }
+JsonValue Text(std::string_view text) { return JsonValue(JsonValue::Data(std::string(text))); }
+JsonValue Number(size_t number) { return JsonValue(JsonValue::Data(static_cast<int64_t>(number))); }
+JsonValue Number(int number) { return JsonValue(JsonValue::Data(static_cast<int64_t>(number))); }
+JsonValue Truth(bool value) { return JsonValue(JsonValue::Data(value)); }
+JsonValue Null() { return JsonValue(JsonValue::Data(nullptr)); }
 
-constexpr size_t IndentWidth = 2;      // spaces per level of the written JSON
-constexpr char32_t Replacement = 0xFFFD;  // stands for a byte that is not UTF-8
+constexpr size_t IndentWidth = 2;  // spaces per level of the written JSON
+
+// U+FFFD, in UTF-8: what a byte that is not part of valid UTF-8 is written as.
+constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 
 // The shape of the JSON report; raised when a field changes meaning or goes.
 constexpr int JsonShapeVersion = 1;
@@ -31,7 +40,10 @@ constexpr int JsonShapeVersion = 1;
 // Where a relative path's URI is relative to.
 constexpr std::string_view BaseId = "%SRCROOT%";
 
-constexpr std::string_view SarifSchema = "https://docs.oasis-open.org/sarif/sarif/v2.1.0/os/schemas/sarif-schema-2.1.0.json";
+// The SARIF version written, and where its schema is published.
+constexpr std::string_view SarifVersion = "2.1.0";
+constexpr std::string_view SarifSchema =
+    "https://docs.oasis-open.org/sarif/sarif/v2.1.0/os/schemas/sarif-schema-2.1.0.json";
 
 std::string Indent(size_t depth) { return "\n" + std::string(depth * IndentWidth, ' '); }
 
@@ -101,11 +113,10 @@ size_t Utf8Length(std::string_view text)
     return length;
 }
 
-std::string Utf8Of(char32_t character)
-{
-    return {static_cast<char>(0xE0 | (character >> 12)), static_cast<char>(0x80 | ((character >> 6) & 0x3F)),
-            static_cast<char>(0x80 | (character & 0x3F))};
-}
+bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A byte a URI carries as it is; every other is percent-encoded.
+bool Unreserved(char c) { return Letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 std::string_view SeverityName(Severity level) { return level == Severity::Note ? "note" : "problem"; }
 
@@ -150,7 +161,7 @@ JsonValue FindingJson(const Finding& finding)
                                {"severity", Text(SeverityName(finding.Level()))},
                                {"allowed", Truth(finding.Allowed)},
                                {"path", Text(finding.Path)},
-                               {"line", finding.Line != 0 ? Number(finding.Line) : JsonValue{nullptr}}};
+                               {"line", finding.Line != 0 ? Number(finding.Line) : Null()}};
     if (finding.At)
         members.emplace_back("columns", ColumnsJson(*finding.At));
     members.emplace_back("message", Text(finding.Text));
@@ -193,11 +204,10 @@ JsonValue Described(std::string_view words)
 
 JsonValue Rule(const FindingKind& kind)
 {
-    return JsonValue::Members{
-        {"id", Text(kind.Name)},
-        {"shortDescription", Described(kind.Says)},
-        {"help", Described(kind.ToDo)},
-        {"defaultConfiguration", JsonValue::Members{{"level", Text(SarifLevel(kind.Level))}}}};
+    return JsonValue::Members{{"id", Text(kind.Name)},
+                              {"shortDescription", Described(kind.Says)},
+                              {"help", Described(kind.ToDo)},
+                              {"defaultConfiguration", JsonValue::Members{{"level", Text(SarifLevel(kind.Level))}}}};
 }
 
 size_t RuleIndex(FindingCode code)
@@ -233,14 +243,13 @@ JsonValue SarifFix(const Finding& finding, const FindingFix& fix, bool sure, cha
 {
     JsonValue::Items replacements;
     for (const profile::Edit& edit : fix.Edits)
-        replacements.push_back(JsonValue::Members{{"deletedRegion", Region(edit.Line, edit.At)},
-                                                  {"insertedContent", Message(edit.Text)}});
-    return JsonValue::Members{
-        {"description", Message(fix.Title)},
-        {"artifactChanges", JsonValue::Items{JsonValue::Members{
-                                {"artifactLocation", ArtifactLocation(finding.Path, separator)},
-                                {"replacements", std::move(replacements)}}}},
-        {"properties", JsonValue::Members{{"sure", Truth(sure)}}}};
+        replacements.push_back(
+            JsonValue::Members{{"deletedRegion", Region(edit.Line, edit.At)}, {"insertedContent", Message(edit.Text)}});
+    return JsonValue::Members{{"description", Message(fix.Title)},
+                              {"artifactChanges", JsonValue::Items{JsonValue::Members{
+                                                      {"artifactLocation", ArtifactLocation(finding.Path, separator)},
+                                                      {"replacements", std::move(replacements)}}}},
+                              {"properties", JsonValue::Members{{"sure", Truth(sure)}}}};
 }
 
 JsonValue Result(const Finding& finding, char separator)
@@ -294,7 +303,7 @@ std::string JsonText(std::string_view text)
         const auto byte = static_cast<unsigned char>(text[i]);
         const size_t length = Utf8Length(text.substr(i));
         if (length == 0) {
-            json += Utf8Of(Replacement);
+            json += Replacement;
             ++i;
             continue;
         }
@@ -325,8 +334,8 @@ std::string PathUri(std::string_view path, char separator)
     std::string uri;
     size_t from = 0;
     // An absolute path: "/home/...", "C:/...", or a share, "//server/...".
-    const bool drive = separator == '\\' && generic.size() >= 2 && std::isalpha(static_cast<unsigned char>(generic[0])) &&
-                       generic[1] == ':' && (generic.size() == 2 || generic[2] == '/');
+    const bool drive = separator == '\\' && generic.size() >= 2 && Letter(generic[0]) && generic[1] == ':' &&
+                       (generic.size() == 2 || generic[2] == '/');
     if (drive) {
         uri = "file:///" + generic.substr(0, 2);
         from = 2;
@@ -337,9 +346,7 @@ std::string PathUri(std::string_view path, char separator)
     }
     for (const char c : std::string_view(generic).substr(from)) {
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 && byte < 0x80)
-            uri += c;
-        else if (c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+        if (Unreserved(c) || c == '/')
             uri += c;
         else
             uri += {'%', Hex[byte >> 4], Hex[byte & 0xF]};
@@ -352,12 +359,13 @@ void WriteJsonReport(const Report& report, const ReportRun& run, std::ostream& o
     JsonValue::Items sections;
     for (const ReportSection& section : report.Sections)
         sections.push_back(SectionJson(section));
-    WriteDocument(JsonValue::Members{{"formatVersion", Number(JsonShapeVersion)},
-                                     {"tool", JsonValue::Members{{"name", Text(run.Tool)}, {"version", Text(run.Version)}}},
-                                     {"sections", std::move(sections)},
-                                     {"verdict", report.Verdict.empty() ? JsonValue{nullptr} : Text(report.Verdict)},
-                                     {"exitStatus", Number(run.ExitStatus)}},
-                  out);
+    WriteDocument(
+        JsonValue::Members{{"formatVersion", Number(JsonShapeVersion)},
+                           {"tool", JsonValue::Members{{"name", Text(run.Tool)}, {"version", Text(run.Version)}}},
+                           {"sections", std::move(sections)},
+                           {"verdict", report.Verdict.empty() ? Null() : Text(report.Verdict)},
+                           {"exitStatus", Number(run.ExitStatus)}},
+        out);
 }
 
 void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& out)
@@ -369,8 +377,8 @@ void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& 
     for (const ReportSection& section : report.Sections)
         for (const Finding* finding : InReportOrder(section.Findings))
             results.push_back(Result(*finding, run.Separator));
-    const JsonValue driver = JsonValue::Members{
-        {"name", Text(run.Tool)}, {"version", Text(run.Version)}, {"rules", std::move(rules)}};
+    const JsonValue driver =
+        JsonValue::Members{{"name", Text(run.Tool)}, {"version", Text(run.Version)}, {"rules", std::move(rules)}};
     const JsonValue invocation =
         JsonValue::Members{{"executionSuccessful", Truth(run.CarriedOut)}, {"exitCode", Number(run.ExitStatus)}};
     const JsonValue base = JsonValue::Members{
@@ -381,7 +389,7 @@ void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& 
                                                   {"columnKind", Text("utf16CodeUnits")},
                                                   {"results", std::move(results)}};
     WriteDocument(JsonValue::Members{{"$schema", Text(SarifSchema)},
-                                     {"version", Text("2.1.0")},
+                                     {"version", Text(SarifVersion)},
                                      {"runs", JsonValue::Items{sarifRun}}},
                   out);
 }

@@ -12,6 +12,7 @@
 #include "module_file.h"
 #include "names.h"
 #include "profile.h"
+#include "report_formats.h"
 #include "settings_file.h"
 #include "settings_path.h"
 #include "vehicle_folder.h"
@@ -232,11 +233,19 @@ int SayCannotCheck(const std::string& path, const PathCheck& checked)
     return ExitCannotRun;
 }
 
-CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator)
+CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
+                          ReportFormat format)
 {
     const PathCheck checked = CheckPath(path, simulator);
     if (!checked.Check)
         return {SayCannotCheck(path, checked), {}};
-    WriteReport(*checked.Check, unit, std::cout);
-    return {StatusOf(*checked.Check), checked.Check->Findings()};
+    const int status = StatusOf(*checked.Check);
+    const Report report = ReportOf(*checked.Check, unit);
+    const ReportRun run{"veltrand-drive", VELTRAND_VERSION, status, status != ExitCannotRun, PathSeparator};
+    switch (format) {
+    case ReportFormat::Text: WriteReport(report, std::cout); break;
+    case ReportFormat::Json: WriteJsonReport(report, run, std::cout); break;
+    case ReportFormat::Sarif: WriteSarifReport(report, run, std::cout); break;
+    }
+    return {status, checked.Check->Findings()};
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_time.h"
+#include "report_formats.h"
 #include "settings_check.h"
 #include "vehicle_folder.h"
 
@@ -56,6 +57,8 @@ int SayCannotCheck(const std::string& path, const PathCheck& checked);
 // files beside it that look like that one); for any other file, that
 // settings file alone. Then the five values it would end up with and where
 // each comes from, every likely mistake as PATH:LINE: warning: TEXT, and a
-// verdict in words. Creates, changes and locks no file.
+// verdict in words; or, in format, the same report as JSON or SARIF
+// (report_formats.h). Creates, changes and locks no file.
 CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit,
-                          const std::optional<std::string>& simulator = std::nullopt);
+                          const std::optional<std::string>& simulator = std::nullopt,
+                          ReportFormat format = ReportFormat::Text);

@@ -249,6 +249,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv)
         }
     if (options.Choose && !options.Fix)
         parsed.Problem = "--choose goes with --fix";
+    // Its questions would stand in the middle of a report for programs.
+    else if (options.Choose && options.CheckFormat.value_or(ReportFormat::Text) != ReportFormat::Text)
+        parsed.Problem = "--choose asks its questions beside the text report, not with --format json or sarif";
     if (!parsed.Problem.empty())
         return parsed;
     if (options.What == Options::Command::Check) {

@@ -51,7 +51,7 @@ bool MakeChoices(std::string& checked, const std::optional<std::string>& simulat
             return true;
         const std::vector<Finding> findings = check.Check->Findings();
         const auto next = std::find_if(findings.begin(), findings.end(), [&](const Finding& finding) {
-            return !finding.Choices.empty() && !finding.Allowed && asked.count(FindingLine(finding)) == 0;
+            return !finding.Choices.empty() && !finding.Allowed && !asked.contains(FindingLine(finding));
         });
         if (next == findings.end())
             return true;

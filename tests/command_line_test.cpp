@@ -107,6 +107,21 @@ const CommandCase CommandCases[] = {
     {"FixAlone", {"--fix"}, 2, "--fix goes with a check"},
     {"ChooseWithoutFix", {"--check", "clean.ini", "--choose"}, 2, "--choose goes with --fix"},
     {"HelpWinsOverAFixWithARun", {"--fix", "MODULE", "run.scn", "--help"}, 0, "  --fix            with a check"},
+    {"FormatTextIsTheReport", {"--check", "clean.ini", "--format", "text"}, 0, "No problems found. The panel shows"},
+    {"FormatJsonOfAFileDropped", {"--format", "json", "clean.ini"}, 0, "\n  \"exitStatus\": 0\n}\n"},
+    {"FormatSarifOfAModule", {"--check", "MODULE", "--format", "sarif"}, 1, "\"exitCode\": 1"},
+    {"FormatOfAMissingFile", {"--check", "missing.ini", "--format", "json"}, 2, "cannot check missing.ini"},
+    {"FormatUnknown", {"--check", "clean.ini", "--format", "xml"}, 2, "--format takes text, json or sarif, not xml"},
+    {"FormatWithoutItsName", {"--check", "clean.ini", "--format"}, 2, "--format needs a FORMAT, text, json or sarif"},
+    {"FormatGivenTwice",
+     {"--format", "json", "--check", "clean.ini", "--format", "sarif"},
+     2,
+     "--format is given twice"},
+    {"FormatWithARun", {"--format", "json", "MODULE", "run.scn"}, 2, "--format goes with a check"},
+    {"ChooseWithAReportForPrograms",
+     {"--fix", "--choose", "clean.ini", "--format", "json"},
+     2,
+     "--choose asks its questions beside the text report"},
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.Name; }
@@ -227,6 +242,23 @@ TEST_P(FixOptionTest, GoesOnlyWithACheck)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fix, FixOptionTest, testing::ValuesIn(FixCases), NamedByCase{});
+
+// With --fix and a report for programs, the standard output holds the
+// report alone, of the check after the fix, and the fix says what it
+// changed on the error output.
+TEST(FixWithAReportForPrograms, SaysItsChangesOnTheErrorOutput)
+{
+    const TestFolder scratch(CurrentTestName());
+    const fs::path& folder = scratch.Path();
+    std::ofstream(folder / "Veltrand.ini") << "[DATA]\nBreakPanel=11\n";
+    EXPECT_EQ(RunDriver(folder, {"--fix", "Veltrand.ini", "--format", "json"}), 0);
+    const std::string report = ReadFile(folder / "stdout.txt");
+    EXPECT_TRUE(report.starts_with("{\n") && report.ends_with("\n}\n")) << report;
+    EXPECT_EQ(report.find(": fixed: "), std::string::npos) << report;
+    EXPECT_EQ(report.find("unknown-key"), std::string::npos) << "the report is of the check after the fix: " << report;
+    EXPECT_NE(ReadFile(folder / "stderr.txt").find("Veltrand.ini:2: fixed: "), std::string::npos);
+    EXPECT_EQ(ReadFile(folder / "Veltrand.ini"), "[DATA]\nBrakePanel=11\n");
+}
 
 TEST(Help, ListsEveryOptionInItsColumn)
 {

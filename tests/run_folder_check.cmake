@@ -32,6 +32,11 @@ set(compared "${actual}")
 if(CHECK_CASE)
     include(${CMAKE_CURRENT_LIST_DIR}/folder_as_check_case.cmake)
     folder_check_expected(${CASE} "${EMULATOR}" EXPECTED normalize)
+    # The case's text is the lone run's to write (run_check.cmake): held
+    # against it, the folder run fails where it differs, never writes it.
+    if(normalize)
+        set(ENV{VELTRAND_UPDATE_EXPECTED} "")
+    endif()
     if(normalize AND EXISTS ${EXPECTED})
         as_check_case("${actual}" ${CASE} compared)
         file(READ ${EXPECTED} expected)

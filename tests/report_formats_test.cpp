@@ -1,0 +1,217 @@
+// The machine-readable reports' own parts: any bytes make a valid JSON
+// string, a path becomes a URI a SARIF reader resolves to the same file, and
+// the JSON report keeps the shape README.md documents. That the reports say
+// what the text says, and that the SARIF log is valid, is held over the
+// check cases by run_check_formats.cmake.
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "report_formats.h"
+#include "test_support.h"
+
+namespace {
+
+struct JsonTextCase {
+    const char* Name;
+    std::string Text;
+    std::string Json;
+};
+
+// U+FFFD in UTF-8, for each byte that is not part of valid UTF-8.
+const std::string Bad = "\xEF\xBF\xBD";
+
+const JsonTextCase JsonTextCases[] = {
+    {"QuotesAndBackslashes", "say \"C:\\Trains\"", "\"say \\\"C:\\\\Trains\\\"\""},
+    {"ControlCharacters", std::string("\x01\t\n\r\x1f\0", 6), "\"\\u0001\\t\\n\\r\\u001f\\u0000\""},
+    {"DeleteIsNoControlCharacterToJson", "\x7f", "\"\x7f\""},
+    {"UtfEightKeptAsItIs", "Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x9A\x82",
+     "\"Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x9A\x82\""},
+    {"WindowsLatinByte", "caf\xE9 au lait", "\"caf" + Bad + " au lait\""},
+    {"StrayContinuationByte", "a\x80z", "\"a" + Bad + "z\""},
+    {"SequenceCutShortAtTheEnd", "a\xE2\x82", "\"a" + Bad + Bad + "\""},
+    {"SequenceCutShortByAnotherCharacter", "\xE2\x82z", "\"" + Bad + Bad + "z\""},
+    {"OverlongSlash", "\xC0\xAF", "\"" + Bad + Bad + "\""},
+    {"OverlongThreeBytes", "\xE0\x80\xAF", "\"" + Bad + Bad + Bad + "\""},
+    {"Surrogate", "\xED\xA0\x80", "\"" + Bad + Bad + Bad + "\""},
+    {"PastTheLastCharacter", "\xF4\x90\x80\x80", "\"" + Bad + Bad + Bad + Bad + "\""},
+    {"LastCharacter", "\xF4\x8F\xBF\xBF", "\"\xF4\x8F\xBF\xBF\""},
+};
+
+void PrintTo(const JsonTextCase& c, std::ostream* out) { *out << c.Name; }
+
+class JsonTextTest : public testing::TestWithParam<JsonTextCase> {};
+
+TEST_P(JsonTextTest, IsAValidJsonString) { EXPECT_EQ(JsonText(GetParam().Text), GetParam().Json); }
+
+INSTANTIATE_TEST_SUITE_P(Texts, JsonTextTest, testing::ValuesIn(JsonTextCases), NamedByCase{});
+
+struct PathUriCase {
+    const char* Name;
+    const char* Path;
+    char Separator;
+    const char* Uri;
+};
+
+const PathUriCase PathUriCases[] = {
+    {"PlainName", "Veltrand.ini", '/', "Veltrand.ini"},
+    {"FolderWithABlank", "Class 12/Veltrand.ini", '/', "Class%2012/Veltrand.ini"},
+    {"PercentSign", "100%.ini", '/', "100%25.ini"},
+    {"HashAndQuestionMark", "a#b?.ini", '/', "a%23b%3F.ini"},
+    {"NonAsciiName", "Z\xC3\xBCrich/Veltrand.ini", '/', "Z%C3%BCrich/Veltrand.ini"},
+    {"ColonInARelativeName", "a:b/Veltrand.ini", '/', "a%3Ab/Veltrand.ini"},
+    {"ParentFolder", "../Class12/Veltrand.ini", '/', "../Class12/Veltrand.ini"},
+    {"BackslashInALinuxName", "a\\b.ini", '/', "a%5Cb.ini"},
+    {"AbsoluteOnLinux", "/home/author/Class 12/Veltrand.ini", '/', "file:///home/author/Class%2012/Veltrand.ini"},
+    {"WindowsRelative", "Class12\\Veltrand.ini", '\\', "Class12/Veltrand.ini"},
+    {"WindowsDrive", "C:\\Trains\\Class 12\\Veltrand.ini", '\\', "file:///C:/Trains/Class%2012/Veltrand.ini"},
+    {"WindowsShare", "\\\\server\\trains\\Veltrand.ini", '\\', "file://server/trains/Veltrand.ini"},
+    {"WindowsDriveWithAForwardSlash", "D:/Veltrand.ini", '\\', "file:///D:/Veltrand.ini"},
+};
+
+void PrintTo(const PathUriCase& c, std::ostream* out) { *out << c.Name; }
+
+class PathUriTest : public testing::TestWithParam<PathUriCase> {};
+
+TEST_P(PathUriTest, NamesTheSameFile) { EXPECT_EQ(PathUri(GetParam().Path, GetParam().Separator), GetParam().Uri); }
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathUriTest, testing::ValuesIn(PathUriCases), NamedByCase{});
+
+Finding Found(FindingCode code, const std::string& path, size_t line, const std::string& text)
+{
+    Finding finding{};
+    finding.Code = code;
+    finding.Path = path;
+    finding.Line = line;
+    finding.Text = text;
+    return finding;
+}
+
+// One section with a finding of each sort the shape has: on a whole file,
+// with columns and a sure fix of edits, with a rename among its choices,
+// and allowed.
+Report ReportOfEverySort()
+{
+    ReportSection section;
+    section.Notes = {"Veltrand.ini: checked alone, over the defaults"};
+    section.Values = {{"NotchLag=1000", "Veltrand.ini:3", "a notch shows once"}, {"PowerPanel=-1", "default", ""}};
+    Finding edited = Found(FindingCode::GroupedDigits, "Veltrand.ini", 3, "reads as 1");
+    edited.At = profile::Columns{9, 14};
+    edited.Fix = FindingFix{"write 1000", {{3, {9, 14}, "1000"}}, ""};
+    edited.Choices = {{"write 1", {{3, {9, 14}, "1"}}, ""}};
+    Finding renamed = Found(FindingCode::LookAlike, "Veltrand.ini.txt", 0, "looks like it");
+    renamed.Choices = {{"rename it Veltrand.ini", {}, "Veltrand.ini"}};
+    Finding allowed = Found(FindingCode::LongNotchLag, "Veltrand.ini", 3, "keeps a notch");
+    allowed.Allowed = true;
+    section.Findings = {allowed, edited, renamed};
+    section.Verdict = "2 problems found.";
+    return {{section}, ""};
+}
+
+TEST(JsonReport, HasTheDocumentedShape)
+{
+    std::ostringstream json;
+    WriteJsonReport(ReportOfEverySort(), {"veltrand-drive", "1.2.3", 1, true, '/'}, json);
+    EXPECT_EQ(json.str(), R"({
+  "formatVersion": 1,
+  "tool": {
+    "name": "veltrand-drive",
+    "version": "1.2.3"
+  },
+  "sections": [
+    {
+      "notes": [
+        "Veltrand.ini: checked alone, over the defaults"
+      ],
+      "values": [
+        {
+          "setting": "NotchLag=1000",
+          "source": "Veltrand.ini:3",
+          "meaning": "a notch shows once"
+        },
+        {
+          "setting": "PowerPanel=-1",
+          "source": "default",
+          "meaning": ""
+        }
+      ],
+      "findings": [
+        {
+          "code": "grouped-digits",
+          "severity": "problem",
+          "allowed": false,
+          "path": "Veltrand.ini",
+          "line": 3,
+          "columns": {
+            "start": 9,
+            "end": 14
+          },
+          "message": "reads as 1",
+          "fixes": [
+            {
+              "title": "write 1000",
+              "sure": true,
+              "edits": [
+                {
+                  "line": 3,
+                  "columns": {
+                    "start": 9,
+                    "end": 14
+                  },
+                  "text": "1000"
+                }
+              ]
+            },
+            {
+              "title": "write 1",
+              "sure": false,
+              "edits": [
+                {
+                  "line": 3,
+                  "columns": {
+                    "start": 9,
+                    "end": 14
+                  },
+                  "text": "1"
+                }
+              ]
+            }
+          ]
+        },
+        {
+          "code": "look-alike",
+          "severity": "problem",
+          "allowed": false,
+          "path": "Veltrand.ini.txt",
+          "line": null,
+          "message": "looks like it",
+          "fixes": [
+            {
+              "title": "rename it Veltrand.ini",
+              "sure": false,
+              "renameTo": "Veltrand.ini"
+            }
+          ]
+        },
+        {
+          "code": "long-notch-lag",
+          "severity": "note",
+          "allowed": true,
+          "path": "Veltrand.ini",
+          "line": 3,
+          "message": "keeps a notch",
+          "fixes": []
+        }
+      ],
+      "verdict": "2 problems found."
+    }
+  ],
+  "verdict": null,
+  "exitStatus": 1
+}
+)");
+}
+
+}  // namespace
