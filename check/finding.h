@@ -99,6 +99,10 @@ inline constexpr FindingKind FindingKinds[] = {
 #undef VELTRAND_FINDING_KIND
 };
 
+// Where the guide for vehicle authors (README.html in the package) has each
+// kind's row in its table of warnings: this prefix, then the kind's code.
+constexpr std::string_view GuideAnchorPrefix = "finding-";
+
 // The stable code of a kind: "unknown-key".
 std::string_view CodeName(FindingCode code);
 

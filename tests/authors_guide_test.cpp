@@ -45,7 +45,9 @@ std::string WarningsTable()
 {
     std::string table = "| Code | Kind | The check says | What to do |\n|---|---|---|---|\n";
     for (const FindingKind& kind : FindingKinds)
-        table += "| `" + std::string(kind.Name) + "` | " + std::string(SeverityWord(kind.Level)) + " | " +
+        // Each row carries its code as an anchor, for the page's link to it.
+        table += "| <span id=\"" + std::string(GuideAnchorPrefix) + std::string(kind.Name) + "\">`" +
+                 std::string(kind.Name) + "`</span> | " + std::string(SeverityWord(kind.Level)) + " | " +
                  std::string(kind.Says) + " | " + std::string(kind.ToDo) + " |\n";
     return table;
 }
