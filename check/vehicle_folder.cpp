@@ -48,8 +48,10 @@ bool ExportsEveryEntryPoint(const PeImage& image)
 }
 
 // Whether a name looks like the settings file's but is another: one that
-// Notepad extended ("Class12.ini.txt", "Class12.ini.ini"), or that a browser
-// numbered when the name was taken ("Class12 (1).ini").
+// Notepad extended ("Class12.ini.txt", "Class12.ini.ini"), or a copy of it
+// named as browsers and Explorer name copies: "Class12 (1).ini" (Chromium),
+// "Class12(1).ini" (Firefox), "Class12 - Copy.ini" and "Class12 - Copy
+// (2).ini" (Explorer).
 bool IsLookAlike(std::string_view name, const std::string& settingsName)
 {
     if (profile::SameName(name, settingsName + std::string(TextExtension)) ||
@@ -60,10 +62,17 @@ bool IsLookAlike(std::string_view name, const std::string& settingsName)
     if (name.size() <= stem.size() + SettingsExtension.size() || !profile::NameEndsWith(name, SettingsExtension) ||
         !profile::SameName(name.substr(0, stem.size()), stem))
         return false;
-    const std::string_view number =
-        name.substr(stem.size(), name.size() - stem.size() - SettingsExtension.size());  // " (1)"
-    return number.size() > 3 && number.starts_with(" (") && number.ends_with(')') &&
-           number.substr(2, number.size() - 3).find_first_not_of("0123456789") == std::string_view::npos;
+    std::string_view added = name.substr(stem.size(), name.size() - stem.size() - SettingsExtension.size());
+    constexpr std::string_view ExplorersCopy = " - Copy";
+    if (added.size() >= ExplorersCopy.size() && profile::SameName(added.substr(0, ExplorersCopy.size()), ExplorersCopy))
+        added.remove_prefix(ExplorersCopy.size());
+    if (added.empty())
+        return true;
+    if (added.front() == ' ')
+        added.remove_prefix(1);
+    // "(1)", "(2)", ...
+    return added.size() > 2 && added.front() == '(' && added.back() == ')' &&
+           added.substr(1, added.size() - 2).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // The settings file's name a file stands for: its own, or, for a name that

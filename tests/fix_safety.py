@@ -223,6 +223,13 @@ def cases(dll):
              ["fixed: renamed Veltrand.ini", "fixed: write BrakePanel"],
              with_files(Veltrand__ini__txt=None, Veltrand__ini=(MENDED, 0o644, 1),
                         Veltrand__ini__bak=(MISSPELT, 0o644, 1))),
+        # Copies as Firefox and Explorer name them, where the settings file is missing.
+        Case("firefox-copy-alone", vehicle(dll, {"Veltrand.dll": b"", "Veltrand(1).ini": CLEAN}),
+             ["--check", "vehicle", "--fix"], 0, ["fixed: renamed Veltrand.ini"],
+             with_files(**{"Veltrand(1)__ini": None}, Veltrand__ini=(CLEAN, 0o644, 1))),
+        Case("explorer-copy-alone", vehicle(dll, {"Veltrand.dll": b"", "Veltrand - Copy.ini": CLEAN}),
+             ["--check", "vehicle", "--fix"], 0, ["fixed: renamed Veltrand.ini"],
+             with_files(**{"Veltrand - Copy__ini": None}, Veltrand__ini=(CLEAN, 0o644, 1))),
         Case("settings-file-in-capitals", vehicle(dll, {"Veltrand.dll": b"", "VELTRAND.INI": MISSPELT}),
              ["--check", "vehicle", "--fix"], 0, ["VELTRAND.INI:3: fixed: write BrakePanel"],
              with_files(VELTRAND__INI=(MENDED, 0o644, 1), VELTRAND__INI__bak=(MISSPELT, 0o644, 1))),
