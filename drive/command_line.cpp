@@ -70,15 +70,11 @@ std::string ChooseSimulator(Options& options, const std::string& folder)
     return {};
 }
 
-std::string ChooseFix(Options& options, const std::string&)
+// An option that turns a choice on: --fix, --choose.
+template <bool Options::*Choice>
+std::string TurnOn(Options& options, const std::string&)
 {
-    options.Fix = true;
-    return {};
-}
-
-std::string ChooseChoices(Options& options, const std::string&)
-{
-    options.Choose = true;
+    options.*Choice = true;
     return {};
 }
 
@@ -124,11 +120,11 @@ constexpr OptionRow Simulator{.Name = "--simulator",
 constexpr OptionRow Fix{.Name = "--fix",
                         .Help = "with a check: make every change the check is sure of, keeping a\n"
                                 "backup of each file it changes; then check again",
-                        .Apply = ChooseFix};
+                        .Apply = TurnOn<&Options::Fix>};
 constexpr OptionRow Choose{.Name = "--choose",
                            .Help = "with --fix: then ask, for each mistake that may mean one of\n"
                                    "several things, which one you mean (Enter alone leaves it)",
-                           .Apply = ChooseChoices};
+                           .Apply = TurnOn<&Options::Choose>};
 constexpr OptionRow Format{.Name = "--format",
                            .Value = "FORMAT",
                            .Needs = "a FORMAT, text, json or sarif",
