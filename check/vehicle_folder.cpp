@@ -483,6 +483,14 @@ FolderCheck CheckModuleInFolder(const FolderView& folder, size_t module, const F
     return result;
 }
 
+std::vector<std::string> DownloadCopyNames(std::string_view name)
+{
+    const size_t dot = std::min(name.rfind('.'), name.size());
+    const std::string stem(name.substr(0, dot));
+    const std::string extension(name.substr(dot));
+    return {stem + " (1)" + extension, stem + "(1)" + extension};
+}
+
 FolderCheck CheckSettingsFileAlone(const CheckedFile& file, const std::string& whyUnreadable)
 {
     FolderCheck result;

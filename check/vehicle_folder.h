@@ -177,6 +177,11 @@ struct FolderCheck {
     const CheckedPlugin* First() const { return Plugins.empty() ? nullptr : &Plugins.front(); }
 };
 
+// The names a browser gives a download of the file name where that name is
+// taken in the Downloads folder, as the check knows them for look-alikes:
+// "Class12 (1).ini" (Chromium), "Class12(1).ini" (Firefox).
+std::vector<std::string> DownloadCopyNames(std::string_view name);
+
 // Checks a vehicle folder: every DLL in it for what it is, and for each
 // Veltrand plug-in its settings files, "ATS.ini" from the simulator's folder
 // where that is given, the look-alikes beside it, the values and the

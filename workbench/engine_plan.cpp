@@ -13,7 +13,10 @@
 #include <emscripten/emscripten.h>
 
 #include "engine.h"
+#include "fixing.h"
+#include "names.h"
 #include "page_interface.h"
+#include "vehicle_folder.h"
 #include "write_plan.h"
 
 namespace {
@@ -216,6 +219,30 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_plan_outcome(int file, int failedStep,
         said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
     held.Outcome = "{\"said\":" + Json(said) + ",\"choose\":" + (choose ? "true" : "false") + "}";
     return held.Outcome.c_str();
+}
+
+// Where Save downloads the editor's file (name): where it goes and how to
+// move it into the vehicle folder (folder: its name, or empty where the page
+// does not know it), keeping the file it replaces there (replaces: whether
+// one is there; names: the folder's names, one a line, for a free backup
+// name), and the names a browser may give it.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_download_words(const char* name, const char* folder, int replaces,
+                                                         const char* names)
+{
+    static std::string words;
+    const std::vector<std::string> taken = Lines(names);
+    const std::string backup = BackupName(name, [&](std::string_view candidate) {
+        return std::any_of(taken.begin(), taken.end(),
+                           [&](const std::string& listed) { return profile::SameName(listed, candidate); });
+    });
+    const std::string into = *folder != '\0' ? "the folder " + std::string(folder) : "the vehicle folder";
+    const std::vector<std::string> copies = DownloadCopyNames(name);
+    words = "Your browser saves " + std::string(name) + " in your Downloads folder. Move it into " + into + "." +
+            (replaces != 0 ? " First rename the " + std::string(name) + " already there to " + backup +
+                                 ", so that you keep it (the plug-in never reads that name)."
+                           : std::string()) +
+            " If the browser named the download " + copies[0] + " or " + copies[1] + ", rename it " + name + ".";
+    return words.c_str();
 }
 
 }  // extern "C"

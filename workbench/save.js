@@ -134,14 +134,15 @@ async function fixAll(renames) {
 }
 
 // Where Save downloads: where the file goes, and what it replaces.
-function sayWhereDownloadsGo() {
-    const name = editors.names.ini;
+async function sayWhereDownloadsGo() {
     const folder = vehicleFolder();
-    const into = folder !== null && folder.name !== '' ? 'the folder ' + folder.name : 'the vehicle folder';
-    const copy = name.replace(/(\.[^.]*)?$/, (extension) => ' (1)' + extension);
-    saveSaid.textContent = 'Your browser saves ' + name + ' in your Downloads folder. Move it into ' + into +
-        (folder === null || saving.base !== null ? ', replacing the ' + name + ' there' : '') + '. If the browser ' +
-        'named it ' + copy + ', rename it ' + name + '.';
+    const engine = await theChecker();
+    const names = folder !== null && folder.names ? folder.names.join('\n') : '';
+    const replaces = folder === null || saving.base !== null ? 1 : 0;
+    saveSaid.textContent = withText(engine, editors.names.ini, (name) =>
+        withText(engine, folder !== null ? folder.name : '', (into) =>
+            withText(engine, names, (listed) => engine.UTF8ToString(
+                engine._veltrand_download_words(name, into, replaces, listed)))));
 }
 
 saveInto.addEventListener('click', () => saveIntoFolder());

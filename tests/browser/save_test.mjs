@@ -351,8 +351,10 @@ async function firefoxCase(browser) {
         if (saved.name !== 'Class12.ini' || !saved.bytes.equals(class12))
             fail(`the download is ${saved.name}: ${saved.bytes.toString()}`);
         const text = await said(page);
-        if (text !== 'Your browser saves Class12.ini in your Downloads folder. Move it into the vehicle folder, ' +
-            'replacing the Class12.ini there. If the browser named it Class12 (1).ini, rename it Class12.ini.')
+        if (text !== 'Your browser saves Class12.ini in your Downloads folder. Move it into the vehicle folder. ' +
+            'First rename the Class12.ini already there to Class12.ini.bak, so that you keep it (the plug-in never ' +
+            'reads that name). If the browser named the download Class12 (1).ini or Class12(1).ini, rename it ' +
+            'Class12.ini.')
             fail('the download does not say where the file goes: ' + text);
         await shot(page, '#settings-area', 'save-download.png');
         await page.close();
