@@ -139,10 +139,8 @@ async function sayWhereDownloadsGo() {
     const engine = await theChecker();
     const names = folder !== null && folder.names ? folder.names.join('\n') : '';
     const replaces = folder === null || saving.base !== null ? 1 : 0;
-    saveSaid.textContent = withText(engine, editors.names.ini, (name) =>
-        withText(engine, folder !== null ? folder.name : '', (into) =>
-            withText(engine, names, (listed) => engine.UTF8ToString(
-                engine._veltrand_download_words(name, into, replaces, listed)))));
+    saveSaid.textContent = withEach(engine, [editors.names.ini, folder !== null ? folder.name : '', names],
+        (name, into, listed) => engine.UTF8ToString(engine._veltrand_download_words(name, into, replaces, listed)));
 }
 
 saveInto.addEventListener('click', () => saveIntoFolder());
