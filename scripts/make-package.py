@@ -59,8 +59,9 @@ def guide_page(version):
 body {{ font-family: system-ui, "Segoe UI", sans-serif; max-width: 52em; margin: 2em auto; padding: 0 1em;
        line-height: 1.5; color: #222; }}
 code, pre {{ font-family: Consolas, "DejaVu Sans Mono", monospace; background: #f4f4f4; }}
-pre {{ padding: 0.6em; overflow-x: auto; }}
-table {{ border-collapse: collapse; }}
+pre {{ padding: 0.6em; white-space: pre-wrap; overflow-wrap: anywhere; }}
+table {{ border-collapse: collapse; display: block; overflow-x: auto; }}
+td code {{ overflow-wrap: anywhere; }}
 th, td {{ border: 1px solid #ccc; padding: 0.3em 0.6em; text-align: left; vertical-align: top; }}
 h1, h2, h3 {{ line-height: 1.2; }}
 img {{ max-width: 100%; border: 1px solid #ddd; }}
