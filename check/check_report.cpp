@@ -1,8 +1,10 @@
 #include "check_report.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "check_words.h"
+#include "exit_status.h"
 #include "panel_outputs.h"
 #include "settings_file.h"
 #include "verdict.h"
@@ -257,4 +259,21 @@ void WriteReport(const Report& report, std::ostream& out)
 void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out)
 {
     WriteReport(ReportOf(check, unit), out);
+}
+
+int StatusOf(const FolderCheck& check)
+{
+    switch (check.Result) {
+    case FolderCheck::Outcome::NoProblems: return ExitDone;
+    case FolderCheck::Outcome::Problems: return ExitProblems;
+    case FolderCheck::Outcome::NothingToCheck:
+    case FolderCheck::Outcome::Incomplete: break;
+    }
+    return ExitCannotRun;
+}
+
+int SayCannotCheck(std::string_view path, std::string_view problem)
+{
+    std::cerr << "veltrand-drive: cannot check " << path << ": " << problem << "\n";
+    return ExitCannotRun;
 }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host_time.h"
@@ -9,7 +10,8 @@
 #include "vehicle_folder.h"
 
 // A check's report: what a check found, in the author's words. The program
-// prints it as text (WriteReport); the page draws the same parts.
+// prints it as text (WriteReport); the page draws the same parts. And what
+// the check answers: its exit status, or why a path cannot be checked.
 
 // One value the plug-in will run with: "NotchLag=1000", where it comes from
 // ("Class12.ini:6", or "default"), and what it means (may be empty).
@@ -57,3 +59,11 @@ std::string PlaceOf(const Finding& finding);
 // One finding, as editors jump to it: "PATH:LINE: warning: TEXT" (no LINE
 // for the file as a whole).
 std::string FindingLine(const Finding& finding);
+
+// The exit status of a check (exit_status.h): nothing to fix, something to
+// fix, or nothing to check (no plug-in, or bytes that could not be read).
+int StatusOf(const FolderCheck& check);
+
+// Says on standard error why path cannot be checked at all, as the program
+// and the page say it; answers the exit status of that.
+int SayCannotCheck(std::string_view path, std::string_view problem);

@@ -18,11 +18,21 @@ Severity SeverityOf(FindingCode code) { return KindOf(code).Level; }
 
 std::string_view SeverityWord(Severity level) { return level == Severity::Note ? "note" : "warning"; }
 
+std::vector<ListedFix> FixesOf(const Finding& finding)
+{
+    std::vector<ListedFix> fixes;
+    if (finding.Fix)
+        fixes.push_back({&*finding.Fix, true});
+    for (const FindingFix& choice : finding.Choices)
+        fixes.push_back({&choice, false});
+    return fixes;
+}
+
 std::vector<profile::Edit> EditsFor(const std::vector<Finding>& findings, std::string_view path)
 {
     std::vector<profile::Edit> edits;
     for (const Finding& finding : findings)
-        if (finding.Fix && finding.Path == path)
+        if (finding.Fix && finding.Path == path && !finding.Allowed)
             edits.insert(edits.end(), finding.Fix->Edits.begin(), finding.Fix->Edits.end());
     return edits;
 }

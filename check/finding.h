@@ -140,5 +140,14 @@ struct Finding {
     bool IsNote() const { return !Allowed && Level() == Severity::Note; }
 };
 
-// The edits of every fix among the findings for the file at path.
+// A finding's fixes in the order every report lists them: the sure fix
+// first, then the choices. The page names a fix by its place here.
+struct ListedFix {
+    const FindingFix* Fix;
+    bool Sure;
+};
+std::vector<ListedFix> FixesOf(const Finding& finding);
+
+// The edits of every sure fix among the findings for the file at path, but
+// for those of findings the author allowed.
 std::vector<profile::Edit> EditsFor(const std::vector<Finding>& findings, std::string_view path);

@@ -41,7 +41,8 @@ FixedText FixSettingsText(const std::string& path, const std::string& bytes)
         std::vector<const Finding*> taken;
         std::vector<profile::Edit> edits;
         for (const Finding& finding : check.Findings) {
-            if (!finding.Fix || finding.Fix->Edits.empty() || finding.Path != path)
+            // What the author allowed is left as it is.
+            if (!finding.Fix || finding.Fix->Edits.empty() || finding.Path != path || finding.Allowed)
                 continue;
             const std::vector<profile::Edit>& mine = finding.Fix->Edits;
             if (std::any_of(taken.begin(), taken.end(),

@@ -144,17 +144,6 @@ JsonValue FixJson(const FindingFix& fix, bool sure)
     return members;
 }
 
-// Every fix of a finding: the sure one first, then the choices.
-std::vector<std::pair<const FindingFix*, bool>> FixesOf(const Finding& finding)
-{
-    std::vector<std::pair<const FindingFix*, bool>> fixes;
-    if (finding.Fix)
-        fixes.emplace_back(&*finding.Fix, true);
-    for (const FindingFix& choice : finding.Choices)
-        fixes.emplace_back(&choice, false);
-    return fixes;
-}
-
 JsonValue FindingJson(const Finding& finding)
 {
     JsonValue::Members members{{"code", Text(CodeName(finding.Code))},

@@ -343,11 +343,14 @@ private:
 // Where a check of one plug-in leaves the outcome.
 void Add(FolderCheck& result, PluginReader& reader)
 {
+    // The check reads the files beside the settings file too (stray
+    // copies), so whether all was at hand is known only after it.
+    CheckedPlugin checked = reader.Checked();
     if (reader.Incomplete()) {
         result.Result = FolderCheck::Outcome::Incomplete;
         return;
     }
-    result.Plugins.push_back(reader.Checked());
+    result.Plugins.push_back(std::move(checked));
     const bool problems = HasProblems(result.Plugins.back().Settings);
     if (result.Result != FolderCheck::Outcome::Problems)
         result.Result = problems ? FolderCheck::Outcome::Problems : FolderCheck::Outcome::NoProblems;
@@ -545,18 +548,5 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
         result.Plugins.back().Image = dll.Image;
     }
     KeepOnlySureRenames(result);
-    return result;
-}
-
-FolderCheck CheckInRounds(const std::function<FolderCheck(const std::array<HeldBytes, FolderRoleCount>&)>& check,
-                          const std::function<void(const Wanted&, std::array<HeldBytes, FolderRoleCount>&)>& fetch,
-                          int mostRounds)
-{
-    std::array<HeldBytes, FolderRoleCount> held;
-    FolderCheck result = check(held);
-    for (int round = 1; round < mostRounds && result.Result == FolderCheck::Outcome::Incomplete; ++round) {
-        fetch(result.Needed, held);
-        result = check(held);
-    }
     return result;
 }

@@ -197,10 +197,3 @@ FolderCheck CheckModuleInFolder(const FolderView& folder, size_t module, const F
 // Checks a settings file alone, over the defaults: its bytes, or why they
 // cannot be read.
 FolderCheck CheckSettingsFileAlone(const CheckedFile& file, const std::string& whyUnreadable);
-
-// Runs a check round by round, as the page does, reading what each round
-// needs through fetch (which gives the held bytes what is wanted), at most
-// mostRounds times; answers the last round's check.
-FolderCheck CheckInRounds(const std::function<FolderCheck(const std::array<HeldBytes, FolderRoleCount>&)>& check,
-                          const std::function<void(const Wanted&, std::array<HeldBytes, FolderRoleCount>&)>& fetch,
-                          int mostRounds);

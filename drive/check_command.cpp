@@ -197,17 +197,6 @@ PathCheck CheckLoneFile(const std::string& path)
 
 }  // namespace
 
-int StatusOf(const FolderCheck& check)
-{
-    switch (check.Result) {
-    case FolderCheck::Outcome::NoProblems: return ExitDone;
-    case FolderCheck::Outcome::Problems: return ExitProblems;
-    case FolderCheck::Outcome::NothingToCheck:
-    case FolderCheck::Outcome::Incomplete: break;
-    }
-    return ExitCannotRun;
-}
-
 PathCheck CheckPath(const std::string& path, const std::optional<std::string>& simulator)
 {
     const FileKind kind = KindOf(PathFromUtf8(path));
@@ -227,18 +216,12 @@ PathCheck CheckPath(const std::string& path, const std::optional<std::string>& s
     return CheckLoneFile(path);
 }
 
-int SayCannotCheck(const std::string& path, const PathCheck& checked)
-{
-    std::cerr << "veltrand-drive: cannot check " << path << ": " << checked.Problem << "\n";
-    return ExitCannotRun;
-}
-
 CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
                           ReportFormat format)
 {
     const PathCheck checked = CheckPath(path, simulator);
     if (!checked.Check)
-        return {SayCannotCheck(path, checked), {}};
+        return {SayCannotCheck(path, checked.Problem), {}};
     const int status = StatusOf(*checked.Check);
     const Report report = ReportOf(*checked.Check, unit);
     const ReportRun run{"veltrand-drive", VELTRAND_VERSION, status, status != ExitCannotRun, PathSeparator};

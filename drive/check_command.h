@@ -25,10 +25,6 @@ struct CheckRun {
 FolderView DiskFolder(const std::filesystem::path& folder, std::string shown,
                       const std::vector<std::string>& only = {});
 
-// The exit status of a folder's check: nothing to fix, something to fix, or
-// nothing to check (no plug-in, or bytes that could not be read).
-int StatusOf(const FolderCheck& check);
-
 // The check of PATH, as RunSettingsCheck below tells it apart, or why it
 // cannot be checked.
 struct PathCheck {
@@ -43,10 +39,6 @@ struct PathCheck {
 inline PathCheck CannotCheck(std::string problem) { return {std::nullopt, std::move(problem), {}, std::nullopt}; }
 
 PathCheck CheckPath(const std::string& path, const std::optional<std::string>& simulator);
-
-// Says why PATH cannot be checked, as the program does; answers its exit
-// status.
-int SayCannotCheck(const std::string& path, const PathCheck& checked);
 
 // veltrand-drive --check PATH, for vehicle authors: without loading anything,
 // says how the plug-in will read its settings. PATH is told apart by what it

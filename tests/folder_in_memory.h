@@ -10,9 +10,8 @@
 #include "vehicle_folder.h"
 
 // Folders made in memory for the folder check's tests, read in one go with
-// every byte at hand, or round by round as the workbench page reads them:
-// through the check's own round reader, each round giving it only the sizes
-// and bytes it asked for.
+// every byte at hand, or round by round as the workbench page reads them,
+// each round giving the check only the sizes and bytes it asked for.
 
 // A file, or a subfolder, of a folder made in memory.
 struct MadeEntry {
@@ -86,8 +85,9 @@ struct CheckedInRounds {
     std::vector<Wanted> Asked;
 };
 
-// The check of the folders round by round through CheckInRounds, at most
-// mostRounds rounds.
+// The check of the folders round by round, as the page's folder.js makes
+// it: each round checks with what is held, then gives the held bytes what
+// that check wanted; at most mostRounds rounds.
 inline CheckedInRounds CheckRoundByRound(const MadeFolder& vehicle, const MadeFolder* simulator, int mostRounds)
 {
     constexpr auto Vehicle = static_cast<size_t>(FolderRole::Vehicle);
@@ -104,11 +104,14 @@ inline CheckedInRounds CheckRoundByRound(const MadeFolder& vehicle, const MadeFo
         rounds.Asked.push_back(result.Needed);
         return result;
     };
-    const auto fetch = [&](const Wanted& wanted, std::array<HeldBytes, FolderRoleCount>& held) {
+    std::array<HeldBytes, FolderRoleCount> held;
+    rounds.Check = check(held);
+    for (int round = 1; round < mostRounds && rounds.Check.Result == FolderCheck::Outcome::Incomplete; ++round) {
+        const Wanted& wanted = rounds.Check.Needed;
         vehicle.Give(wanted.Sizes[Vehicle], wanted.Ranges[Vehicle], held[Vehicle]);
         if (simulator != nullptr)
             simulator->Give(wanted.Sizes[Simulator], wanted.Ranges[Simulator], held[Simulator]);
-    };
-    rounds.Check = CheckInRounds(check, fetch, mostRounds);
+        rounds.Check = check(held);
+    }
     return rounds;
 }

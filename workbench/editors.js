@@ -1,9 +1,10 @@
-// The editors of the settings files and the check: the editor with its
-// line numbers and the columns the check is about marked, files opened or
-// dropped, fixes made, saved; and the check as the author types.
+// The editors of the settings files and the check: files opened or
+// dropped, saved; and the check as the author types, drawn in the report
+// (report.js) and marked in the editor (editor_marks.js), its fixes made
+// there (editor_fixes.js).
 /* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut, encoder,
-   keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, PageInterface,
-   sayWhereDownloadsGo, showVerdict */
+   keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, drawMarks,
+   PageInterface, sayWhereDownloadsGo, showVerdict, fixing */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for (the
@@ -12,7 +13,7 @@
 // editor), and whether the author has edited it since it was opened.
 const editors = {
     defaultName: PageInterface.paths.settingsName,
-    names: { ini: PageInterface.paths.settingsName, ats: 'ATS.ini', scenario: '' },
+    names: { ini: PageInterface.paths.settingsName, ats: PageInterface.paths.atsName, scenario: '' },
     known: { ini: '', ats: '', scenario: '' },
     edited: { ini: false, ats: false },
 };
@@ -44,58 +45,6 @@ function textOf(engine, bytes) {
     return withBytes(engine, bytes, (pointer) => engine.UTF8ToString(engine._veltrand_text_of(pointer, bytes.length)));
 }
 
-// Line numbers beside the settings, the lines the check warns of marked; and
-// behind the text, the columns each problem is about.
-const gutter = byId('settings-lines');
-const marks = byId('settings-marks');
-let marked = new Set();  // the lines the gutter marks now
-function drawMarks(problems) {
-    const text = fields.ini.value;
-    const warned = new Set(problems.map((problem) => problem.line));
-    let count = 1;
-    for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1))
-        ++count;
-    while (gutter.childElementCount > count)
-        gutter.lastChild.remove();
-    while (gutter.childElementCount < count) {
-        const number = document.createElement('span');
-        number.textContent = String(gutter.childElementCount + 1);
-        gutter.appendChild(number);
-    }
-    for (const line of [...marked, ...warned]) {
-        const number = gutter.children[line - 1];
-        if (number === undefined)
-            continue;
-        number.className = warned.has(line) ? 'warned' : '';
-        number.title = warned.has(line) ? 'the check warns of this line' : '';
-    }
-    marked = warned;
-    // The text behind the editor runs only as far as the last mark: nothing
-    // below it needs to line up, and a long file costs nothing to mark.
-    marks.replaceChildren();
-    let done = 0;
-    for (const { from, to } of [...problems].sort((a, b) => a.from - b.from)) {
-        if (from < done)
-            continue;
-        marks.append(text.slice(done, from));
-        const mark = document.createElement('mark');
-        mark.textContent = to > from ? text.slice(from, to) : ' ';
-        marks.append(mark);
-        done = Math.max(from, to);
-    }
-    const lineEnd = text.indexOf('\n', done);
-    marks.append(text.slice(done, lineEnd < 0 ? text.length : lineEnd));
-    requestAnimationFrame(followScroll);
-}
-function followScroll() {
-    gutter.style.height = fields.ini.offsetHeight + 'px';
-    gutter.scrollTop = fields.ini.scrollTop;
-    marks.scrollTop = fields.ini.scrollTop;
-    marks.scrollLeft = fields.ini.scrollLeft;
-}
-fields.ini.addEventListener('scroll', followScroll);
-new ResizeObserver(followScroll).observe(fields.ini);  // the author may drag the editor larger
-
 // The editor's file as the engine reads it.
 function editorBytes(field) {
     return settingsBytes(field);
@@ -118,10 +67,10 @@ async function checkNow() {
                 (ini, ats) => engine._veltrand_check(unitCode(), ini, ats));
         }
         const bytes = editorBytes('ini');
-        const report = JSON.parse(withBytes(engine, bytes,
+        const checked = JSON.parse(withBytes(engine, bytes,
             (pointer) => engine.UTF8ToString(engine._veltrand_check_report(pointer, bytes.length))));
-        drawReport(report, checker.said.join('\n') + '\n');
-        drawMarks(report.sections.flatMap((section) => section.problems.filter((problem) => 'from' in problem)));
+        drawReport(checked, checker.said.join('\n') + '\n');
+        drawMarks(checked);
     } catch (failure) {
         byId('check-verdict').textContent = 'The check failed: ' + String(failure);
     }
@@ -217,53 +166,6 @@ function forgetBytes(field) {
     if (line !== null)
         line.textContent = editors.known[field] !== '' ? 'Open: ' + editors.known[field] + ', edited here.' :
             'No file opened: the editor holds what you type.';
-}
-
-// A fix of the last check made in the editor: one problem's (by its index
-// in the report), or every sure one (PageInterface.fixAll). It is an edit
-// like any other, which the editor can undo, and the check follows.
-let fixing = false;
-async function fix(index) {
-    const engine = await theChecker();
-    const bytes = editorBytes('ini');
-    const fixed = withBytes(engine, bytes, (pointer) => {
-        const at = engine._veltrand_fix(index, pointer, bytes.length);
-        return engine.HEAPU8.slice(at, at + engine._veltrand_fixed_size());
-    });
-    opened.ini = fixed;  // the fixed file, byte for byte, until the next edit
-    fixing = true;
-    try {
-        replaceAsTyped(fields.ini, textOf(engine, fixed));
-    } finally {
-        fixing = false;
-    }
-}
-
-// Puts a new text in an editor as an edit of the author's: only what
-// changes is replaced, as if typed, so that the editor's undo (Ctrl+Z)
-// takes it back, and a long file stays quick.
-function replaceAsTyped(editor, text) {
-    const old = editor.value;
-    let first = 0;
-    while (first < old.length && first < text.length && old[first] === text[first])
-        ++first;
-    let last = 0;
-    while (last < old.length - first && last < text.length - first &&
-           old[old.length - 1 - last] === text[text.length - 1 - last])
-        ++last;
-    editor.focus({ preventScroll: true });
-    editor.setSelectionRange(first, old.length - last);
-    if (!document.execCommand('insertText', false, text.slice(first, text.length - last))) {
-        editor.value = text;
-        editor.dispatchEvent(new Event('input'));
-    }
-}
-
-// Selects what a problem is about in the editor.
-function select(problem) {
-    const editor = fields.ini;
-    editor.focus();
-    editor.setSelectionRange(problem.from, Math.max(problem.from, problem.to));
 }
 
 function edited(event) {

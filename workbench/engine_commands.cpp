@@ -11,6 +11,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "chart_model.h"
 #include "check_command.h"
 #include "check_report.h"
 #include "command_line.h"
@@ -18,8 +19,10 @@
 #include "engine.h"
 #include "fixing.h"
 #include "page_interface.h"
+#include "report_formats.h"
 #include "run_command.h"
 #include "settings_path.h"
+#include "svg_chart.h"
 
 // Tells the page how far a replay has come, when it asked to be told.
 EM_JS(void, veltrand_tell_progress, (double share), {
@@ -29,21 +32,22 @@ EM_JS(void, veltrand_tell_progress, (double share), {
 
 namespace {
 
-using page::ChartPath;
 using page::ModulePath;
 using page::ScenarioPath;
 
 // The last check, for the page to draw and fix.
 struct LastCheck {
     Report Said;
-    std::string Text;        // as the program prints it
     std::string EditorPath;  // the settings file the editor holds, as the check names it
     int Status = ExitDone;
-    std::vector<Finding> Problems;  // every section's, in order: the page's fixes name them by their place here
+    std::vector<Finding> Findings;  // every section's, in the report's order: the page names them by their place here
     std::string Fixed;              // the editor's file as the last fix left it
 };
 
 LastCheck last;
+
+// The chart of the last replay, to be drawn at any width.
+ChartModel replayed{IndicatorSettings{}};
 
 // A file's own name, without the folder the page shows before it.
 std::string_view NameInFolder(std::string_view path)
@@ -67,47 +71,27 @@ std::string Known(const char* name, const char* editor) { return *name != '\0' ?
 std::string SettingsName() { return std::string(NameInFolder(SettingsPathFor(ModulePath).value_or(""))); }
 const std::string AtsName(WorkingDirectorySettingsName);
 
-// A problem as the page draws it: its place, its words, its fix (a file's
-// new name, for a rename), the name of its file in its folder, and where
-// it stands in the editor's text where it is in the file the editor holds.
-std::string ProblemJson(const Finding& finding, size_t index, const EditorText* editor)
+// Where a finding stands, for the page: its place as the report's text
+// gives it ("Class12.ini:3"), the name of its file in its folder (what a
+// rename renames), whether it is in the file the editor holds, and there,
+// where it is about a line, the part of the editor's text it is about.
+std::string PlaceJson(const Finding& finding, const EditorText& editor)
 {
-    std::string json = "{\"index\":" + std::to_string(index) + ",\"code\":" + Json(CodeName(finding.Code)) +
-                       ",\"place\":" + Json(PlaceOf(finding)) + ",\"text\":" + Json(finding.Text) +
-                       ",\"fix\":" + Json(finding.Fix ? finding.Fix->Title : "") +
-                       ",\"rename\":" + Json(finding.Fix ? finding.Fix->RenameTo : "") +
-                       ",\"file\":" + Json(NameInFolder(finding.Path));
-    if (editor != nullptr && finding.Path == last.EditorPath && finding.Line != 0) {
+    const bool inEditor = finding.Path == last.EditorPath;
+    std::string json = "{\"shown\":" + Json(PlaceOf(finding)) + ",\"file\":" + Json(NameInFolder(finding.Path)) +
+                       ",\"inEditor\":" + (inEditor ? "true" : "false");
+    if (inEditor && finding.Line != 0) {
         const size_t from =
-            finding.At ? editor->Offset(finding.Line, finding.At->First) : editor->Offset(finding.Line, 0);
-        const size_t to = finding.At ? editor->Offset(finding.Line, finding.At->Last) : editor->LineEnd(finding.Line);
-        json += ",\"line\":" + std::to_string(finding.Line) + ",\"from\":" + std::to_string(from) +
-                ",\"to\":" + std::to_string(to);
+            finding.At ? editor.Offset(finding.Line, finding.At->First) : editor.Offset(finding.Line, 0);
+        const size_t to = finding.At ? editor.Offset(finding.Line, finding.At->Last) : editor.LineEnd(finding.Line);
+        json += ",\"from\":" + std::to_string(from) + ",\"to\":" + std::to_string(to);
     }
     return json + "}";
 }
 
 }  // namespace
 
-std::string Json(std::string_view text)
-{
-    std::string json = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (byte < 0x20) {
-            constexpr const char* Hex = "0123456789abcdef";
-            json += "\\u00";
-            json += Hex[byte >> 4];
-            json += Hex[byte & 0xF];
-        } else {
-            json += c;
-        }
-    }
-    return json + "\"";
-}
+std::string Json(std::string_view text) { return JsonText(text); }
 
 std::string JsonList(const std::vector<std::string>& items)
 {
@@ -162,13 +146,11 @@ FrameReport::Format FormatFrom(int format)
 
 int KeepCheck(const FolderCheck& check, TimeUnit unit, const std::string& editorPath)
 {
-    last = LastCheck{ReportOf(check, unit), {}, editorPath, StatusOf(check), {}, {}};
-    std::ostringstream text;
-    WriteReport(last.Said, text);
-    last.Text = text.str();
-    std::cout << last.Text;
+    last = LastCheck{ReportOf(check, unit), editorPath, StatusOf(check), {}, {}};
+    WriteReport(last.Said, std::cout);
     for (const ReportSection& section : last.Said.Sections)
-        last.Problems.insert(last.Problems.end(), section.Findings.begin(), section.Findings.end());
+        for (const Finding* finding : InReportOrder(section.Findings))
+            last.Findings.push_back(*finding);
     return last.Status;
 }
 
@@ -190,53 +172,48 @@ EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit, const char* settingsName, cons
             simulator.ShownAs[AtsName] = Known(atsName, AtsEditor);
         const std::optional<size_t> module = vehicle.Find(NameInFolder(ModulePath));
         if (!module)
-            return SayCannotCheck(ModulePath, CannotCheck("it is not in its folder's listing"));
+            return SayCannotCheck(ModulePath, "it is not in its folder's listing");
         return KeepCheck(CheckModuleInFolder(vehicle, *module, simulator), UnitFrom(unit),
                          vehicle.PathOf(SettingsName()));
     });
 }
 
-// The last check as the page draws it, as JSON: the exit status, the text
-// the program prints, each section's notes, values, problems and verdict,
-// and the one verdict for several copies of the plug-in (empty for one).
-// bytes: the file the editor holds, for where its problems stand.
+// The last check as the page draws it, as JSON: the report as
+// veltrand-drive --check --format json writes it (report_formats.h), and
+// "places", where each of its findings stands for the page, in the report's
+// order, section after section (PlaceJson). bytes: the file the editor
+// holds, for where its findings stand.
 EMSCRIPTEN_KEEPALIVE const char* veltrand_check_report(const char* bytes, int count)
 {
     static std::string json;
     const EditorText editor(std::string_view(bytes, static_cast<size_t>(count)));
-    std::vector<std::string> sections;
-    size_t index = 0;
-    for (const ReportSection& section : last.Said.Sections) {
-        std::vector<std::string> notes;
-        for (const std::string& note : section.Notes)
-            notes.push_back(Json(note));
-        std::vector<std::string> values;
-        for (const ValueRow& row : section.Values)
-            values.push_back(JsonList({Json(row.Setting), Json(row.Source), Json(row.Meaning)}));
-        std::vector<std::string> problems;
-        for (const Finding& finding : section.Findings)
-            problems.push_back(ProblemJson(finding, index++, &editor));
-        sections.push_back("{\"notes\":" + JsonList(notes) + ",\"values\":" + JsonList(values) +
-                           ",\"problems\":" + JsonList(problems) + ",\"verdict\":" + Json(section.Verdict) + "}");
-    }
-    json = "{\"status\":" + std::to_string(last.Status) + ",\"text\":" + Json(last.Text) +
-           ",\"sections\":" + JsonList(sections) + ",\"verdict\":" + Json(last.Said.Verdict) + "}";
+    std::ostringstream report;
+    WriteJsonReport(last.Said, {"veltrand workbench", VELTRAND_VERSION, last.Status, last.Status != ExitCannotRun, '/'},
+                    report);
+    std::vector<std::string> places;
+    for (const Finding& finding : last.Findings)
+        places.push_back(PlaceJson(finding, editor));
+    json = "{\"report\":" + report.str() + ",\"places\":" + JsonList(places) + "}";
     return json.c_str();
 }
 
-// The editor's file with a fix of the last check made: the problem's of that
-// index, or (page::FixAll) every sure fix of the file. Answers where the
-// bytes are; veltrand_fixed_size says how many.
-EMSCRIPTEN_KEEPALIVE const char* veltrand_fix(int index, const char* bytes, int count)
+// The editor's file with a fix of the last check made: of the finding of
+// that index in the report, the fix of that index among its fixes (FixesOf:
+// the sure fix first, then the choices); or, for a finding of page::FixAll,
+// every sure fix of the file. A fix that is no edit of the editor's file
+// changes nothing. Answers where the bytes are; veltrand_fixed_size says how
+// many.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_fix(int finding, int fix, const char* bytes, int count)
 {
     std::string& fixed = last.Fixed;
     fixed.assign(bytes, static_cast<size_t>(count));
-    if (index == page::FixAll) {
+    if (finding == page::FixAll) {
         fixed = FixSettingsText(last.EditorPath, fixed).Bytes;
-    } else if (index >= 0 && static_cast<size_t>(index) < last.Problems.size()) {
-        const Finding& finding = last.Problems[static_cast<size_t>(index)];
-        if (finding.Fix && finding.Path == last.EditorPath)
-            fixed = profile::Edited(fixed, finding.Fix->Edits);
+    } else if (finding >= 0 && static_cast<size_t>(finding) < last.Findings.size()) {
+        const Finding& chosen = last.Findings[static_cast<size_t>(finding)];
+        const std::vector<ListedFix> fixes = FixesOf(chosen);
+        if (fix >= 0 && static_cast<size_t>(fix) < fixes.size() && chosen.Path == last.EditorPath)
+            fixed = profile::Edited(fixed, fixes[static_cast<size_t>(fix)].Fix->Edits);
     }
     return fixed.c_str();
 }
@@ -251,11 +228,11 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_text_of(const char* bytes, int count)
     return text.c_str();
 }
 
-// veltrand-drive --svg on the module and the scenario, from the simulator's
+// veltrand-drive on the module and the scenario, from the simulator's
 // folder, each file named as the author knows it (as for veltrand_check;
 // scenarioName: the scenario file the author opened, or empty for text
-// typed into the scenario editor). format: a page::FormatCode; unit: a
-// page::UnitCode.
+// typed into the scenario editor), its chart kept for veltrand_replay_chart.
+// format: a page::FormatCode; unit: a page::UnitCode.
 EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit, const char* settingsName, const char* atsName,
                                          const char* scenarioName)
 {
@@ -265,7 +242,6 @@ EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit, const char* setti
         options.Unit = UnitFrom(unit);
         options.ModulePath = ModulePath;
         options.ScenarioPath = ScenarioPath;
-        options.SvgPath = ChartPath;
         // A settings file the module creates is its own, named as the module names it.
         const std::string settings = SettingsPathFor(ModulePath).value_or("");
         options.ShownAs[settings] =
@@ -273,8 +249,19 @@ EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit, const char* setti
         if (std::filesystem::exists(std::string(WorkingDirectorySettings)))
             options.ShownAs[std::string(WorkingDirectorySettings)] = Known(atsName, AtsEditor);
         options.ShownAs[ScenarioPath] = Known(scenarioName, ScenarioEditor);
-        return RunScenario(options, veltrand_tell_progress);
+        return RunScenario(options, veltrand_tell_progress, &replayed);
     });
+}
+
+// The chart of the last replay that succeeded, as veltrand-drive --svg draws
+// it, at a width in pixels (the page's: its column's). unit: a page::UnitCode.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_replay_chart(double width, int unit)
+{
+    static std::string svg;
+    std::ostringstream out;
+    WriteSvgChart(replayed, out, UnitFrom(unit), width);
+    svg = out.str();
+    return svg.c_str();
 }
 
 }  // extern "C"

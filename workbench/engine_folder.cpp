@@ -11,7 +11,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include "check_command.h"
 #include "engine.h"
 #include "page_interface.h"
 #include "pe_image.h"

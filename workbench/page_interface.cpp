@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exit_status.h"
+#include "finding.h"
 #include "page_interface.h"
 #include "panel_outputs.h"
 #include "settings_path.h"
@@ -66,8 +67,10 @@ void WriteInterface(std::ostream& out)
                    {"settings", Quoted(SettingsPathFor(page::ModulePath).value_or(""))},
                    {"settingsName", Quoted(SettingsPathFor(NameOf(page::ModulePath)).value_or(""))},
                    {"ats", Quoted(atsPath)},
+                   {"atsName", Quoted(WorkingDirectorySettingsName)},
                    {"scenario", Quoted(page::ScenarioPath)},
                    {"chart", Quoted(page::ChartPath)}})
+        << ",\n    guide: " << Object({{"file", Quoted(page::GuideFile)}, {"anchorPrefix", Quoted(GuideAnchorPrefix)}})
         << ",\n    units: "
         << Object({{"''", Code(page::UnitCode::Unnamed)},
                    {"ms", Code(page::UnitCode::Milliseconds)},
@@ -88,8 +91,8 @@ void WriteInterface(std::ostream& out)
                    {"count", Field(page::WantedField::Count)}})
         << ",\n    wantsSize: " << page::WantsSize << ",\n    sizeLeftOut: " << page::SizeLeftOut
         << ",\n    noEdit: " << page::NoEdit << ",\n    noEntry: " << page::NoEntry << ",\n    fixAll: " << page::FixAll
-        << ",\n    actions: " << Object(actions) << ",\n    noStep: " << page::NoStep
-        << ",\n    noFile: " << page::NoFile << ",\n    exit: "
+        << ",\n    longestSpan: " << page::LongestSpan << ",\n    actions: " << Object(actions)
+        << ",\n    noStep: " << page::NoStep << ",\n    noFile: " << page::NoFile << ",\n    exit: "
         << Object({{"done", std::to_string(ExitDone)},
                    {"problems", std::to_string(ExitProblems)},
                    {"cannotRun", std::to_string(ExitCannotRun)}})

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 
 // What the workbench page and its engine share: where the page lays out the
 // simulator's folders in the engine's file system, the codes it passes, and
@@ -18,6 +19,11 @@ constexpr const char* SimulatorFolder = "/simulator";
 constexpr const char* ModulePath = "/vehicle/Veltrand.dll";
 constexpr const char* ScenarioPath = "/simulator/scenario.scn";
 constexpr const char* ChartPath = "/simulator/chart.svg";
+
+// The guide for vehicle authors, beside the page in the package
+// (scripts/make-package.py): the page links each finding's code to its row
+// there (GuideAnchorPrefix, finding.h).
+constexpr const char* GuideFile = "README.html";
 
 // The simulator's time unit, as the page passes it: the unit's code.
 enum class UnitCode : int32_t { Unnamed = 0, Milliseconds = 1, Seconds = 2 };
@@ -96,8 +102,13 @@ constexpr int32_t NoStep = -1;
 // The count of bytes of a file that was not there.
 constexpr int32_t NoFile = -1;
 
-// The fix the page asks for: a problem's index in the last check's report,
-// or this, for every sure fix of the editor's file.
+// The fix the page asks for: a finding's index in the last check's report,
+// with the fix's index among its fixes (FixesOf, finding.h), or this as the
+// finding's, for every sure fix of the editor's file.
 constexpr int32_t FixAll = -1;
+
+// The longest span of the live chart the page may ask for: the engine takes
+// it as a 32-bit number.
+constexpr int32_t LongestSpan = std::numeric_limits<int32_t>::max();
 
 }  // namespace page

@@ -1,49 +1,9 @@
-// The check as a report: the verdict first, then each problem with its
-// place, its words and its fix, the values as a table, and which plug-in
-// and files were read; the program's text for those who want to copy it.
-// Every word comes from the engine; this only draws.
-/* global byId, fix, fixAll, select, queueRename, canWriteFolder, PageInterface */
+// The check as a report: the verdict first, then each problem and note
+// (findings.js), what the author allowed apart, the values as a table, and
+// which plug-in and files were read; the program's text for those who want
+// to copy it. Every word comes from the engine; this only draws.
+/* global byId, fixAll, element, eachFinding, findingItem, canMake, renameOf, PageInterface */
 'use strict';
-
-function element(tag, text, className) {
-    const made = document.createElement(tag);
-    if (text !== undefined)
-        made.textContent = text;
-    if (className)
-        made.className = className;
-    return made;
-}
-
-// A problem's fix the page can make: an edit of the editor's file, or a
-// rename, which Save into the folder makes where the page can write it.
-const fixable = (problem) => problem.fix !== '' && ('from' in problem || (problem.rename !== '' && canWriteFolder()));
-// The renames of the last report, for Fix all.
-let renames = [];
-
-// One problem: its place (a link to it where it is in the editor), its
-// words, and its fix where the check is sure of one.
-function problemItem(problem) {
-    const item = element('li');
-    if ('from' in problem) {
-        const place = element('a', problem.place, 'place');
-        place.href = '#settings';
-        place.addEventListener('click', (event) => {
-            event.preventDefault();
-            select(problem);
-        });
-        item.append(place);
-    } else {
-        item.append(element('span', problem.place, 'place'));
-    }
-    item.append(' ', element('span', problem.text));
-    if (fixable(problem)) {
-        const button = element('button', 'Fix: ' + problem.fix, 'fix');
-        button.type = 'button';
-        button.addEventListener('click', () => ('from' in problem ? fix(problem.index) : queueRename(problem)));
-        item.append(' ', button);
-    }
-    return item;
-}
 
 function valuesTable(values) {
     const table = element('table', undefined, 'values');
@@ -57,7 +17,7 @@ function valuesTable(values) {
     table.append(element('thead'));
     table.tHead.append(head);
     const body = element('tbody');
-    for (const [setting, source, meaning] of values) {
+    for (const { setting, source, meaning } of values) {
         const row = element('tr');
         const from = element('td', undefined, 'source');
         // A long path may break after a folder's name, never inside one.
@@ -73,34 +33,30 @@ function valuesTable(values) {
     return table;
 }
 
-// Draws the check. text: the program's output, byte for byte.
-function drawReport(report, text) {
+// The sure renames of the last check, for Fix all.
+let renames = [];
+
+// Draws the check: checked, the engine's report and where each finding
+// stands (veltrand_check_report); text, the program's output, byte for byte.
+function drawReport(checked, text) {
+    const { report } = checked;
     const output = byId('check-output');
     output.textContent = text;
     output.dataset.checks = String(Number(output.dataset.checks || 0) + 1);  // for those who wait for a check
-    output.dataset.status = String(report.status);
+    output.dataset.status = String(report.exitStatus);
     const verdicts = byId('check-verdict');
     const problems = byId('check-problems');
+    const allowed = byId('check-allowed-list');
     const details = byId('check-details');
-    verdicts.replaceChildren();
-    problems.replaceChildren();
-    details.replaceChildren();
-    let fixes = 0;
-    renames = [];
-    const verdictClass = report.status === PageInterface.exit.done ? 'verdict good' : 'verdict bad';
+    for (const list of [verdicts, problems, allowed, details])
+        list.replaceChildren();
+    const verdictClass = report.exitStatus === PageInterface.exit.done ? 'verdict good' : 'verdict bad';
     // One verdict for the whole folder, where it holds several copies of the
     // plug-in; each copy's own under it.
-    if (report.verdict !== '')
+    if (report.verdict !== null)
         verdicts.append(element('p', report.verdict, verdictClass));
     for (const section of report.sections) {
-        verdicts.append(element('p', section.verdict, report.verdict !== '' ? 'note' : verdictClass));
-        for (const problem of section.problems) {
-            problems.append(problemItem(problem));
-            if (fixable(problem))
-                ++fixes;
-            if (fixable(problem) && !('from' in problem))
-                renames.push(problem);
-        }
+        verdicts.append(element('p', section.verdict, report.verdict !== null ? 'note' : verdictClass));
         if (section.notes.length > 0) {
             const notes = element('ul', undefined, 'notes');
             for (const note of section.notes)
@@ -110,8 +66,20 @@ function drawReport(report, text) {
         if (section.values.length > 0)
             details.append(valuesTable(section.values));
     }
+    // Fix all makes the sure fixes: the editor's, and the renames Save makes.
+    let sureFixes = 0;
+    renames = [];
+    eachFinding(checked, (finding, index, place) => {
+        (finding.allowed ? allowed : problems).append(findingItem(finding, index, place));
+        for (const option of finding.fixes.filter((each) => each.sure && canMake(each, place))) {
+            ++sureFixes;
+            if ('renameTo' in option)
+                renames.push(renameOf(option, place));
+        }
+    });
     problems.hidden = problems.childElementCount === 0;
-    byId('fix-all').hidden = fixes === 0;
+    byId('check-allowed').hidden = allowed.childElementCount === 0;
+    byId('fix-all').hidden = sureFixes === 0;
 }
 
 byId('fix-all').addEventListener('click', () => fixAll(renames));

@@ -1,7 +1,8 @@
 // The vehicle folder in the workbench page, in a real browser: every case of
 // the folder check's table, laid out by the build's own script and opened
 // as an author opens it, must show the program's check line for line (the
-// program's name aside); the editor then holds the plug-in's settings file
+// program's name aside), and each finding the program prints as an item of
+// the page's lists, whole; the editor then holds the plug-in's settings file
 // under its name, and the cab says when it runs other settings than the
 // editors' until they are loaded. Bad folders get a message and leave the
 // page working.
@@ -69,6 +70,22 @@ function asThePageSaysIt(expected) {
 }
 const pathsAside = (text) => (folders ? text : text.replace(/ +/g, ' '));
 
+// The findings as the program prints them, PATH:LINE: KIND: TEXT [CODE]:
+// those that count, and those the author allowed.
+function printedFindings(text) {
+    const lines = text.split('\n').filter((line) => / \[[a-z0-9-]+\]$/.test(line) && !line.startsWith('#'));
+    return [lines.filter((line) => !line.includes(': allowed: ')), lines.filter((line) => line.includes(': allowed: '))];
+}
+
+// The findings as the page lists them, each written as the program prints
+// it: its place, its kind in words, its words and its code.
+const listedFindings = (page) => Promise.all(['#check-problems li', '#check-allowed-list li'].map((items, allowed) =>
+    page.$$eval(items, (found, inAllowed) => found.map((item) => {
+        const part = (name) => item.querySelector('.' + name).textContent;
+        const kind = inAllowed ? 'allowed' : { problem: 'warning', note: 'note' }[item.dataset.severity];
+        return `${part('place')}: ${kind}: ${part('message')} ${part('code')}`;
+    }), allowed === 1)));
+
 await inBrowser(browserName, async (browser) => {
     // Every case of the table, one after the other in one page, as an author
     // opens one vehicle folder after another; a case with the simulator's
@@ -100,6 +117,10 @@ await inBrowser(browserName, async (browser) => {
         const expected = asThePageSaysIt(fs.readFileSync(path.join(testsFolder, 'folders', name + '.expected'), 'utf8'));
         if (pathsAside(shown) !== expected)
             fail(`the folder ${name}:\n${shown}\nexpected, as the program says it:\n${expected}`);
+        const listed = (await listedFindings(page)).map((items) => items.map(pathsAside));
+        if (JSON.stringify(listed) !== JSON.stringify(printedFindings(expected)))
+            fail(`the folder ${name}: the page lists\n${listed.flat().join('\n')}\nthe program prints\n` +
+                 printedFindings(expected).flat().join('\n'));
         // The verdict the page shows first is the program's last line, and
         // it agrees with the program's exit status.
         const lastLine = expected.trimEnd().split('\n').pop();

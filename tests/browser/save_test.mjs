@@ -182,7 +182,7 @@ const madeMeanwhile = [
     { place: 'made-before-save', made: { asTheNewFileTakesIt: false },
       conflict: 'Class12.ini changed in the folder since the page read it, so it was not replaced' },
     { place: 'made-while-saving', made: { asTheNewFileTakesIt: true },
-      said: 'Cannot fix Class12.ini: it cannot be made: a file of that name is there already; nothing was changed' },
+      said: 'Cannot save Class12.ini: it cannot be made: a file of that name is there already; nothing was changed' },
 ];
 
 // A case of those tables: the editor's text, the fault, Save; the files

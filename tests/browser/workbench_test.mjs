@@ -7,20 +7,27 @@
 // markup and script shows as text and runs nothing. Screenshots go beside
 // the page for a person to look at.
 //
+// Each finding shows the record the program's JSON gives: its kind in
+// words, its code linked to the guide, a button for each fix; a fix or a
+// choice lands in the editor as an edit Ctrl+Z takes back, and axe-core
+// finds nothing wrong with what it leaves.
+//
 // With the native driver and module named, a session recorded in the page's
 // cab, replayed by the native driver, gives the table the page shows.
 //
-//   node workbench_test.mjs chromium|firefox WORKBENCH.html TESTS_FOLDER SCREENSHOT_FOLDER [DRIVER MODULE]
+//   node workbench_test.mjs chromium|firefox WORKBENCH.html TESTS_FOLDER SCENARIO_SETTINGS SCREENSHOT_FOLDER
+//                           CHECK_DRIVER.js [DRIVER MODULE]
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
 import { checkOutput, openPage as openWorkbench, setText } from './workbench_page.mjs';
 
-const [browserName, pagePath, testsFolder, scenarioSettingsList, screenshots, nativeDriver, nativeModule] =
+const [browserName, pagePath, testsFolder, scenarioSettingsList, screenshots, checkDriver, nativeDriver, nativeModule] =
     process.argv.slice(2);
 // The settings file each scenario plays with, as the build lists it: a path, or 'none'.
 const scenarioSettings = new Map(fs.readFileSync(scenarioSettingsList, 'utf8').trim().split('\n')
@@ -61,6 +68,106 @@ async function runOutput(page, start = () => page.click('#replay')) {
 function findings(text, name) {
     return text.split('\n').filter((line) => line !== '' && !line.startsWith('#') && !line.startsWith('[exit'))
         .map((line) => line.split(name).join('FILE').replace(settingsPath, 'FILE').replace(/ +/g, ' '));
+}
+
+// The program's check of settings as JSON (veltrand-drive --check --format
+// json), made in a folder of its own.
+function programJson(settings) {
+    const folder = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || '/tmp'), 'veltrand-json-'));
+    try {
+        fs.writeFileSync(path.join(folder, 'Veltrand.ini'), settings);
+        const run = spawnSync(process.execPath, [path.resolve(checkDriver), '--check', 'Veltrand.ini', '--format', 'json'],
+                              { cwd: folder, encoding: 'utf8' });
+        return JSON.parse(run.stdout);
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+// Each finding as the page shows it: which list, its kind in words, its
+// code and where it links, and its buttons, sure fixes and choices told
+// apart; and as the program's JSON says the page must show it.
+const shownFindings = (page) => page.$$eval('#check-problems li, #check-allowed-list li', (items) => items.map((item) => ({
+    allowed: item.parentElement.id === 'check-allowed-list',
+    severity: [item.dataset.severity, item.querySelector('.severity').textContent],
+    code: [item.querySelector('a.code').textContent, item.querySelector('a.code').getAttribute('href')],
+    buttons: [...item.querySelectorAll('button')].map((button) => button.className + ': ' + button.textContent),
+})));
+const asTheJsonSays = (json) => json.sections.flatMap((section) => section.findings).map((finding) => ({
+    allowed: finding.allowed,
+    severity: [finding.severity, finding.severity],
+    code: ['[' + finding.code + ']', 'README.html#finding-' + finding.code],
+    buttons: finding.fixes.map((fix) => (fix.sure ? 'fix: Fix: ' : 'choice: ') + fix.title),
+}));
+
+// Fixes pressed in the page: settings typed, the button of that title
+// pressed (the first), the editor's text after it and Ctrl+Z, the verdict
+// before and after, and how many findings are allowed after it.
+const fixCases = [
+    { name: 'a sure fix', settings: '[DATA]\nPowerPanel=10\nNotchLag=1,000\n', press: 'Fix: write 1000',
+      fixed: '[DATA]\nPowerPanel=10\nNotchLag=1000\n', verdicts: ['1 problem found', 'No problems found.'], allowed: 0 },
+    { name: 'a choice of two meanings', settings: '[DATA]\nPowerPanel=10\nNotchLag=1.500\n', press: 'write 1',
+      fixed: '[DATA]\nPowerPanel=10\nNotchLag=1\n', verdicts: ['1 problem found', 'No problems found.'], allowed: 0 },
+    { name: 'a note allowed', settings: '[DATA]\nPowerPanel=11\nBrakePanel=11\nReverserPanel=11\n', press: 'allow it',
+      fixed: '[DATA]\nPowerPanel=11\n; veltrand: allow shared-element\nBrakePanel=11\nReverserPanel=11\n',
+      verdicts: ['No problems found; 3 notes to read.', 'No problems found; 2 notes to read.'], allowed: 1 },
+];
+
+// What axe-core, the accessibility checker, finds wrong in the page as it is.
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+async function axeViolations(page) {
+    await page.evaluate(axeSource);
+    return page.evaluate(async () => (await window.axe.run(document)).violations
+        .map((v) => `${v.id}: ${v.help}: ${v.nodes.map((node) => node.target.join(' ')).join('; ')}`));
+}
+
+const verdictNow = (page) => page.$eval('#check-verdict', (element) => element.textContent);
+const editorNow = (page) => page.$eval('#settings', (element) => element.value);
+
+// Waits until the check's verdict starts so; answers whether it did.
+async function verdictBecomes(page, words) {
+    try {
+        await page.waitForFunction((start) => document.getElementById('check-verdict').textContent.startsWith(start),
+                                   { timeout: 10000 }, words);
+        return true;
+    } catch {
+        return false;
+    }
+}
+
+async function fixCase(page, { name, settings, press, fixed, verdicts, allowed }) {
+    await setText(page, 'settings', settings);
+    if (!(await verdictBecomes(page, verdicts[0])))
+        fail(`${name}: the verdict is "${await verdictNow(page)}", not "${verdicts[0]}..."`);
+    const shown = await shownFindings(page);
+    const json = asTheJsonSays(programJson(settings));
+    if (JSON.stringify(shown) !== JSON.stringify(json))
+        fail(`${name}: the page shows\n${JSON.stringify(shown)}\nthe program's JSON says\n${JSON.stringify(json)}`);
+    const pressed = await page.$$eval('#check-problems button', (buttons, title) => {
+        const button = buttons.find((each) => each.textContent === title);
+        button?.click();
+        return button !== undefined;
+    }, press);
+    if (!pressed)
+        fail(`${name}: no button "${press}"`);
+    await page.waitForFunction((text) => document.getElementById('settings').value === text, { timeout: 10000 }, fixed)
+        .catch(async () => fail(`${name}: after "${press}" the editor holds\n${await editorNow(page)}`));
+    if (!(await verdictBecomes(page, verdicts[1])))
+        fail(`${name}: after "${press}" the verdict is "${await verdictNow(page)}", not "${verdicts[1]}..."`);
+    const allowedNow = await page.$$eval('#check-allowed-list li', (items) => items.length);
+    const allowedShown = await page.$eval('#check-allowed', (element) => !element.hidden);
+    if (allowedNow !== allowed || allowedShown !== (allowed > 0))
+        fail(`${name}: after "${press}" ${allowedNow} findings are allowed (shown: ${allowedShown}), not ${allowed}`);
+    for (const violation of await axeViolations(page))
+        fail(`${name}: after "${press}" axe-core finds ${violation}`);
+    await page.focus('#settings');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    if (await editorNow(page) !== settings)
+        fail(`${name}: Ctrl+Z after "${press}" leaves\n${await editorNow(page)}`);
+    if (!(await verdictBecomes(page, verdicts[0])))
+        fail(`${name}: after Ctrl+Z the verdict is "${await verdictNow(page)}", not "${verdicts[0]}..."`);
 }
 
 await inBrowser(browserName, async (browser) => {
@@ -235,6 +342,11 @@ await inBrowser(browserName, async (browser) => {
         fail('the editor marks lines ' + JSON.stringify(marked) + ', not line 2');
     await (await page.$('#settings-area')).screenshot({ path: path.join(screenshots, 'workbench-settings.png') });
 
+    // The findings as the program's records, and their fixes made in the editor.
+    for (const row of fixCases)
+        await fixCase(page, row);
+    await (await page.$('#settings-area')).screenshot({ path: path.join(screenshots, 'workbench-fixes.png') });
+
     // A scenario that fails says so, and the page goes on working.
     await setText(page, 'scenario', 'frames 0 10\n');
     if (!(await runOutput(page)).includes('the scenario editor:1: expected'))
@@ -285,7 +397,9 @@ await inBrowser(browserName, async (browser) => {
     });
     const pwned = await hostile.evaluate(() => window.pwned);
     const shownAsText = await hostile.$eval('#check-output', (element) => element.textContent.includes("'<img src'"));
-    const elements = await hostile.$$eval('#check-output *, #run-output *', (found) => found.length);
+    // The replay's output holds the page's own wrappers of its lines, and nothing else.
+    const elements = await hostile.$$eval('#check-output *, #run-output *:not(.wraps), #run-output .wraps *',
+        (found) => found.length);
     if (pwned !== undefined || !shownAsText || elements !== 0)
         fail(`a link's markup ran or became markup (pwned ${pwned}, shown as text ${shownAsText}, elements ${elements})`);
     await hostile.screenshot({ path: path.join(screenshots, 'workbench-hostile-link.png') });

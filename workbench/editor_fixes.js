@@ -1,0 +1,59 @@
+// The fixes of the last check, made in the settings editor: the engine
+// makes each in the file's bytes, and the editor takes the result as an
+// edit of the author's, which Ctrl+Z takes back; and a finding's place
+// selected in the editor.
+/* global fields, opened, theChecker, editorBytes, withBytes, textOf */
+'use strict';
+
+// Whether the editor's text is changing by a fix: the fixed bytes stay the
+// file until the author's next edit.
+let fixing = false;
+
+// A fix of the last check made in the editor: of the finding of that index
+// in the report, its fix of index which among its fixes, as the report
+// lists them; or, for the finding PageInterface.fixAll, every sure fix. It
+// is an edit like any other, which the editor can undo, and the check
+// follows.
+async function fix(finding, which = 0) {
+    const engine = await theChecker();
+    const bytes = editorBytes('ini');
+    const fixed = withBytes(engine, bytes, (pointer) => {
+        const at = engine._veltrand_fix(finding, which, pointer, bytes.length);
+        return engine.HEAPU8.slice(at, at + engine._veltrand_fixed_size());
+    });
+    opened.ini = fixed;  // the fixed file, byte for byte, until the next edit
+    fixing = true;
+    try {
+        replaceAsTyped(fields.ini, textOf(engine, fixed));
+    } finally {
+        fixing = false;
+    }
+}
+
+// Puts a new text in an editor as an edit of the author's: only what
+// changes is replaced, as if typed, so that the editor's undo (Ctrl+Z)
+// takes it back, and a long file stays quick.
+function replaceAsTyped(editor, text) {
+    const old = editor.value;
+    let first = 0;
+    while (first < old.length && first < text.length && old[first] === text[first])
+        ++first;
+    let last = 0;
+    while (last < old.length - first && last < text.length - first &&
+           old[old.length - 1 - last] === text[text.length - 1 - last])
+        ++last;
+    editor.focus({ preventScroll: true });
+    editor.setSelectionRange(first, old.length - last);
+    if (!document.execCommand('insertText', false, text.slice(first, text.length - last))) {
+        editor.value = text;
+        editor.dispatchEvent(new Event('input'));
+    }
+}
+
+// Selects what a finding is about in the editor (place: where it stands,
+// as the engine gives it).
+function select(place) {
+    const editor = fields.ini;
+    editor.focus();
+    editor.setSelectionRange(place.from, Math.max(place.from, place.to));
+}

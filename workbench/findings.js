@@ -1,0 +1,85 @@
+// The findings of a check as the page draws them, each a record of the
+// engine's report (the JSON of veltrand-drive --check --format json):
+// whether it is a problem or a note, in words; its place, a link to it
+// where it stands in the editor; its words; its code, a link to its row in
+// the guide; and a button for each of its fixes the page can make: the
+// sure fix as "Fix: ...", each choice by its own title. What a fix is
+// (edits or a rename, sure or a choice) the report says; the engine makes
+// the edits.
+/* global fix, select, queueRename, canWriteFolder, PageInterface */
+'use strict';
+
+function element(tag, text, className) {
+    const made = document.createElement(tag);
+    if (text !== undefined)
+        made.textContent = text;
+    if (className)
+        made.className = className;
+    return made;
+}
+
+// Every finding of a check, in the report's order, with its index there
+// (the engine's name for it) and where it stands for the page.
+function eachFinding({ report, places }, visit) {
+    let index = 0;
+    for (const section of report.sections) {
+        for (const finding of section.findings) {
+            visit(finding, index, places[index]);
+            ++index;
+        }
+    }
+}
+
+// Whether the page can make a fix: edits of the file the editor holds, or
+// a rename, which Save into the folder makes where the page can write it.
+function canMake(option, place) {
+    return 'renameTo' in option ? canWriteFolder() : place.inEditor;
+}
+
+// A rename as Save takes it: the file, by its name in the folder, and its new name.
+const renameOf = (option, place) => ({ file: place.file, rename: option.renameTo });
+
+// A fix's button: edits land in the editor, a rename waits for Save.
+// index: the finding's in the report; at: the fix's among its fixes.
+function fixButton(option, place, index, at) {
+    const button = element('button', option.sure ? 'Fix: ' + option.title : option.title,
+        option.sure ? 'fix' : 'choice');
+    button.type = 'button';
+    button.addEventListener('click', () => ('renameTo' in option ? queueRename(renameOf(option, place)) :
+        fix(index, at)));
+    return button;
+}
+
+// The guide's row for a kind of finding, opened beside the page, which
+// keeps the author's edits.
+function guideLink(code) {
+    const link = element('a', '[' + code + ']', 'code');
+    link.href = PageInterface.guide.file + '#' + PageInterface.guide.anchorPrefix + code;
+    link.target = '_blank';
+    link.rel = 'noopener';
+    return link;
+}
+
+// One finding, as an item of a list.
+function findingItem(finding, index, place) {
+    const item = element('li');
+    item.dataset.severity = finding.severity;
+    item.append(element('span', finding.severity, 'severity'), ' ');
+    if ('from' in place) {
+        const link = element('a', place.shown, 'place');
+        link.href = '#settings';
+        link.addEventListener('click', (event) => {
+            event.preventDefault();
+            select(place);
+        });
+        item.append(link);
+    } else {
+        item.append(element('span', place.shown, 'place'));
+    }
+    item.append(' ', element('span', finding.message, 'message'), ' ', guideLink(finding.code));
+    finding.fixes.forEach((option, at) => {
+        if (canMake(option, place))
+            item.append(' ', fixButton(option, place, index, at));
+    });
+    return item;
+}
