@@ -395,7 +395,8 @@ std::optional<Finding> WidthFinding(const FolderView& vehicle, const DllFound& d
 }
 
 // A file that several copies of the plug-in would each rename to their own
-// settings file's name: which one the author meant is theirs to say.
+// settings file's name: which one the author meant is theirs to say, so
+// each rename becomes a choice.
 void KeepOnlySureRenames(FolderCheck& result)
 {
     const auto renamesOf = [&](const std::string& path) {
@@ -413,8 +414,10 @@ void KeepOnlySureRenames(FolderCheck& result)
     for (CheckedPlugin& plugin : result.Plugins)
         for (Finding& finding : plugin.Settings.Findings)
             if (std::find(unsure.begin(), unsure.end(), finding.Path) != unsure.end() && finding.Fix &&
-                !finding.Fix->RenameTo.empty())
+                !finding.Fix->RenameTo.empty()) {
+                finding.Choices.push_back(std::move(*finding.Fix));
                 finding.Fix.reset();
+            }
 }
 
 }  // namespace
