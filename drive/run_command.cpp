@@ -6,6 +6,7 @@
 #include <iostream>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "chart_model.h"
 #include "exit_status.h"
@@ -128,7 +129,7 @@ int Fail(const std::string& message, int status)
 
 }  // namespace
 
-int RunScenario(const Options& options, const std::function<void(double share)>& progress)
+int RunScenario(const Options& options, const std::function<void(double share)>& progress, ChartModel* kept)
 {
     const InputFile file = ReadInputFile(PathFromUtf8(options.ScenarioPath));
     if (!file.Bytes)
@@ -169,18 +170,19 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
 
     FrameReport report(std::cout, options.Format, options.Unit);
     ChartModel chart(settings);
+    const bool charting = svg || kept != nullptr;
     RunObserver observer;
     SettleWatch settling(settings);
     observer.Frame = [&](const FrameRecord& frame) {
         report.Frame(frame);
         settling.Frame(frame.Time);
-        if (svg)
+        if (charting)
             chart.Frame(frame);
     };
     observer.Event = [&](const ScenarioEvent& event, int32_t hostTime) {
         report.Event(event, hostTime);
         settling.Event(event, hostTime);
-        if (svg)
+        if (charting)
             chart.Event(event, hostTime);
     };
     observer.Progress = progress;
@@ -200,5 +202,7 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
         if (!svg->Commit())
             return Fail("cannot write " + *options.SvgPath, ExitCannotRun);
     }
+    if (kept != nullptr)
+        *kept = std::move(chart);
     return ExitDone;
 }

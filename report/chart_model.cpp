@@ -101,6 +101,11 @@ void ChartModel::Frame(const FrameRecord& frame)
     VehicleState state{};
     state.Time = frame.Time;
     indicator_.Elapse(state, scratchPanel_.data(), nullptr, settings_);
+    // A shown number behind its handle whose due time is 0 waits for the
+    // first frame after time 0.
+    const int32_t power = WrappingAdd(indicator_.PowerNotch, PanelOffsetOf(settings_, Output::Power));
+    NoteHeld({indicator_.PowerDueTime == 0 && indicator_.ShownPower != power,
+              indicator_.BrakeDueTime == 0 && indicator_.ShownBrake != indicator_.BrakeNotch});
 
     // Most frames change nothing.
     if (framed_ && SameOutput(frame, last_))
@@ -122,6 +127,23 @@ void ChartModel::Frame(const FrameRecord& frame)
                 value = written.second;
         Record(element.Changes, value);
     }
+}
+
+// Such a wait counts where no settle window explains it, on an element that
+// shows its notch.
+void ChartModel::NoteHeld(const std::array<bool, 2>& held)
+{
+    bool any = false;
+    for (const Output output : {Output::Power, Output::Brake}) {
+        const auto notch = static_cast<size_t>(output);
+        any = any || (held[notch] && !notches_[notch].Waiting &&
+                      OutputShownAt(settings_, PanelIndexOf(settings_, output)) == output);
+    }
+    if (any && held_)
+        heldUntilAfterZero_.back() = Last();
+    else if (any)
+        heldUntilAfterZero_.push_back(Last());
+    held_ = any;
 }
 
 void ChartModel::Event(const ScenarioEvent& event, int32_t hostTime)
@@ -199,7 +221,9 @@ void ChartModel::CutBefore(const ChartPlace& start)
         if (notch.Waiting)
             cutWindow(*notch.Waiting);
     }
-    std::erase_if(initializes_, [&](const ChartPlace& p) { return Before(p, start); });
-    for (ChartPlace& place : initializes_)
-        place = Moved(place, start);
+    for (std::vector<ChartPlace>* places : {&initializes_, &heldUntilAfterZero_}) {
+        std::erase_if(*places, [&](const ChartPlace& p) { return Before(p, start); });
+        for (ChartPlace& place : *places)
+            place = Moved(place, start);
+    }
 }

@@ -96,6 +96,12 @@ public:
 
     const std::vector<ChartPlace>& Initializes() const { return initializes_; }
 
+    // Where a notch's element showed another number than its handle with no
+    // settle window open: at the start, and after Initialize, a notch shows
+    // only from the first frame after time 0. The last frame of each such
+    // stretch.
+    const std::vector<ChartPlace>& HeldUntilAfterZero() const { return heldUntilAfterZero_; }
+
     // The chart of the last span time units of the run, counted along the
     // axis across clock restarts: what each series showed at the new start
     // is carried to it, and windows open there are cut. Recording can go on
@@ -110,6 +116,7 @@ private:
 
     void Record(std::vector<ChartChange>& series, const std::optional<int32_t>& value);
     void CutBefore(const ChartPlace& start);
+    void NoteHeld(const std::array<bool, 2>& held);
     ChartPlace Last() const { return {segments_.size() - 1, segments_.back().Last}; }
     static size_t NotchOf(ScenarioEvent::Kind kind) { return kind == ScenarioEvent::Kind::Power ? 0 : 1; }
 
@@ -123,4 +130,6 @@ private:
     std::vector<ChartElement> elements_;
     std::array<Notch, 2> notches_;  // power, brake
     std::vector<ChartPlace> initializes_;
+    std::vector<ChartPlace> heldUntilAfterZero_;
+    bool held_ = false;  // at the latest frame
 };

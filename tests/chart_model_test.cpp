@@ -2,7 +2,8 @@
 // tests/scenarios is played against a copy of the built module with the
 // scenario's settings, and each window of the chart must end exactly where
 // the module's panel element follows its handle. A chart of the run's last
-// stretch must show there what the whole chart shows.
+// stretch must show there what the whole chart shows. Where the panel waits
+// for the first frame after time 0, which no window shows, the chart knows.
 
 #include <gtest/gtest.h>
 
@@ -312,5 +313,62 @@ TEST(ChartModel, AnOutputThatIsOffOpensNoWindow)
     EXPECT_TRUE(chart.Windows(Output::Brake).empty());
     EXPECT_FALSE(chart.Waiting(Output::Power));
 }
+
+}  // namespace
+
+namespace {
+
+// Where the chart sees the panel wait for the first frame after time 0, with
+// no settle window to explain it: the last frame of each such stretch. The
+// frames run every 10 for 200 from the first; the calls come after the
+// frame 50 in.
+struct HeldCase {
+    const char* Name;
+    int32_t FirstFrame;
+    int32_t HoldingNotches;  // HoldingSpeedNotchCount: what the power element shows at notch 0
+    std::vector<ScenarioEvent::Kind> Calls;
+    std::vector<int32_t> Held;
+};
+
+const HeldCase HeldCases[] = {
+    {"a run from time 0", 0, 1, {}, {0}},
+    {"a run from time 10", 10, 1, {}, {}},
+    {"nothing to show at notch 0", 0, 0, {}, {}},
+    {"a run from below 0", -100, 1, {}, {0}},
+    {"Initialize in a settle window below 0",
+     -100,
+     0,
+     {ScenarioEvent::Kind::Power, ScenarioEvent::Kind::Initialize},
+     {}},
+    {"a movement in the wait below 0", -100, 1, {ScenarioEvent::Kind::Power}, {-50}},
+};
+
+class HeldTest : public testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldTest, TheChartNotesAPanelThatWaitsForTheFirstFrameAfterTimeZero)
+{
+    const HeldCase& held = GetParam();
+    IndicatorSettings settings;
+    StoreSetting(settings.NotchLag, 100);
+    StoreSetting(settings.PowerPanel, 10);
+    StoreSetting(settings.HoldingSpeedNotchCount, held.HoldingNotches);
+    ChartModel chart(settings);
+    FrameRecord frame;
+    for (int32_t time = held.FirstFrame; time <= held.FirstFrame + 200; time += 10) {
+        frame.Time = time;
+        chart.Frame(frame);
+        if (time == held.FirstFrame + 50)
+            for (const ScenarioEvent::Kind call : held.Calls)
+                chart.Event({time, call, 2, 0}, time);
+    }
+    std::vector<int32_t> times;
+    for (const ChartPlace& place : chart.HeldUntilAfterZero())
+        times.push_back(place.Time);
+    EXPECT_EQ(times, held.Held);
+    EXPECT_TRUE(chart.Recent(50).HeldUntilAfterZero().empty()) << "none in the last 50";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, HeldTest, testing::ValuesIn(HeldCases),
+                         [](const testing::TestParamInfo<HeldCase>& info) { return TestName(info.param.Name); });
 
 }  // namespace

@@ -3,8 +3,8 @@
 # compares the printed settings lines and table with the expected ones. Line
 # endings are ignored, so Windows and Linux output compare alike; the module
 # is named as in the expected output, Veltrand.dll on every platform. With
-# VELTRAND_UPDATE_EXPECTED=1 a table that differs is written over the
-# expected one (compare_output.cmake).
+# VELTRAND_UPDATE_EXPECTED=1 a table or chart that differs is written over
+# the expected one (compare_output.cmake).
 #
 # A first line "# options: ..." in the scenario gives the driver options of
 # its own (--time-unit ms, --all, --csv).
@@ -77,9 +77,6 @@ if(EXISTS ${expected_notes} OR NOT notes STREQUAL "")
 endif()
 
 if(SVG_EXPECTED)
-    file(READ ${SVG_EXPECTED} expected_svg)
     file(READ ${WORK_DIR}/chart.svg actual_svg)
-    if(NOT actual_svg STREQUAL expected_svg)
-        message(FATAL_ERROR "the step chart differs from ${SVG_EXPECTED}; see ${WORK_DIR}/chart.svg")
-    endif()
+    compare_with_expected("${actual_svg}" ${SVG_EXPECTED} ${WORK_DIR} "\nthe chart drawn is ${WORK_DIR}/chart.svg")
 endif()

@@ -1,7 +1,7 @@
 // The cab: handles moved by keys and controls, the panel following, and a
 // chart of the last seconds.
-/* global byId, chartImage, fields, settingsFiles, unitCode, withModule, layOut, keepLink, forgetBytes, replay, editors,
-   replaceAsTyped, PageInterface */
+/* global byId, chartImage, chartWidth, showChart, fields, settingsFiles, unitCode, withModule, layOut, keepLink,
+   forgetBytes, replay, editors, replaceAsTyped, PageInterface */
 'use strict';
 
 // The cab: the plug-in loaded once in an instance of its own and driven
@@ -72,8 +72,9 @@ function frame() {
 }
 
 // The chart of the session's last stretch, drawn by the driver's own
-// code, a few times a second while anything changes.
-const liveChart = chartImage('live-chart-figure', 'live-chart');
+// code, a few times a second while anything changes, and when its column
+// changes width.
+const liveChart = chartImage('live-chart-figure', 'live-chart', () => { cab.chartDue = true; });
 const chartEvery = 250;  // milliseconds between two drawings
 const longestSpan = 2147483647;
 function drawLiveChart(now) {
@@ -82,13 +83,10 @@ function drawLiveChart(now) {
     cab.chartDue = false;
     cab.chartDrawn = now;
     const span = Math.min(longestSpan, Number(byId('chart-span').value) * Number(byId('rate').value));
-    const svg = cab.instance.UTF8ToString(cab.instance._veltrand_live_chart(span, unitCode()));
-    const drawn = liveChart.src;
-    liveChart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+    const width = chartWidth(liveChart);
+    showChart(liveChart, cab.instance.UTF8ToString(cab.instance._veltrand_live_chart(span, unitCode(), width)), width);
     liveChart.dataset.time = String(cab.time);
     liveChart.hidden = false;
-    if (drawn)
-        URL.revokeObjectURL(drawn);
 }
 
 function tick(now) {

@@ -1,10 +1,10 @@
 // The editors of the settings files and the check: files opened or
-// dropped, saved; and the check as the author types, drawn in the report
+// dropped (Save is save.js); and the check as the author types, drawn in the report
 // (report.js) and marked in the editor (editor_marks.js), its fixes made
 // there (editor_fixes.js).
-/* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut, encoder,
+/* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut,
    keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, drawMarks,
-   PageInterface, sayWhereDownloadsGo, showVerdict, fixing */
+   PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for (the
@@ -69,12 +69,19 @@ async function checkNow() {
         const bytes = editorBytes('ini');
         const checked = JSON.parse(withBytes(engine, bytes,
             (pointer) => engine.UTF8ToString(engine._veltrand_check_report(pointer, bytes.length))));
-        drawReport(checked, checker.said.join('\n') + '\n');
+        drawReport(checked, checker.said.join('\n') + '\n', nothingYet());
         drawMarks(checked);
     } catch (failure) {
         byId('check-verdict').textContent = 'The check failed: ' + String(failure);
     }
 }
+// Nothing opened and nothing typed: the editor holds the page's own
+// example, and the check has nothing of the author's to judge.
+function nothingYet() {
+    return !isFolderOpen() && opened.ini === null && editors.known.ini === '' && !atsOn.checked &&
+        fields.ini.value === fields.ini.defaultValue;
+}
+
 let checking = null;
 let checkAgain = false;
 async function check() {
@@ -103,6 +110,8 @@ async function showFile(field, bytes, name, known = name) {
     editors.names[field] = name;
     editors.known[field] = known;
     fields[field].value = textOf(await theChecker(), bytes);
+    if (field === 'ini')
+        markKept();
     byId(field + '-opened-as').textContent = 'Open: ' + known + '.';
     if (field === 'ini')
         byId('save-settings').textContent = 'Save as ' + name;
@@ -123,7 +132,11 @@ async function openedFile(field, bytes, name) {
 }
 
 for (const [field, input] of [['ini', 'open-settings'], ['scenario', 'open-scenario']]) {
-    byId(input + '-button').addEventListener('click', () => byId(input).click());
+    // Another settings file over unsaved edits asks first (unsaved.js).
+    byId(input + '-button').addEventListener('click', async () => {
+        if (field !== 'ini' || await askFirst())
+            byId(input).click();
+    });
     const openFile = async (file) => {
         if (file)
             await openedFile(field, new Uint8Array(await file.arrayBuffer()), file.name);
@@ -143,21 +156,6 @@ for (const [field, input] of [['ini', 'open-settings'], ['scenario', 'open-scena
     });
 }
 
-// The settings file as it would be saved: as opened, or as typed with the
-// line ends Windows' own editors write.
-function savedBytes() {
-    return opened.ini !== null ? opened.ini : encoder.encode(fields.ini.value.replace(/\r?\n/g, '\r\n'));
-}
-
-byId('save-settings').addEventListener('click', () => {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([savedBytes()], { type: 'application/octet-stream' }));
-    link.download = editors.names.ini;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 0);
-    sayWhereDownloadsGo();
-});
-
 // The editor's text is the file from now on: the file it was opened from,
 // edited, or the author's own.
 function forgetBytes(field) {
@@ -176,8 +174,10 @@ function edited(event) {
         if (event && event.target === fields[field] && !fixing)
             forgetBytes(field);
     }
-    if (event && event.target === fields.ini)
+    if (event && event.target === fields.ini) {
         editors.edited.ini = true;
+        forgetDiscarded();
+    }
     if (event && (event.target === fields.ats || event.target === atsOn))
         editors.edited.ats = true;
     showStale();

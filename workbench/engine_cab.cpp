@@ -105,12 +105,12 @@ EMSCRIPTEN_KEEPALIVE void veltrand_live_thread_start()
     cab->Chart = ChartModel(SettingsInEffect(ModulePath), cab->Chart.Indicator());
 }
 
-// The chart of the last span time units, as the driver draws it. unit as for
-// veltrand_check.
-EMSCRIPTEN_KEEPALIVE const char* veltrand_live_chart(int32_t span, int unit)
+// The chart of the last span time units, as the driver draws it, at a width
+// in pixels (the page's: its column's). unit as for veltrand_check.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_live_chart(int32_t span, int unit, double width)
 {
     std::ostringstream svg;
-    WriteSvgChart(cab->Chart.Recent(span), svg, UnitFrom(unit));
+    WriteSvgChart(cab->Chart.Recent(span), svg, UnitFrom(unit), width);
     cab->Svg = svg.str();
     return cab->Svg.c_str();
 }

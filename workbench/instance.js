@@ -55,22 +55,35 @@ function withTexts(instance, texts, use) {
 
 // Plays a scenario in a fresh instance: job holds the files, the names the
 // author knows the settings files and the scenario by (empty: typed into
-// an editor), the report's format and the time unit. Answers what the driver printed, its exit status
-// and its chart (none when the run failed), or what failed.
+// an editor), the report's format, the time unit and the width to draw the
+// chart for. Answers what the driver printed, its exit status and its chart
+// (none when the run failed), with draw(width), which draws the chart again
+// at another width; or what failed.
 async function playScenario(job, extra = {}) {
     try {
         const { instance, said } = await withModule(job.files, extra);
         const status = withTexts(instance, [job.names.ini, job.names.ats, job.names.scenario],
             (ini, ats, scenario) => instance._veltrand_replay(job.format, job.unit, ini, ats, scenario));
-        return { said, status, svg: status === PageInterface.exit.done ? instance.FS.readFile(PageInterface.paths.chart) : null };
+        const draw = (width) => instance.UTF8ToString(instance._veltrand_replay_chart(width, job.unit));
+        const done = status === PageInterface.exit.done;
+        return { said, status, svg: done ? draw(job.width) : null, width: job.width, draw };
     } catch (failure) {
         return { failed: String(failure) };
     }
 }
 
-// In the worker: one replay per message, with its progress as it goes.
+// In the worker: a replay for a message with files, with its progress as it
+// goes; for a message with only a width, the last replay's chart drawn for
+// it.
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
+    let drawChart = null;
     self.onmessage = async ({ data }) => {
-        self.postMessage(await playScenario(data, { onProgress: (share) => self.postMessage({ progress: share }) }));
+        if (!('files' in data)) {
+            self.postMessage({ redrawn: drawChart(data.width), width: data.width });
+            return;
+        }
+        const { draw, ...run } = await playScenario(data, { onProgress: (share) => self.postMessage({ progress: share }) });
+        drawChart = draw;
+        self.postMessage(run);
     };
 }

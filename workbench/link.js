@@ -1,7 +1,8 @@
 // The setup travels in the link, so that a bookmark brings it back: the
 // editors' texts, the names of the files they hold, and every choice of the
 // page. A link from before the names and choices were kept still opens.
-/* global byId, fields, atsOn, editors */
+// A link followed into the open page, over unsaved edits, asks first.
+/* global byId, fields, opened, atsOn, editors, markKept, askFirst, showStale, check */
 'use strict';
 
 // The link follows the editors a moment after the author stops typing: a
@@ -75,3 +76,34 @@ function restoreChoices(link) {
             editors.known[field] = link[field + 'From'];
     }
 }
+
+// Takes a link's texts and choices into the page: the settings it holds are
+// what was last opened.
+function takeLink(link) {
+    if ('ini' in link) {
+        fields.ini.value = link.ini;
+        opened.ini = null;
+    }
+    if ('ats' in link) {
+        fields.ats.value = link.ats;
+        atsOn.checked = true;
+    }
+    if ('scenario' in link)
+        fields.scenario.value = link.scenario;
+    restoreChoices(link);
+    markKept();
+}
+
+// A bookmark followed while the page is open: its setup, or, where the
+// author stays, the link of the page as it is.
+window.addEventListener('hashchange', async () => {
+    const link = readLink();
+    if (!await askFirst()) {
+        writeLink();
+        return;
+    }
+    takeLink(link);
+    editors.edited.ini = true;
+    showStale();
+    check();
+});

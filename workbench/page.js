@@ -1,13 +1,10 @@
 // The page starts: the setup from the link, the check, the cab, and a
 // replay where the link holds a scenario.
-/* global byId, fields, atsOn, unit, readLink, restoreChoices, edited, keepLink, replay, check, loadCab, tick */
+/* global byId, fields, atsOn, unit, readLink, takeLink, edited, keepLink, replay, check, loadCab, tick */
 'use strict';
 
 const link = readLink();
-if ('ini' in link) fields.ini.value = link.ini;
-if ('ats' in link) { fields.ats.value = link.ats; atsOn.checked = true; }
-if ('scenario' in link) fields.scenario.value = link.scenario;
-restoreChoices(link);
+takeLink(link);
 for (const element of [fields.ini, fields.ats, fields.scenario, atsOn, unit])
     element.addEventListener('input', edited);
 for (const id of ['interval', 'rate', 'power-notches', 'brake-notches', 'chart-span', 'reload-on-edit'])

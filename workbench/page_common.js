@@ -38,22 +38,45 @@ function unitCode() {
 
 // The image of a chart in its figure, made here, as it has no picture
 // before the first chart: its text for those who do not see it is the
-// figure's caption.
-function chartImage(figureId, id) {
+// figure's caption. The engine draws each chart for the width of its
+// column, a pixel of the picture to a CSS pixel, so that it fits and its
+// text reads at the size the engine chose; redraw(width) is called
+// whenever that width changes while the chart shows.
+function chartImage(figureId, id, redraw) {
     const figure = byId(figureId);
     const image = document.createElement('img');
     image.id = id;
     image.alt = figure.querySelector('figcaption').textContent.replace(/\s+/g, ' ');
     image.hidden = true;
-    // The chart at a tenth above its own size, so that its smallest text
-    // (10 pixels) reads at 11 on any screen: where the page is narrower, the
-    // figure scrolls sideways inside itself, never the page.
-    // Set only when it changes: the live chart loads a few times a second.
-    image.addEventListener('load', () => {
-        const width = Math.round(image.naturalWidth * 1.1) + 'px';
-        if (image.style.width !== width)
-            image.style.width = width;
-    });
     figure.prepend(image);
+    new ResizeObserver(() => fitChart(image, redraw)).observe(figure.parentElement);
     return image;
+}
+
+// Asks for a chart drawn for its column's width where the one it shows, or
+// was last asked for, is drawn for another.
+function fitChart(image, redraw) {
+    const width = chartWidth(image);
+    if (!image.hidden && String(width) !== image.dataset.width) {
+        image.dataset.width = String(width);
+        redraw(width);
+    }
+}
+
+// The width a chart is drawn for: its column's, in whole CSS pixels, known
+// even while its figure is hidden.
+function chartWidth(image) {
+    const column = image.parentElement.parentElement;
+    const style = getComputedStyle(column);
+    const sides = ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth'];
+    return Math.floor(column.getBoundingClientRect().width - sides.reduce((sum, side) => sum + parseFloat(style[side]), 0));
+}
+
+// Shows a chart's SVG, drawn for a width, in its image.
+function showChart(image, svg, width) {
+    const drawn = image.src;
+    image.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+    image.dataset.width = String(width);
+    if (drawn)
+        URL.revokeObjectURL(drawn);
 }

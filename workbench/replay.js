@@ -1,31 +1,48 @@
 // Scenarios replayed, with the driver's table and chart.
-/* global byId, chartImage, fields, opened, settingsFiles, unitCode, playScenario, editors, PageInterface */
+/* global byId, chartImage, chartWidth, fitChart, showChart, fields, opened, settingsFiles, unitCode, playScenario, editors,
+   PageInterface */
 'use strict';
 
 // A replay runs in a worker of its own, away from the page, which shows
 // how far it has come and can stop it; where the browser gives no
-// worker, it runs in the page.
+// worker, it runs in the page. The instance that played it stays, to draw
+// its chart again when the chart's column changes width.
 const output = byId('run-output');
 const progress = byId('replay-progress');
 const stopButton = byId('stop-replay');
 let player = null;
+let drawAgain = null;  // draws the last replay's chart for a width
 
-function showRun({ said, status, svg, failed }) {
+// A line the driver printed: a row of its table keeps its columns, and
+// scrolls with the table where the page is narrow; any other line (the
+// settings, a note on the run, an error) wraps to the page's width.
+function saidLine(line) {
+    if (line.startsWith(' '))
+        return line + '\n';
+    const wrapping = document.createElement('span');
+    wrapping.className = 'wraps';
+    wrapping.textContent = line + '\n';
+    return wrapping;
+}
+
+function showRun({ said, status, svg, width, failed }) {
     if (failed !== undefined) {
         output.textContent = 'The run failed: ' + failed;
         return;
     }
-    output.textContent = said.join('\n') + '\n';
-    if (chart.src)
-        URL.revokeObjectURL(chart.src);
-    if (status === PageInterface.exit.done)
-        chart.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-    chart.hidden = status !== PageInterface.exit.done;
-    byId('chart-figure').hidden = status !== PageInterface.exit.done;
-    byId('save-chart').hidden = status !== PageInterface.exit.done;
+    output.replaceChildren(...said.map(saidLine));
+    const done = status === PageInterface.exit.done;
+    if (done)
+        showChart(chart, svg, width);
+    chart.hidden = !done;
+    byId('chart-figure').hidden = !done;
+    byId('save-chart').hidden = !done;
+    // The column may have changed width while the scenario played.
+    fitChart(chart, redraw);
 }
 
-const chart = chartImage('chart-figure', 'chart');
+const redraw = (width) => drawAgain?.(width);
+const chart = chartImage('chart-figure', 'chart', redraw);
 byId('save-chart').addEventListener('click', () => {
     const link = document.createElement('a');
     link.href = chart.src;
@@ -37,22 +54,31 @@ function playing(on) {
     progress.hidden = !on;
     stopButton.hidden = !on;
     progress.value = 0;
-    if (!on && player !== null) {
+}
+
+// Ends the worker of the last replay, and with it the drawing of its chart.
+function letGo() {
+    playing(false);
+    drawAgain = null;
+    if (player !== null) {
         player.terminate();
         player = null;
     }
 }
 
 async function playHere(job) {
-    showRun(await playScenario(job));
+    const run = await playScenario(job);
+    drawAgain = run.draw ? (width) => showChart(chart, run.draw(width), width) : null;
+    showRun(run);
 }
 
 function replay() {
-    playing(false);
+    letGo();
     output.textContent = 'Playing the scenario...';
     const files = settingsFiles();
     files[PageInterface.paths.scenario] = opened.scenario !== null ? opened.scenario : fields.scenario.value;
-    const job = { files, names: { ...editors.known }, format: PageInterface.formats.changedFrames, unit: unitCode() };
+    const job = { files, names: { ...editors.known }, format: PageInterface.formats.changedFrames, unit: unitCode(),
+        width: chartWidth(chart) };
     let worker;
     try {
         const script = byId('engine-script').textContent + '\n' + byId('instance-script').textContent;
@@ -68,14 +94,17 @@ function replay() {
         if ('progress' in data) {
             progress.value = data.progress;
             progress.textContent = Math.floor(100 * data.progress) + ' %';
-            return;
+        } else if ('redrawn' in data) {
+            showChart(chart, data.redrawn, data.width);
+        } else {
+            playing(false);
+            drawAgain = (width) => worker.postMessage({ width });
+            showRun(data);
         }
-        playing(false);
-        showRun(data);
     };
     worker.onerror = (event) => {
         event.preventDefault();
-        playing(false);
+        letGo();
         playHere(job);
     };
     worker.postMessage(job);
@@ -83,7 +112,7 @@ function replay() {
 
 stopButton.addEventListener('click', () => {
     const share = progress.value;
-    playing(false);
+    letGo();
     output.textContent = 'Stopped at ' + (100 * share).toFixed(1) + ' % of the scenario.\n' +
         'A stopped run shows no table and no chart: play a shorter stretch, or run veltrand-drive on it.\n';
 });

@@ -37,11 +37,15 @@ function valuesTable(values) {
 let renames = [];
 
 // Draws the check: checked, the engine's report and where each finding
-// stands (veltrand_check_report); text, the program's output, byte for byte.
-function drawReport(checked, text) {
+// stands (veltrand_check_report); text, the program's output, byte for
+// byte; before, where nothing is opened or typed yet: the page says what to
+// do first, and no verdict.
+function drawReport(checked, text, before) {
     const { report } = checked;
     const output = byId('check-output');
-    output.textContent = text;
+    const first = byId('check-first');
+    first.hidden = !before;
+    output.textContent = before ? first.textContent : text;
     output.dataset.checks = String(Number(output.dataset.checks || 0) + 1);  // for those who wait for a check
     output.dataset.status = String(report.exitStatus);
     const verdicts = byId('check-verdict');
@@ -50,6 +54,13 @@ function drawReport(checked, text) {
     const details = byId('check-details');
     for (const list of [verdicts, problems, allowed, details])
         list.replaceChildren();
+    if (before) {
+        renames = [];
+        problems.hidden = true;
+        byId('check-allowed').hidden = true;
+        byId('fix-all').hidden = true;
+        return;
+    }
     const verdictClass = report.exitStatus === PageInterface.exit.done ? 'verdict good' : 'verdict bad';
     // One verdict for the whole folder, where it holds several copies of the
     // plug-in; each copy's own under it.

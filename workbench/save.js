@@ -6,7 +6,7 @@
 // disk since the page read it is not replaced: the author chooses. Where
 // the browser cannot write folders, Save downloads the file and the page
 // says where it goes.
-/* global byId, fields, editors, PageInterface, theChecker, savedBytes, textOf, vehicleFolder, openVehicleAgain,
+/* global byId, fields, opened, encoder, editors, PageInterface, theChecker, textOf, markKept, vehicleFolder, openVehicleAgain,
    showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf, runPlan */
 'use strict';
 
@@ -132,6 +132,22 @@ async function fixAll(renames) {
     }
     await fix(PageInterface.fixAll);
 }
+
+// The settings file as it would be saved: as opened, or as typed with the
+// line ends Windows' own editors write.
+function savedBytes() {
+    return opened.ini !== null ? opened.ini : encoder.encode(fields.ini.value.replace(/\r?\n/g, '\r\n'));
+}
+
+byId('save-settings').addEventListener('click', () => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([savedBytes()], { type: 'application/octet-stream' }));
+    link.download = editors.names.ini;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    markKept();
+    sayWhereDownloadsGo();
+});
 
 // Where Save downloads: where the file goes, and what it replaces.
 async function sayWhereDownloadsGo() {
