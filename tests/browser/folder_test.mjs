@@ -38,12 +38,19 @@ function layOut(casePath, dest) {
 
 // What the check shows once the page has checked the folder it was given
 // (the page counts its checks).
+// Where the editor holds edits not saved, the page asks first: the test
+// means to open the folder, as an author who discards them.
 async function shownAfter(page, open) {
     const checks = () => page.$eval('#check-output', (element) => Number(element.dataset.checks || 0));
     const before = await checks();
+    const checked = (old) => Number(document.getElementById('check-output').dataset.checks || 0) > old;
     await open();
-    await page.waitForFunction((old) => Number(document.getElementById('check-output').dataset.checks || 0) > old,
-                               {}, before);
+    await page.waitForFunction((old) => document.getElementById('unsaved').open ||
+        Number(document.getElementById('check-output').dataset.checks || 0) > old, {}, before);
+    if (await page.$eval('#unsaved', (dialog) => dialog.open)) {
+        await page.click('#unsaved-discard');
+        await page.waitForFunction(checked, {}, before);
+    }
     return page.$eval('#check-output', (element) => element.textContent);
 }
 
