@@ -23,13 +23,12 @@
 
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { catchDownloads, caughtDownload, dropFiles, openPage, setText } from './workbench_page.mjs';
+import { catchDownloads, caughtDownload, dropFiles, openPage, setText, servedOnLoopback } from './workbench_page.mjs';
 
 const [browserName, pagePath, dllPath, screenshots] = process.argv.slice(2);
 fs.mkdirSync(screenshots, { recursive: true });
@@ -368,17 +367,6 @@ await inBrowser(browserName, async (browser) => {
         await firefoxCase(browser);
         return;
     }
-    const html = fs.readFileSync(pagePath);
-    const server = http.createServer((request, response) => {
-        const found = request.url === '/';
-        response.writeHead(found ? 200 : 404, { 'Content-Type': 'text/html; charset=utf-8' });
-        response.end(found ? html : '');
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    try {
-        await chromiumCases(browser, `http://127.0.0.1:${server.address().port}/`);
-    } finally {
-        server.close();
-    }
+    await servedOnLoopback(pagePath, (url) => chromiumCases(browser, url));
 });
 finish('Save writes into the vehicle folder as the program fixes it, and nothing is ever lost');

@@ -11,10 +11,9 @@
 //   node unsaved_test.mjs chromium PAGE.html DLL
 
 import fs from 'node:fs';
-import http from 'node:http';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { catchDownloads, openPage, setText } from './workbench_page.mjs';
+import { catchDownloads, openPage, setText, servedOnLoopback } from './workbench_page.mjs';
 
 const [browserName, pagePath, dllPath] = process.argv.slice(2);
 const dll = fs.readFileSync(dllPath);
@@ -123,17 +122,6 @@ async function chromiumCases(browser, pageUrl) {
 }
 
 await inBrowser(browserName, async (browser) => {
-    const html = fs.readFileSync(pagePath);
-    const server = http.createServer((request, response) => {
-        const found = request.url === '/';
-        response.writeHead(found ? 200 : 404, { 'Content-Type': 'text/html; charset=utf-8' });
-        response.end(found ? html : '');
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    try {
-        await chromiumCases(browser, `http://127.0.0.1:${server.address().port}/`);
-    } finally {
-        server.close();
-    }
+    await servedOnLoopback(pagePath, (url) => chromiumCases(browser, url));
 });
 finish('no edit in the settings editor is lost without the author choosing so');

@@ -5,6 +5,9 @@
 //
 //   const page = await openPage(browser, browserName, pageUrl, '#fragment');
 
+import fs from 'node:fs';
+import http from 'node:http';
+
 import { fail } from './harness.mjs';
 
 export async function openPage(browser, browserName, pageUrl, fragment = '') {
@@ -86,4 +89,21 @@ export async function caughtDownload(page) {
     const saved = await page.evaluate(async () => ({ name: window.savedAs,
         bytes: Array.from(new Uint8Array(await window.savedBlob.arrayBuffer())) }));
     return { name: saved.name, bytes: Buffer.from(saved.bytes) };
+}
+
+// Serves the page from a loopback HTTP server for the time of use(url), as
+// the origin-private file system needs: a page from file:// has none.
+export async function servedOnLoopback(pagePath, use) {
+    const html = fs.readFileSync(pagePath);
+    const server = http.createServer((request, response) => {
+        const found = request.url === '/';
+        response.writeHead(found ? 200 : 404, { 'Content-Type': 'text/html; charset=utf-8' });
+        response.end(found ? html : '');
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+        await use(`http://127.0.0.1:${server.address().port}/`);
+    } finally {
+        server.close();
+    }
 }
