@@ -391,8 +391,8 @@ WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder, const Ma
     return planner.Plan();
 }
 
-WritePlan PlanChoice(const FolderCheck& check, const FolderView& folder, const Finding& finding,
-                     const FindingFix& fix, const MayReach& mayReach)
+WritePlan PlanChoice(const FolderCheck& check, const FolderView& folder, const Finding& finding, const FindingFix& fix,
+                     const MayReach& mayReach)
 {
     FixPlanner planner(check, folder, mayReach);
     planner.Choose(finding, fix);

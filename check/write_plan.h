@@ -122,8 +122,8 @@ WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder, const Ma
 
 // The plan for one fix the author chose among a finding's choices: its
 // edits made in the finding's file, or its rename, as PlanFixes makes them.
-WritePlan PlanChoice(const FolderCheck& check, const FolderView& folder, const Finding& finding,
-                     const FindingFix& fix, const MayReach& mayReach = {});
+WritePlan PlanChoice(const FolderCheck& check, const FolderView& folder, const Finding& finding, const FindingFix& fix,
+                     const MayReach& mayReach = {});
 
 // How a plan's file fared, as the program or the page met it: the step that
 // failed (nothing: every step was made) and the system's problem there, in
