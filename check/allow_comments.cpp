@@ -93,6 +93,40 @@ FindingFix AllowEdit(const Finding& finding, const std::string& bytes)
 
 }  // namespace
 
+namespace {
+
+// Marks the findings a file's allow comments quiet, and notes each comment
+// that quiets them.
+void Quiet(const CheckedFile& file, std::vector<Allow>& allows, std::vector<Finding>& findings)
+{
+    for (Finding& finding : findings) {
+        // The whole file's allows speak for the folder's findings too.
+        const bool here = finding.Path == file.Path;
+        if (!here && finding.Line != 0)
+            continue;
+        for (Allow& allow : allows)
+            for (size_t code = 0; code < allow.Codes.size(); ++code)
+                if (allow.Codes[code] == CodeName(finding.Code) &&
+                    (allow.For == 0 || (here && allow.For == finding.Line))) {
+                    finding.Allowed = true;
+                    allow.Used[code] = true;
+                }
+    }
+}
+
+// A note for each code an allow comment names that quieted nothing.
+void NoteUnused(const CheckedFile& file, const std::vector<Allow>& allows, std::vector<Finding>& notes)
+{
+    for (const Allow& allow : allows)
+        for (size_t code = 0; code < allow.Codes.size(); ++code)
+            if (!allow.Used[code])
+                notes.push_back({FindingCode::UnusedAllow, file.Path, allow.Line, allow.At,
+                                 finding_words::UnusedAllow(allow.Codes[code], IsCode(allow.Codes[code])),
+                                 std::nullopt});
+}
+
+}  // namespace
+
 void ApplyAllowComments(const std::vector<CheckedFile>& files, std::vector<Finding>& findings)
 {
     std::vector<Finding> unused;
@@ -100,30 +134,8 @@ void ApplyAllowComments(const std::vector<CheckedFile>& files, std::vector<Findi
         if (!file.Bytes)
             continue;
         std::vector<Allow> allows = AllowsOf(*file.Bytes);
-        for (Finding& finding : findings) {
-            // The whole file's allows speak for the folder's findings too.
-            const bool here = finding.Path == file.Path;
-            if (!here && finding.Line != 0)
-                continue;
-            for (Allow& allow : allows)
-                for (size_t code = 0; code < allow.Codes.size(); ++code)
-                    if (allow.Codes[code] == CodeName(finding.Code) &&
-                        (allow.For == 0 || (here && allow.For == finding.Line))) {
-                        finding.Allowed = true;
-                        allow.Used[code] = true;
-                    }
-        }
-        for (const Allow& allow : allows)
-            for (size_t code = 0; code < allow.Codes.size(); ++code)
-                if (!allow.Used[code]) {
-                    Finding note{FindingCode::UnusedAllow,
-                                 file.Path,
-                                 allow.Line,
-                                 allow.At,
-                                 finding_words::UnusedAllow(allow.Codes[code], IsCode(allow.Codes[code])),
-                                 std::nullopt};
-                    unused.push_back(std::move(note));
-                }
+        Quiet(file, allows, findings);
+        NoteUnused(file, allows, unused);
         for (Finding& finding : findings)
             if (finding.Path == file.Path && finding.Line != 0 && finding.IsNote())
                 finding.Choices.push_back(AllowEdit(finding, *file.Bytes));

@@ -55,7 +55,8 @@ struct ReadOtherwise {
     std::optional<int32_t> Windows;
 };
 // mark: the file's.
-std::string SystemDiffers(std::string_view system, const std::vector<ReadOtherwise>& keys, profile::ByteOrderMark mark);
+std::string SystemDiffers(std::string_view system, const std::vector<ReadOtherwise>& differences,
+                          profile::ByteOrderMark mark);
 
 // Why the plug-in will show nothing, and what to do.
 enum class NothingShownWhy { NoDataLine, NoSettingsFile, AtsGivesNone, EveryOutputOff };

@@ -50,21 +50,12 @@ std::string ValueMeaning(const SettingsCheck& check, size_t key, TimeUnit unit)
     return "element " + std::to_string(value) + " shows the " + std::string(OutputOf(*placed).Shows);
 }
 
-std::string Verdict(const SettingsCheck& check)
+namespace {
+
+// What the panel shows, in words: "the power notch at element 10; the
+// reverser output is off".
+std::string PanelShows(const IndicatorSettings& settings)
 {
-    const size_t count = ProblemCount(check) - (check.NothingShown ? 1 : 0);
-    const size_t notes = NoteCount(check);
-    const std::string noted = notes > 0 ? ", " + Counted(notes, "note") : std::string();
-    const std::string problems = Counted(count, "problem") + noted;
-    if (check.NothingShown)
-        return (count > 0   ? problems + " found, and the"
-                : notes > 0 ? Counted(notes, "note") + ", and the"
-                            : "The") +
-               " plug-in will show nothing: " + *check.NothingShown;
-    if (count > 0)
-        return problems + " found: correct the file as the " + (count == 1 ? "warning says" : "warnings say") +
-               ", and check again.";
-    const IndicatorSettings settings = SettingsOf(check);
     std::vector<std::string> shown;
     std::vector<std::string> off;
     std::vector<std::string> hidden;  // written to an element where another output wins
@@ -84,12 +75,30 @@ std::string Verdict(const SettingsCheck& check)
                     (settings.HoldingSpeedNotchCount == 1 ? "notch)" : "notches)");
         shown.push_back(what + " at element " + std::to_string(element));
     }
-    std::string verdict = "No problems found" +
-                          (notes > 0 ? "; " + Counted(notes, "note") + " to read" : std::string()) +
-                          ". The panel shows " + Listed(shown);
+    std::string shows = Listed(shown);
     if (!hidden.empty())
-        verdict += "; the " + Listed(hidden) + (hidden.size() == 1 ? " number is" : " numbers are") + " never seen";
+        shows += "; the " + Listed(hidden) + (hidden.size() == 1 ? " number is" : " numbers are") + " never seen";
     if (!off.empty())
-        verdict += "; the " + Listed(off) + (off.size() == 1 ? " output is" : " outputs are") + " off";
-    return verdict + ".";
+        shows += "; the " + Listed(off) + (off.size() == 1 ? " output is" : " outputs are") + " off";
+    return shows;
+}
+
+}  // namespace
+
+std::string Verdict(const SettingsCheck& check)
+{
+    const size_t count = ProblemCount(check) - (check.NothingShown ? 1 : 0);
+    const size_t notes = NoteCount(check);
+    const std::string noted = notes > 0 ? ", " + Counted(notes, "note") : std::string();
+    const std::string problems = Counted(count, "problem") + noted;
+    if (check.NothingShown)
+        return (count > 0   ? problems + " found, and the"
+                : notes > 0 ? Counted(notes, "note") + ", and the"
+                            : "The") +
+               " plug-in will show nothing: " + *check.NothingShown;
+    if (count > 0)
+        return problems + " found: correct the file as the " + (count == 1 ? "warning says" : "warnings say") +
+               ", and check again.";
+    return "No problems found" + (notes > 0 ? "; " + Counted(notes, "note") + " to read" : std::string()) +
+           ". The panel shows " + PanelShows(SettingsOf(check)) + ".";
 }
