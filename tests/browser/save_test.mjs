@@ -28,7 +28,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { catchDownloads, caughtDownload, dropFiles, openPage, setText, servedOnLoopback } from './workbench_page.mjs';
+import { catchDownloads, caughtDownload, dropFiles, openPage, setText, servedOnLoopback, fillFolder } from './workbench_page.mjs';
 
 const [browserName, pagePath, dllPath, screenshots] = process.argv.slice(2);
 fs.mkdirSync(screenshots, { recursive: true });
@@ -41,24 +41,6 @@ const class12 = crlf('[DATA]\nPowerPanel=10\nBreakPanel=11\nNotchLag=1,000\n');
 const class12Fixed = crlf('[DATA]\nPowerPanel=10\nBrakePanel=11\nNotchLag=1000\n');
 const theirs = crlf('[DATA]\nPowerPanel=30\n');
 const others = { 'horn.wav': Buffer.from('RIFF a sound'), 'panel.cfg': crlf('[This]\nImages=panel.png\n') };
-
-// Fills a folder of the page's private file system, place/NAME, with the
-// files, and lets it answer the folder picker.
-async function fillFolder(page, place, name, files) {
-    const encoded = Object.entries(files).map(([file, bytes]) => [file, Buffer.from(bytes).toString('base64')]);
-    await page.evaluate(async (place, name, encoded) => {
-        const root = await navigator.storage.getDirectory();
-        const folder = await (await root.getDirectoryHandle(place, { create: true }))
-            .getDirectoryHandle(name, { create: true });
-        for (const [file, base64] of encoded) {
-            const writable = await (await folder.getFileHandle(file, { create: true })).createWritable();
-            await writable.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-            await writable.close();
-        }
-        window.testFolder = folder;
-        window.showDirectoryPicker = async () => folder;
-    }, place, name, encoded);
-}
 
 // The folder's files now, by name, as base64.
 async function filesIn(page) {

@@ -13,29 +13,12 @@
 import fs from 'node:fs';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { catchDownloads, openPage, setText, servedOnLoopback } from './workbench_page.mjs';
+import { catchDownloads, openPage, setText, servedOnLoopback, fillFolder } from './workbench_page.mjs';
 
 const [browserName, pagePath, dllPath] = process.argv.slice(2);
 const dll = fs.readFileSync(dllPath);
 const crlf = (text) => Buffer.from(text.replace(/\n/g, '\r\n'));
 const mine = '[DATA]\nPowerPanel=44\n';
-
-// Fills a folder of the page's private file system, place/NAME, with the
-// files, and lets it answer the folder picker.
-async function fillFolder(page, place, name, files) {
-    const encoded = Object.entries(files).map(([file, bytes]) => [file, Buffer.from(bytes).toString('base64')]);
-    await page.evaluate(async (place, name, encoded) => {
-        const root = await navigator.storage.getDirectory();
-        const folder = await (await root.getDirectoryHandle(place, { create: true }))
-            .getDirectoryHandle(name, { create: true });
-        for (const [file, base64] of encoded) {
-            const writable = await (await folder.getFileHandle(file, { create: true })).createWritable();
-            await writable.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-            await writable.close();
-        }
-        window.showDirectoryPicker = async () => folder;
-    }, place, name, encoded);
-}
 
 const value = (page, id) => page.$eval('#' + id, (element) => element.value);
 const text = (page, id) => page.$eval('#' + id, (element) => element.textContent);
