@@ -175,6 +175,8 @@ struct FolderCheck {
     std::vector<Finding> Findings() const;
     // The plug-in whose settings the page edits: the first.
     const CheckedPlugin* First() const { return Plugins.empty() ? nullptr : &Plugins.front(); }
+    // Whether it is the check of a settings file alone, named as the author gave it.
+    bool OfALoneFile() const { return Plugins.size() == 1 && Plugins.front().Name.empty(); }
 };
 
 // The names a browser gives a download of the file name where that name is

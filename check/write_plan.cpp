@@ -256,12 +256,10 @@ public:
     // Every sure rename; a file that two fixes would name otherwise stays.
     void Rename()
     {
-        const bool alone = check_.Plugins.size() == 1 && check_.Plugins[0].Name.empty();
         for (const Finding& finding : check_.Findings()) {
             if (!finding.Fix || finding.Fix->RenameTo.empty())
                 continue;
-            const std::optional<size_t> entry = EntryShownAs(folder_, finding.Path, alone);
-            FileChange* change = entry ? Added(*entry, finding.Path) : nullptr;
+            FileChange* change = ChangeOf(finding);
             if (change == nullptr)
                 continue;
             if (!change->NewName.empty() && !profile::SameName(change->NewName, finding.Fix->RenameTo)) {
@@ -276,9 +274,7 @@ public:
     // A fix the author chose: its edits made in its file, or its rename.
     void Choose(const Finding& finding, const FindingFix& fix)
     {
-        const bool alone = check_.Plugins.size() == 1 && check_.Plugins[0].Name.empty();
-        const std::optional<size_t> entry = EntryShownAs(folder_, finding.Path, alone);
-        FileChange* change = entry ? Added(*entry, finding.Path) : nullptr;
+        FileChange* change = ChangeOf(finding);
         if (change == nullptr)
             return;
         if (!fix.RenameTo.empty()) {
@@ -327,6 +323,14 @@ private:
         change->NewBytes = fixed.Bytes;
         for (const Finding& made : fixed.Fixed)
             change->Done.push_back(change->Shown + ":" + std::to_string(made.Line) + ": fixed: " + made.Fix->Title);
+    }
+
+    // The change of the file a finding is about; nothing where it is none of
+    // the folder's, or out of reach.
+    FileChange* ChangeOf(const Finding& finding)
+    {
+        const std::optional<size_t> entry = EntryShownAs(folder_, finding.Path, check_.OfALoneFile());
+        return entry ? Added(*entry, finding.Path) : nullptr;
     }
 
     // The change of an entry's file, added where there is none yet; nothing

@@ -31,7 +31,7 @@ bool Carry(const WritePlan& plan, const PathCheck& check, std::string& checked,
            const std::function<void(const PlanStep& step)>& beforeStep, std::ostream& said)
 {
     const bool made = RunPlan(plan, check.Folder, said, std::cerr, beforeStep);
-    const bool alone = check.Check->Plugins.size() == 1 && check.Check->Plugins[0].Name.empty();
+    const bool alone = check.Check->OfALoneFile();
     for (const PlannedFile& file : plan.Files)
         if (alone && made && !file.Renamed.empty())
             checked = Utf8Path(PathFromUtf8(checked).parent_path() / PathFromUtf8(file.Renamed));

@@ -68,8 +68,7 @@ void WriteInterface(std::ostream& out)
                    {"settingsName", Quoted(SettingsPathFor(NameOf(page::ModulePath)).value_or(""))},
                    {"ats", Quoted(atsPath)},
                    {"atsName", Quoted(WorkingDirectorySettingsName)},
-                   {"scenario", Quoted(page::ScenarioPath)},
-                   {"chart", Quoted(page::ChartPath)}})
+                   {"scenario", Quoted(page::ScenarioPath)}})
         << ",\n    guide: " << Object({{"file", Quoted(page::GuideFile)}, {"anchorPrefix", Quoted(GuideAnchorPrefix)}})
         << ",\n    units: "
         << Object({{"''", Code(page::UnitCode::Unnamed)},

@@ -18,7 +18,6 @@ constexpr const char* VehicleFolder = "/vehicle";
 constexpr const char* SimulatorFolder = "/simulator";
 constexpr const char* ModulePath = "/vehicle/Veltrand.dll";
 constexpr const char* ScenarioPath = "/simulator/scenario.scn";
-constexpr const char* ChartPath = "/simulator/chart.svg";
 
 // The guide for vehicle authors, beside the page in the package
 // (scripts/make-package.py): the page links each finding's code to its row
