@@ -56,6 +56,34 @@ bool StickyKeepsName(const std::filesystem::path& path)
 constexpr const char* StickyProblem =
     "the folder lets only the file's owner rename or replace it; run the fix as that user";
 
+// Puts replacement in path's place, where path is still the file found
+// (by its device and inode, as status gives them). Where the system can
+// swap two names at once, the swap shows what stood at path in that very
+// moment: another program's save that came in between is swapped back, and
+// nothing of it is lost. Elsewhere a plain rename, which cannot tell.
+std::string PutInPlace(const std::filesystem::path& replacement, const std::filesystem::path& path,
+                       const struct stat& status)
+{
+#if defined(RENAME_EXCHANGE)
+    constexpr const char* ChangedProblem = "another program saved it meanwhile";
+    if (renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        struct stat displaced {};
+        if (lstat(replacement.c_str(), &displaced) == 0 && displaced.st_dev == status.st_dev &&
+            displaced.st_ino == status.st_ino) {
+            unlink(replacement.c_str());  // the old file, which the backup keeps
+            return {};
+        }
+        renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+        return ChangedProblem;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return Problem(errno);
+#else
+    (void)status;
+#endif
+    return std::rename(replacement.c_str(), path.c_str()) == 0 ? std::string() : Problem(errno);
+}
+
 // Closes a descriptor on every way out.
 class Descriptor {
 public:
@@ -201,10 +229,9 @@ std::string ReplaceKeepingBackup(const std::filesystem::path& path, const std::f
     }
     if (link(path.c_str(), backup.c_str()) != 0)
         return Problem(errno);
-    if (std::rename(replacement.c_str(), path.c_str()) != 0) {
-        const int error = errno;
+    if (std::string problem = PutInPlace(replacement, path, status); !problem.empty()) {
         unlink(backup.c_str());
-        return Problem(error);
+        return problem;
     }
 #if defined(F_SETLEASE)
     if (leased)

@@ -117,8 +117,9 @@ def strace(*options):
 
 
 def another_program_saves_during(syscall, data):
-    """Delays the fix's first link by a second; meanwhile another program
-    saves the settings file, as an editor saves: a new file moved over it."""
+    """Delays the fix's first call of syscall by 1.5 s; meanwhile another
+    program saves the settings file, as an editor saves: a new file moved
+    over it."""
     def run(command, cwd):
         if shutil.which("strace") is None:
             sys.exit(SKIP)
@@ -170,9 +171,16 @@ def cases(dll):
              native_only=True, run=strace("-e", "inject=write:error=ENOSPC:when=1")),
         Case("saved-by-another-program-while-fixing", vehicle(dll, {"Veltrand.ini": MISSPELT}),
              ["--check", "vehicle/Veltrand.ini", "--fix"], 2,
-             ["the file changed while it was being fixed; nothing was changed"],
+             ["another program saved it meanwhile; nothing was changed"],
              with_files(Veltrand__ini=(SAVED_BY_ANOTHER, 0o644, 1)), native_only=True,
              run=another_program_saves_during("link", SAVED_BY_ANOTHER)),
+        # The same save just before the new file takes the name: the swap of
+        # the two names shows it, and swaps back.
+        Case("saved-by-another-program-while-replacing", vehicle(dll, {"Veltrand.ini": MISSPELT}),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 2,
+             ["another program saved it meanwhile; nothing was changed"],
+             with_files(Veltrand__ini=(SAVED_BY_ANOTHER, 0o644, 1)), native_only=True,
+             run=another_program_saves_during("renameat2", SAVED_BY_ANOTHER)),
         Case("held-open-by-another-program", vehicle(dll, {"Veltrand.ini": MISSPELT}),
              ["--check", "vehicle/Veltrand.ini", "--fix"], 2, ["another program has the file open"], unchanged,
              native_only=True, run=held_open),
