@@ -73,7 +73,11 @@
     X(DamagedDll, "damaged-dll", Problem, "`this DLL is damaged`", "copy the DLL again from where it came from")       \
     X(NotADll, "not-a-dll", Problem, "`this file is named like a DLL, but it is none`",                                \
       "remove it, or give it its real name")                                                                           \
-    X(OtherWidth, "other-width", Problem, "`this is the 64-bit DLL`", "use the DLL of your simulator's width")
+    X(OtherWidth, "other-width", Problem, "`this is the 64-bit DLL`", "use the DLL of your simulator's width")     \
+    X(NoPlugin, "no-plugin", Note, "`Veltrand is not installed here`",                                                \
+      "install it: the page's Install button, or `veltrand-drive --install FOLDER`")                                   \
+    X(OlderPlugin, "older-plugin", Note, "`this folder holds Veltrand X; ... comes with Y`",                            \
+      "update it: the page's Update button, or `veltrand-drive --check FOLDER --fix`")
 
 enum class FindingCode {
 #define VELTRAND_FINDING_ENUM(name, code, severity, says, todo) name,
@@ -113,12 +117,22 @@ Severity SeverityOf(FindingCode code);
 // note, as compilers print theirs.
 std::string_view SeverityWord(Severity level);
 
+// A fix that puts the release's plug-in in the folder (plugin_install.h):
+// installs it where there is none, or updates an older one to the release.
+struct PluginFix {
+    enum class Kind { Install, Update };
+    Kind What = Kind::Install;
+    int Bits = 32;        // the width of the release's DLL it writes: 32 or 64
+    std::string DllName;  // Install: the name it writes by default; Update: the DLL it replaces
+};
+
 // What a fix does: edits to the lines of the finding's file, or a new name
-// for it in the same folder (never both).
+// for it in the same folder, or the plug-in put in place (one of the three).
 struct FindingFix {
     std::string Title;  // in the author's words: "write 1000", "rename it Class12.ini"
     std::vector<profile::Edit> Edits;
-    std::string RenameTo;  // empty: no rename
+    std::string RenameTo;              // empty: no rename
+    std::optional<PluginFix> Plugin{};  // the plug-in installed or updated
 };
 
 // A likely mistake, at a line of a file (line 0: the file as a whole).

@@ -150,9 +150,15 @@ struct CheckedPlugin {
 
 // What the check says of itself to authors: "this workbench", "this
 // veltrand-drive", and the version it comes with.
+// Where it has the release's DLLs at hand (the program in its package, the
+// page always), Release is the version their version resource gives: a
+// folder without the plug-in is then offered an install of it, and a folder
+// with an older one an update to it (plugin_install.h); nothing: no such fix
+// is offered.
 struct Checker {
     std::string Name;
     FileVersion Version;
+    std::optional<FileVersion> Release{};
 };
 
 // The outcome of a check, of a folder, a module or a settings file alone.
@@ -188,6 +194,12 @@ std::vector<std::string> DownloadCopyNames(std::string_view name);
 // Veltrand plug-in its settings files, "ATS.ini" from the simulator's folder
 // where that is given, the look-alikes beside it, the values and the
 // warnings.
+// A folder without the plug-in gets a no-plugin finding (its path the
+// folder, among DllFindings) and, where checker.Release is given, the
+// choice of installing the release for a 32-bit or a 64-bit simulator; a
+// plug-in older than checker.Version gets an older-plugin finding (its path
+// the DLL, first of the plug-in's findings) and, where checker.Release is
+// newer than it, the sure fix of updating it (plugin_install.h).
 FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simulator, const Checker& checker);
 
 // Checks one module file in a folder, taken for the plug-in whatever it is
