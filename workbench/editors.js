@@ -4,7 +4,7 @@
 // there (editor_fixes.js).
 /* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut,
    keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, drawMarks,
-   PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded */
+   PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded, showToDo */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for (the
@@ -71,6 +71,7 @@ async function checkNow() {
             (pointer) => engine.UTF8ToString(engine._veltrand_check_report(pointer, bytes.length))));
         drawReport(checked, checker.said.join('\n') + '\n', nothingYet());
         drawMarks(checked);
+        await showToDo();
     } catch (failure) {
         byId('check-verdict').textContent = 'The check failed: ' + String(failure);
     }

@@ -27,6 +27,7 @@ struct PageFolder {
     FolderView View;  // the listing
     HeldBytes Held;
     std::optional<std::string> Edited;  // the editor's bytes for the file the check reads here
+    std::string EditedFrom;             // the file of the listing the editor took them from, which Save renames
 };
 
 // The open folders, what the last check still needed of them, and of the
@@ -49,7 +50,10 @@ static_assert(static_cast<size_t>(page::FolderCode::Vehicle) == static_cast<size
 PageFolder& FolderOf(int which) { return opened.Folders.at(static_cast<size_t>(which)); }
 
 // The folder as the check reads it: with the editor's text in place of the
-// file it edits (named name).
+// file it edits (named name). Where the editor took a file that Save renames
+// to that name, the edited text stands under the new name in that file's
+// place, as Save will leave the folder, rather than beside it, under both
+// names: the author knows it by its name on disk until Save renames it.
 FolderView ViewOf(size_t which, const std::string& name)
 {
     PageFolder& folder = opened.Folders.at(which);
@@ -57,6 +61,12 @@ FolderView ViewOf(size_t which, const std::string& name)
     if (!folder.Edited || name.empty())
         return view;
     std::optional<size_t> edited = view.Find(name);
+    const std::optional<size_t> from = folder.EditedFrom.empty() ? std::nullopt : view.Find(folder.EditedFrom);
+    if (!edited && from) {
+        edited = from;
+        view.ShownAs[name] = view.PathOf(folder.EditedFrom) + " (renamed " + name + " on Save)";
+        view.Entries[*edited].Name = name;
+    }
     if (!edited) {
         view.Entries.push_back({name, 0, FolderEntry::Type::File});
         edited = view.Entries.size() - 1;
@@ -128,6 +138,14 @@ EMSCRIPTEN_KEEPALIVE void veltrand_folder_edit(int which, const char* bytes, int
     PageFolder& folder = FolderOf(which);
     folder.Edited = count == page::NoEdit ? std::nullopt
                                           : std::optional<std::string>(std::string(bytes, static_cast<size_t>(count)));
+}
+
+// The file of the vehicle folder's listing the editor took its text from,
+// where Save renames it to the plug-in's settings file; empty where the
+// editor holds the settings file itself.
+EMSCRIPTEN_KEEPALIVE void veltrand_folder_edited_from(const char* name)
+{
+    FolderOf(static_cast<int>(page::FolderCode::Vehicle)).EditedFrom = name;
 }
 
 // Checks the vehicle folder as veltrand-drive --check FOLDER does, with the

@@ -96,6 +96,40 @@ FileChange EditorsChange(const std::string& name, std::optional<std::string> rea
     return change;
 }
 
+// The plan of a save (see veltrand_save_plan): the editor's file first,
+// then the renames Fix queued.
+WritePlan PlanOfSave(const char* name, const char* read, int readCount, const char* edited, int editedCount)
+{
+    const std::optional<std::string> readBytes =
+        readCount == page::NoFile ? std::nullopt : std::optional(std::string(read, static_cast<size_t>(readCount)));
+    const FileChange editors = EditorsChange(name, readBytes, std::string(edited, static_cast<size_t>(editedCount)));
+    std::vector<FileChange> changes{editors};
+    for (const FileChange& rename : asked.Renames)
+        if (rename.Name != editors.Name)
+            changes.push_back(rename);
+    return PlanChanges(asked.Names, changes, Saving);
+}
+
+// What a planned file's steps will do, in the author's words, before they
+// are made: its rename, and the editor's text written in its place with the
+// old file kept aside, or written where there was none.
+std::vector<std::string> ToDo(const PlannedFile& file)
+{
+    std::vector<std::string> toDo;
+    std::string written;  // the new file a WriteNew made, which a Rename then names
+    for (const PlanStep& step : file.Steps) {
+        if (step.What == Action::WriteNew)
+            written = step.Name;
+        else if (step.What == Action::Rename && step.Name == written)
+            toDo.push_back("Write " + step.To + " from the editor");
+        else if (step.What == Action::Rename)
+            toDo.push_back("Rename " + step.Name + " to " + step.To);
+        else if (step.What == Action::Replace)
+            toDo.push_back("Write " + step.Name + " from the editor, keeping the old one as " + step.Backup);
+    }
+    return toDo;
+}
+
 std::string StepJson(const PlanStep& step)
 {
     std::string bytes = "null";
@@ -168,16 +202,28 @@ EMSCRIPTEN_KEEPALIVE void veltrand_save_rename(const char* from, const char* to,
 EMSCRIPTEN_KEEPALIVE const char* veltrand_save_plan(const char* name, const char* read, int readCount,
                                                     const char* edited, int editedCount)
 {
-    const std::optional<std::string> readBytes =
-        readCount == page::NoFile ? std::nullopt : std::optional(std::string(read, static_cast<size_t>(readCount)));
-    const FileChange editors = EditorsChange(name, readBytes, std::string(edited, static_cast<size_t>(editedCount)));
-    std::vector<FileChange> changes{editors};
-    for (const FileChange& rename : asked.Renames)
-        if (rename.Name != editors.Name)
-            changes.push_back(rename);
-    held.Plan = PlanChanges(asked.Names, changes, Saving);
+    held.Plan = PlanOfSave(name, read, readCount, edited, editedCount);
     held.Json = PlanJson();
     return held.Json.c_str();
+}
+
+// What Save would do now, as the plan of veltrand_save_plan (given the same)
+// says it, for the page to list as still to do: a JSON list of sentences,
+// "Rename Veltrand.ini to Class12.ini.", the files left alone last. The plan
+// a save is carrying out is kept as it is.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_save_to_do(const char* name, const char* read, int readCount,
+                                                     const char* edited, int editedCount)
+{
+    static std::string json;
+    const WritePlan plan = PlanOfSave(name, read, readCount, edited, editedCount);
+    std::vector<std::string> toDo;
+    for (const PlannedFile& file : plan.Files)
+        for (const std::string& line : ToDo(file))
+            toDo.push_back(Json(Sentences({line})));
+    for (const LeftAlone& file : plan.Left)
+        toDo.push_back(Json(Sentences({file.Shown + " would be left as it is: " + file.Why})));
+    json = JsonList(toDo);
+    return json.c_str();
 }
 
 // The bytes of a step of the plan, by its index: where they are, and how many.

@@ -6,7 +6,7 @@
 // sure fix as "Fix: ...", each choice by its own title. What a fix is
 // (edits or a rename, sure or a choice) the report says; the engine makes
 // the edits.
-/* global fix, select, queueRename, canWriteFolder, PageInterface */
+/* global fix, select, queueRename, canWriteFolder, isQueued, PageInterface */
 'use strict';
 
 function element(tag, text, className) {
@@ -78,7 +78,9 @@ function findingItem(finding, index, place) {
     }
     item.append(' ', element('span', finding.message, 'message'), ' ', guideLink(finding.code));
     finding.fixes.forEach((option, at) => {
-        if (canMake(option, place))
+        if ('renameTo' in option && isQueued(place.file))
+            item.append(' ', element('span', 'To do on Save: rename it ' + option.renameTo + '.', 'to-do'));
+        else if (canMake(option, place))
             item.append(' ', fixButton(option, place, index, at));
     });
     return item;

@@ -8,7 +8,7 @@
 // edits asks first (unsaved.js).
 /* global byId, fields, opened, atsOn, PageInterface, check, showFile, editors, editorBytes, withBytes, keepLink,
    showStale, loadCab, theChecker, folderRead, showVerdict, giveListing, giveWanted, listHandle, listPicked,
-   droppedListing, askFirst, markKept */
+   droppedListing, askFirst, markKept, saving, withEach */
 'use strict';
 
 // By PageInterface.folders code: { name, names, files, handle } for an open
@@ -21,8 +21,10 @@ const openFolders = [null, null];
 const taken = { ini: false, ats: false };
 const editorOf = (which) => (which === PageInterface.folders.vehicle ? 'ini' : 'ats');
 
-// The editors' text stands in for the files they hold, once edited.
+// The editors' text stands in for the files they hold, once edited; the
+// settings editor's, where it took a file Save renames, in that file's place.
 function giveEdits(engine) {
+    withEach(engine, [saving.held || ''], (name) => engine._veltrand_folder_edited_from(name));
     for (const which of [PageInterface.folders.vehicle, PageInterface.folders.simulator]) {
         const field = editorOf(which);
         const bytes = editorBytes(field);

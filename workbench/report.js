@@ -2,7 +2,7 @@
 // (findings.js), what the author allowed apart, the values as a table, and
 // which plug-in and files were read; the program's text for those who want
 // to copy it. Every word comes from the engine; this only draws.
-/* global byId, fixAll, element, eachFinding, findingItem, canMake, renameOf, PageInterface */
+/* global byId, fixAll, element, eachFinding, findingItem, canMake, renameOf, isQueued, PageInterface */
 'use strict';
 
 function valuesTable(values) {
@@ -82,7 +82,8 @@ function drawReport(checked, text, before) {
     renames = [];
     eachFinding(checked, (finding, index, place) => {
         (finding.allowed ? allowed : problems).append(findingItem(finding, index, place));
-        for (const option of finding.fixes.filter((each) => each.sure && canMake(each, place))) {
+        const waiting = (option) => 'renameTo' in option && isQueued(place.file);  // Save makes it
+        for (const option of finding.fixes.filter((each) => each.sure && canMake(each, place) && !waiting(each))) {
             ++sureFixes;
             if ('renameTo' in option)
                 renames.push(renameOf(option, place));

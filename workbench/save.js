@@ -40,6 +40,21 @@ async function settingsName() {
     return engine.UTF8ToString(engine._veltrand_folder_settings_name()) || editors.names.ini;
 }
 
+// Gives the engine what a save plans from: the folder's names as listed,
+// the plug-in's settings file's name and the renames Fix queued; calls plan
+// with the editor's file, its bytes as read (base) and as edited, and
+// answers what plan answers.
+async function planned(engine, names, base, plan) {
+    const settings = await settingsName();
+    withEach(engine, [names.join('\n'), settings], (listed, name) => engine._veltrand_save_begin(listed, name));
+    for (const { from, to, bytes } of saving.renames)
+        withEach(engine, [from, to, bytes], (...given) => engine._veltrand_save_rename(...given, bytes.length));
+    const edited = savedBytes();
+    const read = base === null ? PageInterface.noFile : base.length;
+    return JSON.parse(withEach(engine, [saving.held || settings, base || new Uint8Array(0), edited],
+        (held, bytes, editor) => engine.UTF8ToString(plan(held, bytes, read, editor, edited.length))));
+}
+
 // The engine's plan of the save, once the browser lets the page write.
 // base: the editor's file as the page read it, or null.
 async function planSave(engine, directory, base) {
@@ -48,16 +63,24 @@ async function planSave(engine, directory, base) {
     const names = [];
     for await (const name of directory.keys())
         names.push(name);
-    const settings = await settingsName();
-    withEach(engine, [names.join('\n'), settings], (listed, name) => engine._veltrand_save_begin(listed, name));
-    for (const { from, to, bytes } of saving.renames)
-        withEach(engine, [from, to, bytes], (...given) => engine._veltrand_save_rename(...given, bytes.length));
-    const edited = savedBytes();
-    const read = base === null ? PageInterface.noFile : base.length;
-    return JSON.parse(withEach(engine, [saving.held || settings, base || new Uint8Array(0), edited],
-        (held, bytes, editor) => engine.UTF8ToString(engine._veltrand_save_plan(held, bytes, read, editor,
-            edited.length))));
+    return planned(engine, names, base, engine._veltrand_save_plan);
 }
+
+// What Save into the folder would do now, as the engine plans it against
+// the folder as the page listed it: listed as "to do on Save" until Save
+// makes it, while the report speaks of the folder as it is.
+async function showToDo() {
+    const list = byId('to-do-list');
+    const folder = vehicleFolder();
+    const engine = await theChecker();
+    const toDo = canWriteFolder() ? await planned(engine, folder.names, saving.base,
+        (...given) => engine._veltrand_save_to_do(...given)) : [];
+    list.replaceChildren(...toDo.map((line) => element('li', line)));
+    byId('to-do').hidden = toDo.length === 0;
+}
+
+// Whether Save renames that file of the folder, as Fix queued.
+const isQueued = (name) => saving.renames.some(({ from }) => from === name);
 
 // Save into the folder. base: the settings file's bytes the save may
 // replace; by default those the page read when it opened the folder.
@@ -105,22 +128,21 @@ async function showConflict(name, bytes, before, left) {
 
 // A sure rename, queued for Save with the file's bytes as they are now.
 // Where it gives the plug-in its settings file and there is none yet, the
-// editor takes that file.
+// editor takes that file, for Save to write under its new name; the check
+// stays of the folder as it is until then.
 async function queueRename(problem) {
     const folder = vehicleFolder();
-    if (!saving.renames.some(({ from }) => from === problem.file)) {
+    if (!isQueued(problem.file)) {
         const bytes = await bytesOfHandle(await folder.handle.getFileHandle(problem.file));
         saving.renames.push({ from: problem.file, to: problem.rename, bytes });
         if (problem.rename === await settingsName() && saving.base === null && fields.ini.value === '') {
             Object.assign(saving, { held: problem.file, base: bytes });
-            await showFile('ini', bytes, problem.rename, inFolder(folder, problem.rename));
-            editors.edited.ini = true;
-            showStale();
-            check();
+            await showFile('ini', bytes, problem.rename, inFolder(folder, problem.file));
+            byId('ini-opened-as').textContent = 'Open: ' + inFolder(folder, problem.file) + ', which Save renames ' +
+                problem.rename + '.';
         }
     }
-    saveSaid.textContent = saving.renames.map(({ from, to }) =>
-        saveInto.textContent + ' renames ' + from + ' to ' + to + '.').join(' ');
+    await check();
 }
 
 // Fix all: the renames first, as one may bring the settings file into the

@@ -212,19 +212,34 @@ async function chromiumCases(browser, pageUrl) {
         'Class12.ini.bak': class12, 'Class12.ini.2.bak': class12Fixed }, 'a second Save');
     await page.close();
 
-    // A stray Veltrand.ini beside the renamed plug-in: its rename, queued by
-    // Fix all, brings it into the editor, fixed; Save renames it and writes it.
+    // A stray Veltrand.ini beside the renamed plug-in. Its rename waits for
+    // Save: listed as to do, while the report still speaks of the folder as
+    // it is. Save renames it; the check of the disk then finds the file's
+    // own problems, which Fix all and Save mend, keeping it as the backup.
     const stray = { 'Class12.dll': dll, 'Veltrand.ini': class12, ...others };
     page = await openCase(browser, pageUrl, 'stray', stray);
+    await afterCheck(page, () => page.click('#check-problems button.fix'));
+    const toDo = () => page.$eval('#to-do', (element) => (element.hidden ? '' : element.innerText));
+    if (!(await toDo()).includes('Rename Veltrand.ini to Class12.ini.'))
+        fail('a queued rename is not listed as to do on Save: ' + await toDo());
+    const pending = await page.$eval('#check-problems', (element) => element.innerText);
+    if (!pending.includes('To do on Save: rename it Class12.ini.') ||
+        !(await checkText(page)).includes('Class12.ini: not found'))
+        fail('before Save the report does not speak of the folder as it is:\n' + await checkText(page));
+    await save(page);
+    expectFiles(await filesIn(page), { ...others, 'Class12.dll': dll, 'Class12.ini': class12 },
+                'the stray settings file renamed');
+    if (await toDo() !== '' || !(await checkText(page)).includes('Class 12/Class12.ini:3: warning'))
+        fail('after Save the report is not of the disk:\n' + await toDo() + '\n' + await checkText(page));
     await page.click('#fix-all');
     await page.waitForFunction(() => document.getElementById('fix-all').hidden);
-    if (!(await said(page)).includes('Save into Class 12 renames Veltrand.ini to Class12.ini'))
-        fail('a queued rename is not said: ' + await said(page));
+    if (!(await toDo()).includes('Write Class12.ini from the editor, keeping the old one as Class12.ini.bak.'))
+        fail('the fixed text is not listed as to do on Save: ' + await toDo());
     await save(page);
     expectFiles(await filesIn(page), { ...others, 'Class12.dll': dll, 'Class12.ini': class12Fixed,
-        'Class12.ini.bak': class12 }, 'the stray settings file renamed and saved');
-    if (!(await checkText(page)).includes('No problems found'))
-        fail('after the rename the check is not clean:\n' + await checkText(page));
+        'Class12.ini.bak': class12 }, 'the renamed settings file fixed and saved');
+    if (!(await checkText(page)).includes('No problems found') || await toDo() !== '')
+        fail('after Save the check is not clean, or something is still to do:\n' + await checkText(page));
     await page.close();
 
     // Changed behind the page's back: nothing written, both texts shown, and
