@@ -8,6 +8,23 @@
 
 const encoder = new TextEncoder();
 
+// A file the build packed into the page (make-page.py): base64 of its
+// gzipped bytes, unpacked by the browser's own DecompressionStream.
+async function unpack(base64) {
+    const packed = Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
+    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// The engine's compiled code, unpacked once: in the page from its data
+// block, in the replay worker as the page sends it with the job.
+let engineCode = null;
+function compiledEngine() {
+    if (engineCode === null)
+        engineCode = unpack(document.getElementById('engine-code').textContent);
+    return engineCode;
+}
+
 // Writes each file (text or bytes); null removes it.
 function layOut(fs, files) {
     for (const [path, text] of Object.entries(files)) {
@@ -25,6 +42,7 @@ function layOut(fs, files) {
 async function withModule(files, extra = {}) {
     const said = [];
     const instance = await createVeltrand(Object.assign({
+        wasmBinary: await compiledEngine(),
         print: (line) => said.push(line),
         printErr: (line) => said.push(line),
         preRun: [(module) => {
@@ -72,12 +90,14 @@ async function playScenario(job, extra = {}) {
     }
 }
 
-// In the worker: a replay for a message with files, with its progress as it
-// goes; for a message with only a width, the last replay's chart drawn for
-// it.
+// In the worker: a replay for a message with files (the first with the
+// engine's code), with its progress as it goes; for a message with only a
+// width, the last replay's chart drawn for it.
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
     let drawChart = null;
     self.onmessage = async ({ data }) => {
+        if ('engine' in data)
+            engineCode = Promise.resolve(data.engine);
         if (!('files' in data)) {
             self.postMessage({ redrawn: drawChart(data.width), width: data.width });
             return;

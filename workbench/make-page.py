@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """Makes the one-file workbench page: the template with the WebAssembly
-engine (its script, the compiled code inside), the script that starts an
-instance of it (after the page's interface, which the build writes) and the
-page's own script, its files joined in one function, inlined, and a
-Content-Security-Policy that lets exactly those scripts run.
+engine's script, the script that starts an instance of it (after the page's
+interface, which the build writes) and the page's own script, its files
+joined in one function, inlined, and a Content-Security-Policy that lets
+exactly those scripts run. The engine's compiled code and the plug-in's
+DLLs travel inside, gzipped and in base64, each a data block that the page
+decompresses with the browser's DecompressionStream (instance.js): the
+engine's code to start instances of it, the DLLs for the engine to read
+their width and version, so that the page installs and updates them.
 
-    make-page.py TEMPLATE OUTPUT.html ENGINE.js INTERFACE.js INSTANCE.js PAGE.js...
+    make-page.py TEMPLATE OUTPUT.html DLL32 DLL64 ENGINE.wasm ENGINE.js INTERFACE.js INSTANCE.js PAGE.js...
 """
 import base64
+import gzip
 import hashlib
 import re
 import sys
@@ -20,10 +25,18 @@ def read(path):
         return f.read()
 
 
+def packed_block(path, attribute):
+    """A file as a data block of the page, which no script runs: gzipped,
+    with no time in its header, so that the same file makes the same page."""
+    with open(path, "rb") as f:
+        packed = gzip.compress(f.read(), compresslevel=9, mtime=0)
+    return f'<script type="application/gzip" {attribute}>' + base64.b64encode(packed).decode() + "</script>"
+
+
 def main():
-    template_path, output = sys.argv[1:3]
+    template_path, output, dll32, dll64, engine_code = sys.argv[1:6]
     template = read(template_path)
-    engine, interface, instance, *page_files = (read(path) for path in sys.argv[3:])
+    engine, interface, instance, *page_files = (read(path) for path in sys.argv[6:])
     scripts = {
         "ENGINE_SCRIPT": engine,
         "INSTANCE_SCRIPT": interface + "\n" + instance,
@@ -33,6 +46,8 @@ def main():
     scripts["SCRIPT_HASHES"] = " ".join(
         "'sha256-" + base64.b64encode(hashlib.sha256(scripts[p].encode("utf-8")).digest()).decode() + "'"
         for p in PLACES)
+    scripts["ENGINE_CODE"] = packed_block(engine_code, 'id="engine-code"')
+    scripts["PACKAGE_DLLS"] = "\n".join(packed_block(path, 'class="package-dll"') for path in (dll32, dll64))
     # One pass, so that nothing inside an inlined script is taken for a place.
     page = re.sub("@(" + "|".join(scripts) + ")@", lambda m: scripts[m.group(1)], template)
     with open(output, "w", encoding="utf-8", newline="\n") as f:

@@ -1,6 +1,6 @@
 // Scenarios replayed, with the driver's table and chart.
 /* global byId, chartImage, chartWidth, fitChart, showChart, fields, opened, settingsFiles, unitCode, playScenario, editors,
-   PageInterface */
+   PageInterface, compiledEngine */
 'use strict';
 
 // A replay runs in a worker of its own, away from the page, which shows
@@ -107,7 +107,7 @@ function replay() {
         letGo();
         playHere(job);
     };
-    worker.postMessage(job);
+    compiledEngine().then((engine) => worker.postMessage({ ...job, engine }));
 }
 
 stopButton.addEventListener('click', () => {
