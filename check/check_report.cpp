@@ -77,23 +77,21 @@ std::vector<std::string> OtherDlls(const FolderCheck& check)
         if (dll.IsPlugin)
             others.push_back(dll.Name + ", another plug-in (" + Describe(dll.Image) + ")");
         else if (dll.Image.What == PeImage::Kind::Pe)
-            others.push_back(dll.Name + ", a DLL that is no plug-in");
+            others.push_back(dll.Name + ", a DLL that is not a plug-in of the simulator");
     }
     return others;
 }
 
-// How the plug-in's version stands to the one the check comes with; nothing
-// where they are the same.
+// How a plug-in newer than the check stands to it; nothing where it is not
+// newer (an older one is a finding, with its update).
 std::optional<std::string> VersionNote(const PeImage& image, const Checker& checker)
 {
     if (!image.Version)
         return std::nullopt;
-    if (*image.Version < checker.Version)
-        return "this folder holds Veltrand " + image.Version->Text() + "; " + checker.Name + " comes with " +
-               checker.Version.Text() + ", whose rules the check below follows";
     if (checker.Version < *image.Version)
         return "this folder holds Veltrand " + image.Version->Text() + ", newer than " + checker.Name +
-               ", which comes with " + checker.Version.Text() + ": the check below may miss what is new";
+               ", which comes with " + checker.Version.Text() +
+               ": the check below may miss what is new, and no update replaces it with an older one";
     return std::nullopt;
 }
 

@@ -282,6 +282,16 @@ std::string NotADll()
     return "this file is named like a DLL, but it is none, whatever its name: no simulator can load it";
 }
 
+std::string NoPlugin() { return "Veltrand is not installed here"; }
+
+std::string OlderPlugin(std::string_view version, std::string_view checker, std::string_view checkersVersion)
+{
+    return "this folder holds Veltrand " + std::string(version) + "; " + std::string(checker) + " comes with " +
+           std::string(checkersVersion) + ", whose rules the check below follows";
+}
+
+std::string UpdateTo(std::string_view version) { return "update to " + std::string(version); }
+
 std::string OtherWidth(int bits, std::string_view name)
 {
     const std::string width = std::to_string(bits) + "-bit";

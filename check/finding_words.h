@@ -83,6 +83,9 @@ std::string MisnamedFile(std::string_view meant);
 std::string DamagedDll(std::string_view problem);
 std::string NotADll();
 std::string OtherWidth(int bits, std::string_view name);
+std::string NoPlugin();
+std::string OlderPlugin(std::string_view version, std::string_view checker, std::string_view checkersVersion);
+std::string UpdateTo(std::string_view version);
 
 // Fixes' titles.
 std::string Write(std::string_view text);

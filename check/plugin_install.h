@@ -78,15 +78,19 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
 // newer than 1.0.0: it is kept"). Where another program holds the DLL open
 // (the simulator running), its Replace step fails and the plan's words say
 // to close the simulator and run the fix again; both files stay as they
-// were.
-WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName);
+// were. again names how the author tries once more: the program's words,
+// or the page's ("press Update again").
+constexpr std::string_view RunTheFixAgain = "run the fix again";
+WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName,
+                     std::string_view again = RunTheFixAgain);
 
 // The plan for a fix that puts the plug-in in place (FindingFix::Plugin set):
 // PlanInstall of its width under its name, or PlanUpdate of its DLL. For
 // an install, dllName and settingsText stand in for the fix's name and
 // EveryOutputOffText, where given (the page passes the editor's text).
 WritePlan PlanPluginFix(const FolderView& folder, const FindingFix& fix, const ReleaseDlls& release,
-                        std::string_view dllName = {}, const std::optional<std::string>& settingsText = std::nullopt);
+                        std::string_view dllName = {}, const std::optional<std::string>& settingsText = std::nullopt,
+                        std::string_view again = RunTheFixAgain);
 
 // What an update brings, as its fix says it: "Veltrand 1.0.0 replaces 0.9.0.
 // What changed:" and the changelog's entries between the two

@@ -136,6 +136,13 @@ JsonValue FixJson(const FindingFix& fix, bool sure)
         members.emplace_back("renameTo", Text(fix.RenameTo));
         return members;
     }
+    if (fix.Plugin) {
+        const bool install = fix.Plugin->What == PluginFix::Kind::Install;
+        members.emplace_back("plugin", JsonValue::Members{{"action", Text(install ? "install" : "update")},
+                                                          {"bits", Number(fix.Plugin->Bits)},
+                                                          {"dll", Text(fix.Plugin->DllName)}});
+        return members;
+    }
     JsonValue::Items edits;
     for (const profile::Edit& edit : fix.Edits)
         edits.push_back(JsonValue::Members{
@@ -258,16 +265,24 @@ JsonValue Result(const Finding& finding, char separator)
         members.emplace_back("suppressions", JsonValue::Items{JsonValue::Members{{"kind", Text("inSource")}}});
     JsonValue::Items fixes;
     JsonValue::Items renames;
+    JsonValue::Items plugin;
     for (const auto& [fix, sure] : FixesOf(finding)) {
-        if (!fix->RenameTo.empty())
+        if (fix->Plugin)
+            plugin.push_back(FixJson(*fix, sure));
+        else if (!fix->RenameTo.empty())
             renames.push_back(FixJson(*fix, sure));
         else if (!fix->Edits.empty() && !finding.Path.empty())
             fixes.push_back(SarifFix(finding, *fix, sure, separator));
     }
     if (!fixes.empty())
         members.emplace_back("fixes", std::move(fixes));
+    JsonValue::Members properties;
     if (!renames.empty())
-        members.emplace_back("properties", JsonValue::Members{{"renames", std::move(renames)}});
+        properties.emplace_back("renames", std::move(renames));
+    if (!plugin.empty())
+        properties.emplace_back("plugin", std::move(plugin));
+    if (!properties.empty())
+        members.emplace_back("properties", std::move(properties));
     return members;
 }
 

@@ -7,6 +7,7 @@
 #include "finding_words.h"
 #include "fixing.h"
 #include "names.h"
+#include "plugin_install.h"
 #include "profile_text.h"
 #include "settings_path.h"
 #include "verdict.h"
@@ -188,9 +189,11 @@ public:
         }
         const std::optional<size_t> ats = folder->Find(atsName);
         const auto known = folder->ShownAs.find(atsName);
+        // The folder the check started in is the author's current one: its
+        // file is named plainly, "ATS.ini".
         const std::string shown = known != folder->ShownAs.end() ? known->second
                                   : where == SettingsSource::Place::WorkingDirectory
-                                      ? std::string(WorkingDirectorySettings)
+                                      ? atsName
                                       : folder->PathOf(ats ? folder->Entries[*ats].Name : atsName);
         Read(*folder, ats, shown, where);
         if (files_.back().Bytes && where == SettingsSource::Place::SimulatorFolder)
@@ -394,6 +397,34 @@ std::optional<Finding> WidthFinding(const FolderView& vehicle, const DllFound& d
     return FileFinding(FindingCode::OtherWidth, vehicle.PathOf(dll.Name), words::OtherWidth(dll.Image.Bits, dll.Name));
 }
 
+// A plug-in older than the checker: said, and where the release at hand is
+// newer than it, updated by a sure fix.
+std::optional<Finding> OlderFinding(const FolderView& vehicle, const DllFound& dll, const Checker& checker)
+{
+    const std::optional<FileVersion>& version = dll.Image.Version;
+    if (!version || !(*version < checker.Version))
+        return std::nullopt;
+    Finding finding = FileFinding(FindingCode::OlderPlugin, vehicle.PathOf(dll.Name),
+                                  words::OlderPlugin(version->Text(), checker.Name, checker.Version.Text()));
+    if (checker.Release && *version < *checker.Release)
+        finding.Fix = FindingFix{words::UpdateTo(checker.Release->Text()), {}, {},
+                                 PluginFix{PluginFix::Kind::Update, dll.Image.Bits, dll.Name}};
+    return finding;
+}
+
+// A folder without the plug-in: said, and where the release is at hand, the
+// choice of installing it for either width of simulator.
+Finding NoPluginFinding(const std::string& here, const Checker& checker)
+{
+    Finding finding = FileFinding(FindingCode::NoPlugin, here, words::NoPlugin());
+    if (checker.Release)
+        for (const auto& [bits, title] : {std::pair{32, Install32Title}, std::pair{64, Install64Title}})
+            finding.Choices.push_back(FindingFix{std::string(title), {}, {},
+                                                 PluginFix{PluginFix::Kind::Install, bits,
+                                                           std::string(InstalledDllName)}});
+    return finding;
+}
+
 // A file that several copies of the plug-in would each rename to their own
 // settings file's name: which one the author meant is theirs to say, so
 // each rename becomes a choice.
@@ -543,6 +574,8 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
         first = false;
         if (std::optional<Finding> width = WidthFinding(vehicleView, dll))
             reader.Findings().push_back(std::move(*width));
+        if (std::optional<Finding> older = OlderFinding(vehicleView, dll, checker))
+            reader.Findings().push_back(std::move(*older));
         reader.WorkingDirectoryFile(simulatorView ? &*simulatorView : nullptr, SettingsSource::Place::SimulatorFolder);
         reader.OwnSettingsFile();
         Add(result, reader);
@@ -551,5 +584,7 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
         result.Plugins.back().Image = dll.Image;
     }
     KeepOnlySureRenames(result);
+    if (result.Plugins.empty())
+        result.DllFindings.push_back(NoPluginFinding(result.Here, checker));
     return result;
 }

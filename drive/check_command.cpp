@@ -12,6 +12,7 @@
 #include "module_file.h"
 #include "names.h"
 #include "profile.h"
+#include "release_package.h"
 #include "report_formats.h"
 #include "settings_file.h"
 #include "settings_path.h"
@@ -171,7 +172,7 @@ PathCheck CheckFolder(const std::string& path, const std::optional<std::string>&
             return CannotCheck("--simulator " + *simulator + " is no folder; name the folder the simulator starts in");
         simulatorView = DiskFolder(PathFromUtf8(*simulator), *simulator, {std::string(WorkingDirectorySettingsName)});
     }
-    const Checker checker{CheckerName, VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
+    const Checker checker{CheckerName, VersionNamed(VELTRAND_VERSION).value_or(FileVersion{}), ThisRelease().Version};
     return {CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, checker),
             {},
             PathFromUtf8(path),

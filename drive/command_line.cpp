@@ -64,6 +64,13 @@ std::string ChooseCheck(Options& options, const std::string& path)
     return {};
 }
 
+std::string ChooseInstall(Options& options, const std::string& folder)
+{
+    options.What = Options::Command::Install;
+    options.InstallFolder = folder;
+    return {};
+}
+
 std::string ChooseSimulator(Options& options, const std::string& folder)
 {
     options.SimulatorFolder = folder;
@@ -132,12 +139,24 @@ constexpr OptionRow Format{.Name = "--format",
                                    "or as sarif for code scanning; with --fix, what the fix\n"
                                    "changed then goes to the error output",
                            .Apply = ChooseReportFormat};
+constexpr OptionRow Install{.Name = "--install",
+                            .Value = "FOLDER",
+                            .Needs = "a vehicle FOLDER",
+                            .Help = "put the plug-in from this package in FOLDER, which holds none:\n"
+                                    "Veltrand.dll, and Veltrand.ini beside it with every output off;\n"
+                                    "an older Veltrand there is updated instead",
+                            .Apply = ChooseInstall,
+                            .ValueMayBeTheLonePath = true};
+constexpr OptionRow SixtyFour{.Name = "--64",
+                              .Help = "with --install: the 64-bit DLL, for a 64-bit simulator",
+                              .Apply = TurnOn<&Options::SixtyFourBit>};
 constexpr OptionRow Help{.Name = "--help", .Help = "print this help", .Answer = Options::Command::Help};
 constexpr OptionRow ShortHelp{.Name = "-h", .Answer = Options::Command::Help};
 constexpr OptionRow Version{.Name = "--version", .Help = "print the version", .Answer = Options::Command::Version};
 
 // In the help's order.
-constexpr std::array Rows{All, Csv, Svg, Unit, Check, Simulator, Fix, Choose, Format, Help, ShortHelp, Version};
+constexpr std::array Rows{All,    Csv,     Svg,       Unit, Check,     Simulator, Fix,
+                          Choose, Format, Install, SixtyFour, Help, ShortHelp, Version};
 
 constexpr size_t OptionIndent = 2;   // where an option starts in the help
 constexpr size_t OptionColumn = 17;  // where its words start, after the indent
@@ -245,11 +264,24 @@ ParsedOptions ParseOptions(int argc, const char* const* argv)
         }
     if (options.Choose && !options.Fix)
         parsed.Problem = "--choose goes with --fix";
+    else if (options.SixtyFourBit && options.What != Options::Command::Install)
+        parsed.Problem = "--64 goes with --install";
+    else if (options.What == Options::Command::Install && options.InstallFolder.empty() && positional.size() != 1)
+        parsed.Problem = std::string(Install.Name) + " needs " + std::string(Install.Needs);
+    else if (options.What == Options::Command::Install &&
+             (positional.size() > (options.InstallFolder.empty() ? 1U : 0U) || options.Fix || options.CheckFormat || options.SimulatorFolder ||
+              options.SvgPath || options.Format != FrameReport::Format::ChangedFrames))
+        parsed.Problem = "--install goes alone, but for --64";
     // Its questions would stand in the middle of a report for programs.
     else if (options.Choose && options.CheckFormat.value_or(ReportFormat::Text) != ReportFormat::Text)
         parsed.Problem = "--choose asks its questions beside the text report, not with --format json or sarif";
     if (!parsed.Problem.empty())
         return parsed;
+    if (options.What == Options::Command::Install) {
+        if (options.InstallFolder.empty())
+            options.InstallFolder = positional[0];
+        return parsed;
+    }
     if (options.What == Options::Command::Check) {
         parsed.Problem = CheckArgumentsOfACheck(positional, options);
         return parsed;
@@ -285,7 +317,8 @@ std::string Usage()
     return "usage: veltrand-drive [" + Spelled(All) + " | " + Spelled(Csv) + "] [" + Spelled(Svg) +
            "] MODULE SCENARIO\n" + "       veltrand-drive " + check + " FOLDER [" + Spelled(Simulator) + "]" + fix +
            "\n" + "       veltrand-drive " + check + " MODULE" + fix + "\n" + "       veltrand-drive " + check +
-           " FILE.ini" + fix + "\n";
+           " FILE.ini" + fix + "\n" + "       veltrand-drive " + check + " LIBRARY\n" +
+           "       veltrand-drive " + std::string(Install.Name) + " [" + std::string(SixtyFour.Name) + "] FOLDER\n";
 }
 
 void PrintHelp(std::ostream& out)
@@ -308,6 +341,19 @@ void PrintHelp(std::ostream& out)
            "--check FOLDER and --check FILE do the same. --format json prints the same report\n"
            "as JSON, and --format sarif as a SARIF 2.1.0 log, for a build pipeline or code\n"
            "scanning; the exit status is the same.\n"
+           "\n"
+           "A folder without the plug-in is offered an install of the plug-in from this package\n"
+           "(--fix --choose asks for which simulator; --install FOLDER makes it for a 32-bit\n"
+           "one, --install --64 FOLDER for a 64-bit one). A folder with an older Veltrand is\n"
+           "offered an update to this package's, a fix --fix makes: the DLL is replaced under\n"
+           "its own name and width, the old one kept as NAME.dll.bak, its settings file left\n"
+           "alone; a newer one is never replaced. The DLLs are checked against the package's\n"
+           "SHA256SUMS.txt first (VELTRAND_RELEASE names another folder laid out as the package).\n"
+           "\n"
+           "--check LIBRARY, a folder that holds no plug-in but vehicle folders at any depth,\n"
+           "checks every vehicle folder below it: one line for each copy of Veltrand (its folder,\n"
+           "DLL, width, version and number of problems), one for each folder that could not be\n"
+           "read, and a summary.\n"
            "\n"
            "veltrand-drive MODULE SCENARIO loads the plug-in the way the simulator does and plays\n"
            "the scenario, a text file of frames and handle movements. It says which settings\n"
@@ -343,5 +389,9 @@ void PrintHelp(std::ostream& out)
            "  1  something to fix: the check found problems, or the plug-in could not be loaded,\n"
            "     lacks a function the simulator calls, or wrote where it must not\n"
            "  2  the command could not be carried out: a mistake in the command, a file that\n"
-           "     cannot be read, understood or written, or a folder without the plug-in\n";
+           "     cannot be read, understood or written, or a folder without the plug-in\n"
+           "--install answers as the check of the folder after it, or 2 where nothing could be\n"
+           "installed (a damaged package, a name taken, a folder that cannot be written). A check\n"
+           "of a LIBRARY answers 0 where no copy found has problems, 1 where one has or a folder\n"
+           "could not be read, and 2 where no copy of Veltrand was found.\n";
 }

@@ -11,7 +11,7 @@
 
 // What veltrand-drive was asked to do.
 struct Options {
-    enum class Command { Run, Check, Help, Version };
+    enum class Command { Run, Check, Install, Help, Version };
     Command What = Command::Run;
     FrameReport::Format Format = FrameReport::Format::ChangedFrames;
     TimeUnit Unit = TimeUnit::Unnamed;           // the simulator's time unit, if the author named it
@@ -19,6 +19,8 @@ struct Options {
     std::optional<std::string> SimulatorFolder;  // Check of a folder: the simulator's, for its ATS.ini
     bool Fix = false;                            // Check: make every change it is sure of, then check again
     bool Choose = false;                         // Fix: then ask the author about each choice
+    std::string InstallFolder;                   // Install: the vehicle folder
+    bool SixtyFourBit = false;                   // Install: the 64-bit DLL
     std::optional<ReportFormat> CheckFormat;     // Check: the report's format, where named; else text
     std::optional<std::string> SvgPath;          // Run: where to draw the chart
     std::string ModulePath;                      // Run

@@ -8,6 +8,7 @@
 #include "check_report.h"
 #include "exit_status.h"
 #include "input_file.h"
+#include "install_command.h"
 #include "plan_runner.h"
 #include "write_plan.h"
 
@@ -59,7 +60,13 @@ bool MakeChoices(std::string& checked, const std::optional<std::string>& simulat
         const std::optional<size_t> choice = chooser(*next);
         if (!choice || *choice >= next->Choices.size())
             continue;
-        const WritePlan plan = PlanChoice(*check.Check, *check.View, *next, next->Choices[*choice], mayReach);
+        const FindingFix& chosen = next->Choices[*choice];
+        if (chosen.Plugin) {
+            if (!CarryPluginFix(check, chosen, said, beforeStep))
+                return false;
+            continue;
+        }
+        const WritePlan plan = PlanChoice(*check.Check, *check.View, *next, chosen, mayReach);
         if (!Carry(plan, check, checked, beforeStep, said))
             return false;
     }
@@ -85,6 +92,12 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
         if (plan.Files.empty())
             break;
     }
+    // The sure fixes that put the plug-in in place: an older copy updated.
+    if (!failed)
+        if (const PathCheck check = CheckPath(checked, simulator); check.Check)
+            for (const Finding& finding : check.Check->Findings())
+                if (finding.Fix && finding.Fix->Plugin && !finding.Allowed)
+                    failed = !CarryPluginFix(check, *finding.Fix, said, beforeStep) || failed;
     if (chooser && !failed)
         failed = !MakeChoices(checked, simulator, mayReach, beforeStep, chooser, said);
     const int status = RunSettingsCheck(checked, unit, simulator, format).Status;

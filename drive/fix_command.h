@@ -25,6 +25,8 @@
 // mayReach, where given, brings the author's word for it. beforeStep, where
 // given, runs before each step of a plan (for the tests, which change files
 // there).
+// Then the sure fixes that put the plug-in in place: each older Veltrand of
+// the folder updated to the package's (install_command.h).
 // Then, where chooser is given (--choose), each finding that offers choices
 // is put to it in turn, and the choice it answers (an index into the
 // finding's Choices; nothing: leave it) is made the same way.

@@ -16,6 +16,8 @@
 #include "console.h"
 #include "exit_status.h"
 #include "fix_command.h"
+#include "install_command.h"
+#include "library_command.h"
 #include "run_command.h"
 
 namespace {
@@ -102,10 +104,15 @@ int Run(int argc, const char* const* argv, bool ownsWindow)
             if (options.Fix)
                 return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, {}, {},
                               options.Choose ? Chooser(AskWhichChoice) : Chooser(), format);
+            if (format == ReportFormat::Text)
+                if (const std::optional<int> library = RunLibraryCheck(options.CheckPath))
+                    return *library;
             const CheckRun checked = RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder, format);
             // Fixes are offered to an author reading the text, never inside a report for programs.
             return ownsWindow && format == ReportFormat::Text ? OfferFixes(options, checked) : checked.Status;
         }
+        case Options::Command::Install:
+            return RunInstall(options.InstallFolder, options.SixtyFourBit ? 64 : 32, options.Unit);
         case Options::Command::Run: return RunScenario(options);
         }
     } catch (const std::exception& failure) {

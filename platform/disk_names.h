@@ -31,11 +31,19 @@ struct NameStatus {
 };
 NameStatus StatusOnDisk(const std::filesystem::path& path);
 
-// The names in a folder, without "." and "..", or why it cannot be listed.
+// The names in a folder, without "." and "..", or why it cannot be listed;
+// and, name for name, whether it is a folder (links followed) and whether
+// it is a link (a symbolic link, or on Windows any reparse point: a
+// junction too), as the listing tells without asking the system about each.
 struct FolderNames {
     std::vector<std::filesystem::path> Names;
     std::string Problem;
+    std::vector<bool> IsFolder{};
+    std::vector<bool> IsLink{};
 };
 FolderNames ListFolder(const std::filesystem::path& folder);
+
+// The file of the program running, where the system tells; empty elsewhere.
+std::filesystem::path ThisProgram();
 
 }  // namespace platform

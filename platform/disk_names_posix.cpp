@@ -39,11 +39,22 @@ FolderNames ListFolder(const fs::path& folder)
 {
     FolderNames listing;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        std::error_code kind;
         listing.Names.push_back(entry.path().filename());
+        listing.IsFolder.push_back(entry.is_directory(kind));
+        listing.IsLink.push_back(entry.is_symlink(kind));
+    }
     if (error)
         listing.Problem = ReadProblem(error);
     return listing;
+}
+
+fs::path ThisProgram()
+{
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : program;
 }
 
 }  // namespace platform

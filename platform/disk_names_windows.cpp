@@ -106,14 +106,29 @@ FolderNames ListFolder(const fs::path& folder)
     }
     do {
         const std::wstring_view name = found.cFileName;
-        if (name != L"." && name != L"..")
+        if (name != L"." && name != L"..") {
             listing.Names.emplace_back(name);
+            listing.IsFolder.push_back((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+            listing.IsLink.push_back((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+        }
     } while (FindNextFileW(search, &found));
     const DWORD error = GetLastError();
     FindClose(search);
     if (error != ERROR_NO_MORE_FILES)
         listing.Problem = ReadProblem(error);
     return listing;
+}
+
+fs::path ThisProgram()
+{
+    // The longest path Windows gives, in the \\?\ form.
+    constexpr DWORD LongestPath = 32768;
+    std::wstring path(LongestPath, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), LongestPath);
+    if (length == 0 || length >= LongestPath)
+        return {};
+    path.resize(length);
+    return path;
 }
 
 }  // namespace platform

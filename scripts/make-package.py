@@ -8,6 +8,7 @@ is made: entries in a fixed order, each dated by the commit, no build path.
   x64/Veltrand.dll, x64/veltrand-drive.exe
   README.html                            the guide for vehicle authors, made from its Markdown
   examples/                              settings and scenarios, with Windows line ends
+  CHANGELOG.md                           what changed in each release, with Windows line ends
   LICENSE, SHA256SUMS.txt
 
   make-package.py WIN32_BUILD WIN64_BUILD WORKBENCH.html VERSION DATE OUTPUT.zip
@@ -87,6 +88,7 @@ def entries(win32, win64, workbench, version):
         "README.html": guide_page(version),
         "workbench.html": read(workbench),
         "LICENSE": crlf(read(os.path.join(ROOT, "LICENSE"))),
+        "CHANGELOG.md": crlf(read(os.path.join(ROOT, "CHANGELOG.md"))),
     }
     examples = os.path.join(ROOT, "examples")
     for name in sorted(os.listdir(examples)):

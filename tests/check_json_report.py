@@ -52,8 +52,8 @@ def check_finding(finding):
     for index, fix in enumerate(finding["fixes"]):
         if not isinstance(fix["sure"], bool) or (fix["sure"] and index != 0) or not fix["title"]:
             fail("%s: fix %d %r: only the first fix may be the sure one, and each has a title" % (where, index, fix))
-        if ("edits" in fix) == ("renameTo" in fix):
-            fail("%s: fix %r has neither or both of edits and renameTo" % (where, fix))
+        if [kind in fix for kind in ("edits", "renameTo", "plugin")].count(True) != 1:
+            fail("%s: fix %r has not one of edits, renameTo and plugin" % (where, fix))
         for edit in fix.get("edits", []):
             if edit["line"] < 1 or not isinstance(edit["text"], str):
                 fail("%s: edit %r" % (where, edit))

@@ -19,7 +19,7 @@ PROGRAMS = {
     "Veltrand.dll": 0x14C, "veltrand-drive.exe": 0x14C,
     "x64/Veltrand.dll": 0x8664, "x64/veltrand-drive.exe": 0x8664,
 }
-OTHERS = ["README.html", "workbench.html", "LICENSE", "SHA256SUMS.txt"] + [
+OTHERS = ["README.html", "workbench.html", "LICENSE", "CHANGELOG.md", "SHA256SUMS.txt"] + [
     "examples/" + name for name in os.listdir(os.path.join(ROOT, "examples"))]
 
 
@@ -42,7 +42,7 @@ def check_programs(package, version, failures):
             failures.append(f"{name}: version resource {strings}, expected Veltrand {version}")
 
 
-def check_texts(package, failures):
+def check_texts(package, version, failures):
     guide = package.read("README.html").decode("utf-8")
     if "<title>Veltrand" not in guide or "<h1>Veltrand for vehicle authors</h1>" not in guide or \
             "workbench.html" not in guide:
@@ -59,6 +59,9 @@ def check_texts(package, failures):
             data = package.read(name)
             if data.count(b"\n") != data.count(b"\r\n"):
                 failures.append(f"{name}: a line without a Windows line end")
+    changelog = package.read("CHANGELOG.md").decode("utf-8")
+    if not re.search(r"^## \[" + re.escape(version) + r"\]", changelog, re.MULTILINE):
+        failures.append(f"CHANGELOG.md has no entry for {version}")
     sums = {}
     for line in package.read("SHA256SUMS.txt").decode("ascii").splitlines():
         digest, name = line.split(" *", 1)
@@ -78,7 +81,7 @@ def main():
             failures.append(f"package holds {names}, expected {expected}")
         else:
             check_programs(package, version, failures)
-            check_texts(package, failures)
+            check_texts(package, version, failures)
     for failure in failures:
         print(f"FAIL: {failure}")
     print(f"{path}: {len(PROGRAMS) + len(OTHERS)} files checked")

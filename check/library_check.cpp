@@ -1,0 +1,92 @@
+#include "library_check.h"
+
+#include <algorithm>
+
+#include "exit_status.h"
+#include "verdict.h"
+
+std::vector<LibraryLine> LibraryLinesOf(const FolderCheck& check)
+{
+    std::vector<LibraryLine> lines;
+    for (const CheckedPlugin& plugin : check.Plugins) {
+        LibraryLine line;
+        line.Path = check.Here;
+        line.DllName = plugin.Name;
+        if (plugin.Image) {
+            line.Bits = plugin.Image->Bits;
+            line.Version = plugin.Image->Version;
+        }
+        line.Verdict = Verdict(plugin.Settings);
+        line.Problems = ProblemCount(plugin.Settings);
+        line.Older = line.Version && check.By.Release && *line.Version < *check.By.Release;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+LibraryLine UnwalkedFolder(std::string path, std::string problem)
+{
+    LibraryLine line;
+    line.Path = std::move(path);
+    line.Problem = std::move(problem);
+    return line;
+}
+
+std::string LibraryLineText(const LibraryLine& line, const Checker& checker)
+{
+    if (line.DllName.empty())
+        return line.Path + ": not checked: " + line.Problem;
+    std::string text = line.Path + ": " + line.DllName;
+    if (line.Bits != 0)
+        text += ", " + std::to_string(line.Bits) + "-bit";
+    text += ", Veltrand " + (line.Version ? line.Version->Text() : std::string("of no version"));
+    text += ": " + (line.Problems == 0 ? std::string("no problems") : Counted(line.Problems, "problem"));
+    if (line.Older && checker.Release)
+        text += "; an update to " + checker.Release->Text() + " awaits";
+    return text;
+}
+
+std::string LibrarySummary(const std::vector<LibraryLine>& lines, const Checker& checker)
+{
+    size_t copies = 0;
+    size_t withProblems = 0;
+    size_t problems = 0;
+    size_t older = 0;
+    size_t unwalked = 0;
+    for (const LibraryLine& line : lines) {
+        if (line.DllName.empty()) {
+            ++unwalked;
+            continue;
+        }
+        ++copies;
+        withProblems += line.Problems > 0 ? 1U : 0U;
+        problems += line.Problems;
+        older += line.Older ? 1U : 0U;
+    }
+    std::string text = copies == 0   ? std::string("No copy of Veltrand found here")
+                       : copies == 1 ? std::string("1 copy of Veltrand checked")
+                                     : std::to_string(copies) + " copies of Veltrand checked";
+    if (copies > 0)
+        text += withProblems == 0 ? ", none with problems"
+                                  : ", " + std::to_string(withProblems) + " with problems (" +
+                                        Counted(problems, "problem") + " in all)";
+    if (older > 0 && checker.Release)
+        text += ", " + std::to_string(older) + " older than " + checker.Release->Text() +
+                " (veltrand-drive --check FOLDER --fix updates one)";
+    if (unwalked > 0)
+        text += "; " + std::to_string(unwalked) + (unwalked == 1 ? " folder" : " folders") + " not checked";
+    return text + ".";
+}
+
+int LibraryStatus(const std::vector<LibraryLine>& lines)
+{
+    const bool found = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
+        return !line.DllName.empty();
+    });
+    if (!found)
+        return ExitCannotRun;
+    const bool trouble = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
+        return line.DllName.empty() || line.Problems > 0;
+    });
+    return trouble ? ExitProblems : ExitDone;
+}

@@ -1,0 +1,204 @@
+#include "plugin_install.h"
+
+#include <algorithm>
+
+#include "changelog.h"
+#include "names.h"
+#include "settings_file.h"
+#include "settings_path.h"
+
+namespace {
+
+constexpr PlanVerb Installing{"install", "installed"};
+constexpr PlanVerb Updating{"update", "updated"};
+
+constexpr std::string_view DllExtension = ".dll";
+constexpr std::string_view LineEnd = "\r\n";
+
+std::vector<std::string> NamesOf(const FolderView& folder)
+{
+    std::vector<std::string> names;
+    names.reserve(folder.Entries.size());
+    for (const FolderEntry& entry : folder.Entries)
+        names.push_back(entry.Name);
+    return names;
+}
+
+// Whether a name is a plain file name of a DLL: no folder, no character
+// Windows refuses, something before ".dll".
+bool IsPlainDllName(std::string_view name)
+{
+    return name.size() > DllExtension.size() && profile::NameEndsWith(name, DllExtension) &&
+           name.find_first_of("/\\:*?\"<>|") == std::string_view::npos && name.front() != ' ' &&
+           name.back() != ' ';
+}
+
+// "32-bit"
+std::string Width(int bits) { return std::to_string(bits) + "-bit"; }
+
+WritePlan Leaving(const std::string& shown, std::string why, bool failed)
+{
+    WritePlan plan;
+    plan.Left.push_back({shown, std::move(why), failed});
+    return plan;
+}
+
+}  // namespace
+
+std::optional<FileVersion> VersionOfDll(std::string_view bytes)
+{
+    const PeImage image = ReadPeImage(bytes.size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
+        if (offset >= bytes.size())
+            return std::string();
+        return std::string(bytes.substr(static_cast<size_t>(offset), length));
+    });
+    return image.What == PeImage::Kind::Pe && image.IsDll ? image.Version : std::nullopt;
+}
+
+std::string LeftToTheAuthor(std::string_view dllName)
+{
+    return "left to you: name " + std::string(dllName) +
+           " as the vehicle's plug-in in the vehicle's own files, where your simulator looks for it; until then "
+           "the simulator does not load it";
+}
+
+std::string EveryOutputOffText()
+{
+    const IndicatorSettings defaults;
+    std::string text = "[" + std::string(SettingsSection) + "]" + std::string(LineEnd);
+    for (const SettingsKey& key : SettingsKeys) {
+        const bool panel = key.Id != SettingKey::HoldingSpeedNotchCount && key.Id != SettingKey::NotchLag;
+        const int32_t value = panel ? IndicatorSettings::OutputOff : defaults.*key.Field;
+        text += std::string(key.Name) + "=" + std::to_string(value) + std::string(LineEnd);
+    }
+    return text;
+}
+
+WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int bits, std::string_view dllName,
+                      const std::optional<std::string>& settingsText)
+{
+    const std::string name(dllName.empty() ? InstalledDllName : dllName);
+    const std::string shown = folder.PathOf(name);
+    if (!IsPlainDllName(name))
+        return Leaving(shown, "the plug-in needs a plain file name ending in .dll", false);
+    if (folder.Find(name))
+        return Leaving(shown,
+                       "a file of that name is there already, and is no Veltrand plug-in the check could update; it "
+                       "is left as it is: remove it, or install under another name",
+                       false);
+    const std::string& bytes = release.OfWidth(bits);
+    const std::optional<FileVersion> version = VersionOfDll(bytes);
+    if (!version)
+        return Leaving(shown, "the release's " + Width(bits) + " DLL is not at hand", true);
+    const std::string settingsName = *SettingsPathFor(name);
+    const std::string settingsShown = folder.PathOf(settingsName);
+    std::vector<FileChange> changes;
+    changes.push_back({name, shown, std::nullopt, {}, bytes, false,
+                       {shown + ": installed: Veltrand " + version->Text() + ", for a " + Width(bits) + " simulator"}});
+    std::vector<std::string> kept;
+    if (folder.Find(settingsName))
+        kept.push_back(settingsShown + ": kept as it is, beside the plug-in, which reads it");
+    else
+        changes.push_back({settingsName, settingsShown, std::nullopt, {},
+                           settingsText.value_or(EveryOutputOffText()), false,
+                           {settingsShown + (settingsText ? ": written, with your settings"
+                                                          : ": written, with every output off")}});
+    WritePlan plan = PlanChanges(NamesOf(folder), changes, Installing);
+    if (!plan.Left.empty() || plan.Files.empty())
+        return plan;
+    // One file of the plan, all or nothing: the DLL's last step, its new
+    // name, is put back to the new file's name, which its write then removes.
+    PlannedFile& dll = plan.Files.front();
+    PlanStep& named = dll.Steps.back();
+    PlanStep back;
+    back.What = PlanStep::Action::Rename;
+    back.Name = named.To;
+    back.To = named.Name;
+    back.Failed = "the new DLL could not be taken away again: it is named " + name;
+    named.Undo.push_back(std::move(back));
+    if (plan.Files.size() > 1) {
+        PlannedFile settings = std::move(plan.Files.back());
+        plan.Files.pop_back();
+        dll.Steps.insert(dll.Steps.end(), settings.Steps.begin(), settings.Steps.end());
+        dll.Done.insert(dll.Done.end(), settings.Done.begin(), settings.Done.end());
+    }
+    dll.Done.insert(dll.Done.end(), kept.begin(), kept.end());
+    dll.Done.push_back(shown + ": " + LeftToTheAuthor(name));
+    return plan;
+}
+
+WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName,
+                     std::string_view again)
+{
+    const std::string name(dllName);
+    const std::string shown = folder.PathOf(name);
+    const std::optional<size_t> entry = folder.Find(name);
+    if (!entry || folder.Entries[*entry].What != FolderEntry::Type::File)
+        return Leaving(shown, "it is no longer there; check the folder again", true);
+    const FolderEntry& found = folder.Entries[*entry];
+    if (!found.LinksTo.empty() || found.Names > 1)
+        return Leaving(shown,
+                       "it is a link, or has other names, which other vehicles may use too; update it where it lies",
+                       false);
+    const std::optional<uint64_t> size = folder.SizeOf(*entry);
+    std::optional<std::string> now;
+    if (size && *size <= MostDllSize)
+        now = folder.Read(*entry, 0, static_cast<size_t>(*size));
+    if (!now || now->size() != size)
+        return Leaving(shown, "it cannot be read whole; check that no program holds it, and " + std::string(again),
+                       true);
+    const PeImage image = ReadPeImage(now->size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
+        return offset >= now->size() ? std::string() : now->substr(static_cast<size_t>(offset), length);
+    });
+    if (image.Bits != 32 && image.Bits != 64)
+        return Leaving(shown, "it is no DLL of a 32-bit or a 64-bit simulator", false);
+    const std::string& bytes = release.OfWidth(image.Bits);
+    const std::optional<FileVersion> version = VersionOfDll(bytes);
+    if (!version)
+        return Leaving(shown, "the release's " + Width(image.Bits) + " DLL is not at hand", true);
+    if (!image.Version)
+        return Leaving(shown, "it gives no version, so it is left as it is", false);
+    if (!(*image.Version < *version))
+        return Leaving(shown,
+                       "it holds Veltrand " + image.Version->Text() +
+                           (*version < *image.Version ? ", newer than " + version->Text() + ": it is kept"
+                                                      : ", the release's own version: nothing to update"),
+                       false);
+    FileChange change{name, shown, now, {}, bytes, false,
+                      {shown + ": updated: Veltrand " + image.Version->Text() + " is now " + version->Text() + ", " +
+                       Width(image.Bits) + "; its settings file is left as it is"}};
+    const std::string changes = UpdateWords(*image.Version, *version);
+    if (!changes.empty())
+        change.Done.push_back(changes);
+    WritePlan plan = PlanChanges(NamesOf(folder), {change}, Updating);
+    for (PlannedFile& file : plan.Files)
+        for (PlanStep& step : file.Steps)
+            if (step.What == PlanStep::Action::Replace)
+                step.Failed = "it cannot be replaced while a program holds it open: if the simulator is running, "
+                              "close the simulator and " +
+                              std::string(again);
+    return plan;
+}
+
+WritePlan PlanPluginFix(const FolderView& folder, const FindingFix& fix, const ReleaseDlls& release,
+                        std::string_view dllName, const std::optional<std::string>& settingsText,
+                        std::string_view again)
+{
+    if (!fix.Plugin)
+        return {};
+    if (fix.Plugin->What == PluginFix::Kind::Update)
+        return PlanUpdate(folder, release, fix.Plugin->DllName, again);
+    return PlanInstall(folder, release, fix.Plugin->Bits, dllName.empty() ? fix.Plugin->DllName : dllName,
+                       settingsText);
+}
+
+std::string UpdateWords(const FileVersion& from, const FileVersion& to)
+{
+    const std::vector<ChangelogEntry> changes = ChangesBetween(from, to);
+    if (changes.empty())
+        return {};
+    std::string words = "What changed from " + from.Text() + " to " + to.Text() + ":\n" + ChangesText(changes);
+    while (words.ends_with('\n'))
+        words.pop_back();
+    return words;
+}

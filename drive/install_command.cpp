@@ -1,0 +1,76 @@
+#include "install_command.h"
+
+#include <iostream>
+
+#include "check_report.h"
+#include "exit_status.h"
+#include "input_file.h"
+#include "module_file.h"
+#include "plan_runner.h"
+#include "plugin_install.h"
+#include "release_package.h"
+
+namespace {
+
+// The width of the DLL a fix writes.
+int WidthOf(const FindingFix& fix) { return fix.Plugin->Bits == 64 ? 64 : 32; }
+
+// Says on the error output why nothing was installed in or updated of shown.
+bool SayNotMade(const FindingFix& fix, const std::string& shown, const std::string& problem)
+{
+    const bool update = fix.Plugin->What == PluginFix::Kind::Update;
+    std::cerr << "veltrand-drive: cannot " << (update ? "update " : "install Veltrand in ") << shown << ": " << problem
+              << "; nothing was changed\n";
+    return false;
+}
+
+}  // namespace
+
+bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream& said,
+                    const std::function<void(const PlanStep&)>& beforeStep)
+{
+    if (!fix.Plugin || !check.View)
+        return true;
+    const PackageRelease& release = ThisRelease();
+    const std::string shown = fix.Plugin->What == PluginFix::Kind::Update ? check.View->PathOf(fix.Plugin->DllName)
+                              : check.View->Shown.empty()                 ? std::string(".")
+                                                                          : check.View->Shown;
+    if (const std::string& problem = release.ProblemOf(WidthOf(fix)); !problem.empty())
+        return SayNotMade(fix, shown, problem);
+    const WritePlan plan = PlanPluginFix(*check.View, fix, release.Dlls);
+    if (fix.Plugin->What == PluginFix::Kind::Install && plan.Files.empty()) {
+        for (const LeftAlone& left : plan.Left)
+            SayNotMade(fix, left.Shown, left.Why);
+        return false;
+    }
+    return RunPlan(plan, check.Folder, said, std::cerr, beforeStep);
+}
+
+int RunInstall(const std::string& folder, int bits, TimeUnit unit)
+{
+    if (KindOf(PathFromUtf8(folder)).What != FileKind::Folder)
+        return SayCannotCheck(folder, "it is no folder; name the vehicle folder, which must be there already");
+    const PathCheck check = CheckPath(folder, std::nullopt);
+    if (!check.Check)
+        return SayCannotCheck(folder, check.Problem);
+    bool made = true;
+    if (check.Check->Plugins.empty()) {
+        const FindingFix install{"", {}, {}, PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}};
+        made = CarryPluginFix(check, install, std::cout);
+    } else {
+        // A folder with Veltrand already: its older copies are updated, the
+        // others said.
+        for (const Finding& finding : check.Check->Findings())
+            if (finding.Fix && finding.Fix->Plugin)
+                made = CarryPluginFix(check, *finding.Fix, std::cout) && made;
+        const std::optional<FileVersion>& release = ThisRelease().Version;
+        for (const CheckedPlugin& plugin : check.Check->Plugins)
+            if (plugin.Image && plugin.Image->Version && release && !(*plugin.Image->Version < *release))
+                std::cout << check.View->PathOf(plugin.Name) << ": Veltrand " << plugin.Image->Version->Text()
+                          << " is here already" << (*release < *plugin.Image->Version ? ", newer than " : ", as ")
+                          << release->Text() << (*release < *plugin.Image->Version ? ": it is kept\n" : ": nothing to do\n");
+    }
+    std::cout << "\n";
+    const int status = RunSettingsCheck(folder, unit).Status;
+    return made ? status : ExitCannotRun;
+}

@@ -1,0 +1,137 @@
+#include "library_command.h"
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+
+#include "check_command.h"
+#include "disk_names.h"
+#include "input_file.h"
+#include "library_check.h"
+#include "module_file.h"
+#include "names.h"
+#include "release_package.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#if defined(_WIN32)
+constexpr char PathSeparator = '\\';
+#else
+constexpr char PathSeparator = '/';
+#endif
+
+constexpr std::string_view DllExtension = ".dll";
+
+// The walk over a library's folders, depth first, in name order.
+class LibraryWalk {
+public:
+    explicit LibraryWalk(const Checker& checker) : checker_(checker) {}
+
+    // Walks folder (shown as the author would write it) and every folder
+    // below it.
+    void Walk(const fs::path& folder, const std::string& shown, size_t depth)
+    {
+        if (depth > MostLibraryDepth) {
+            lines_.push_back(UnwalkedFolder(shown, "it lies more than " + std::to_string(MostLibraryDepth) +
+                                                       " folders deep; check it alone"));
+            return;
+        }
+        if (++folders_ > MostLibraryFolders) {
+            if (folders_ == MostLibraryFolders + 1)
+                lines_.push_back(UnwalkedFolder(shown, "the library holds more than " +
+                                                           std::to_string(MostLibraryFolders) +
+                                                           " folders; this one and those after it are left out"));
+            return;
+        }
+        const platform::FolderNames listed = platform::ListFolder(platform::SystemPath(folder));
+        if (!listed.Problem.empty()) {
+            lines_.push_back(UnwalkedFolder(shown, listed.Problem));
+            return;
+        }
+        std::vector<size_t> order(listed.Names.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return listed.Names[a] < listed.Names[b]; });
+        const bool holdsDlls = std::any_of(listed.Names.begin(), listed.Names.end(), [&](const fs::path& name) {
+            return profile::NameEndsWith(Utf8Path(name), DllExtension);
+        });
+        if (holdsDlls && depth > 0)
+            CheckVehicle(folder, shown);
+        for (const size_t i : order) {
+            if (!listed.IsFolder[i])
+                continue;
+            const fs::path below = folder / listed.Names[i];
+            const std::string belowShown = shown + PathSeparator + Utf8Path(listed.Names[i]);
+            if (listed.IsLink[i] && !FirstVisit(below)) {
+                lines_.push_back(UnwalkedFolder(belowShown, "a link to a folder this check walks already"));
+                continue;
+            }
+            Walk(below, belowShown, depth + 1);
+        }
+    }
+
+    // Marks the library's own folder as walked.
+    void Start(const fs::path& folder) { FirstVisit(folder); }
+
+    const std::vector<LibraryLine>& Lines() const { return lines_; }
+
+private:
+    void CheckVehicle(const fs::path& folder, const std::string& shown)
+    {
+        const FolderView view = DiskFolder(folder, shown);
+        const FolderCheck check = CheckVehicleFolder(view, nullptr, checker_);
+        for (LibraryLine& line : LibraryLinesOf(check))
+            lines_.push_back(std::move(line));
+    }
+
+    // Whether a folder a link leads to is walked for the first time: its
+    // real path, links resolved, was not met before, nor lies above.
+    bool FirstVisit(const fs::path& folder)
+    {
+        std::error_code error;
+        const fs::path real = fs::canonical(platform::SystemPath(folder), error);
+        if (error)
+            return false;
+        for (const fs::path& met : real_)
+            if (std::mismatch(met.begin(), met.end(), real.begin(), real.end()).first == met.end())
+                return false;  // within a folder met before, or that folder itself
+        real_.insert(real);
+        return true;
+    }
+
+    const Checker& checker_;
+    std::vector<LibraryLine> lines_;
+    std::set<fs::path> real_;
+    size_t folders_ = 0;
+};
+
+}  // namespace
+
+std::optional<int> RunLibraryCheck(const std::string& path)
+{
+    const fs::path folder = PathFromUtf8(path);
+    if (KindOf(folder).What != FileKind::Folder)
+        return std::nullopt;
+    const PathCheck own = CheckPath(path, std::nullopt);
+    if (!own.Check || !own.Check->Plugins.empty())
+        return std::nullopt;
+    const platform::FolderNames listed = platform::ListFolder(folder);
+    if (std::none_of(listed.IsFolder.begin(), listed.IsFolder.end(), [](bool isFolder) { return isFolder; }))
+        return std::nullopt;
+    const Checker& checker = own.Check->By;
+    LibraryWalk walk(checker);
+    walk.Start(folder);
+    std::string shown = path;
+    while (shown.size() > 1 && (shown.back() == '/' || shown.back() == PathSeparator))
+        shown.pop_back();
+    walk.Walk(folder, shown, 0);
+    const std::vector<LibraryLine>& lines = walk.Lines();
+    if (std::none_of(lines.begin(), lines.end(), [](const LibraryLine& line) { return !line.DllName.empty(); }))
+        return std::nullopt;
+    for (const LibraryLine& line : lines)
+        std::cout << LibraryLineText(line, checker) << "\n";
+    std::cout << LibrarySummary(lines, checker) << "\n";
+    return LibraryStatus(lines);
+}

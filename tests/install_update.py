@@ -1,0 +1,257 @@
+#!/usr/bin/python3
+"""veltrand-drive installing and updating the plug-in from a release package,
+and checking a library of vehicle folders: a table of cases. Each lays out a
+package (the release's DLLs and SHA256SUMS.txt, named to the program by
+VELTRAND_RELEASE) and a folder, runs the program, and holds the exit status,
+the words, and every file's bytes afterwards against the table: the DLL
+written is the release's byte for byte, the old one kept as its backup, and
+where anything fails every file is as it was. Where the case installs and a
+start-up probe of that width is given, the probe then loads the installed
+copy on the real loader.
+
+    install_update.py --list
+    install_update.py DRIVER DLLS WORK_DIR CASE [EMULATOR...]
+
+DLLS: "KIND=PATH;..." with veltrand (the 32-bit release DLL), veltrand-64,
+veltrand-older (an older 32-bit one), and where there are: veltrand-older-64,
+holder (tests/hold_open_windows.cpp, for a DLL held open under Wine), probe-32
+and probe-64 (tests/startup_host.cpp, built for that width). A case whose
+DLLs or system are not at hand is skipped (77).
+"""
+
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+
+SKIP = 77
+
+CLEAN = b"[DATA]\r\nPowerPanel=10\r\nBrakePanel=11\r\n"
+EVERY_OUTPUT_OFF = (b"[DATA]\r\nPowerPanel=-1\r\nBrakePanel=-1\r\nReverserPanel=-1\r\n"
+                    b"HoldingSpeedNotchCount=0\r\nNotchLag=100\r\n")
+NOT_A_DLL = b"these are the author's notes, named like a DLL\r\n"
+# A vehicle folder of a library with many other files, which the walk lists
+# but never reads.
+MANY_FILES = 3000
+DEPTH = 20
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as file:
+        file.write(data)
+
+
+def state(folder):
+    """Every file under folder (links not followed): its bytes."""
+    found = {}
+    for root, folders, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(root, name)
+            found[os.path.relpath(path, folder)] = ("link",) if os.path.islink(path) else read(path)
+    return found
+
+
+def package(dlls, kind="good"):
+    """The release's files by name in the package: good, damaged (a byte of
+    the 32-bit DLL changed after its sum was taken), incomplete (no sums),
+    or older (the older DLL as the release)."""
+    release32 = dlls["veltrand-older"] if kind == "older" else dlls["veltrand"]
+    files = {"Veltrand.dll": release32, "x64/Veltrand.dll": dlls["veltrand-64"]}
+    sums = "".join("%s *%s\n" % (hashlib.sha256(data).hexdigest(), name) for name, data in sorted(files.items()))
+    if kind != "incomplete":
+        files["SHA256SUMS.txt"] = sums.encode("ascii")
+    if kind == "damaged":
+        data = bytearray(files["Veltrand.dll"])
+        data[len(data) // 2] ^= 0xFF
+        files["Veltrand.dll"] = bytes(data)
+    return files
+
+
+class Case:
+    """A row of the table: the vehicle folder's files (the DLLs by kind), the
+    package's kind, the program's arguments, the exit status, words that
+    must appear, the vehicle folder's files afterwards by name (None: as
+    before), how it runs (held: the DLL held open), and the width of the
+    installed DLL to load on the real loader."""
+
+    def __init__(self, name, files, args, status, words, after=None, kind="good", held=None, probe=None,
+                 native_only=False, needs=()):
+        self.name = name
+        self.files = files
+        self.args = args
+        self.status = status
+        self.words = words
+        self.after = after
+        self.kind = kind
+        self.held = held
+        self.probe = probe
+        self.native_only = native_only
+        self.needs = needs
+
+
+def cases():
+    older_kept = {"Class12.ini": CLEAN, "Class12.dll": "veltrand-older"}
+    return [
+        Case("install-into-an-empty-folder", {}, ["--install", "vehicle"], 1,
+             ["Veltrand.dll: installed: Veltrand 1.0.0, for a 32-bit simulator",
+              "Veltrand.ini: written, with every output off", "left to you: name Veltrand.dll as the vehicle's plug-in",
+              "every output is off"],
+             {"Veltrand.dll": "veltrand", "Veltrand.ini": EVERY_OUTPUT_OFF}, probe=32),
+        Case("install-for-a-64-bit-simulator", {}, ["--install", "--64", "vehicle"], 1,
+             ["installed: Veltrand 1.0.0, for a 64-bit simulator"],
+             {"Veltrand.dll": "veltrand-64", "Veltrand.ini": EVERY_OUTPUT_OFF}, probe=64),
+        Case("install-beside-a-settings-file-kept", {"Veltrand.ini": CLEAN}, ["--install", "vehicle"], 0,
+             ["Veltrand.ini: kept as it is", "No problems found"], {"Veltrand.dll": "veltrand", "Veltrand.ini": CLEAN}),
+        Case("install-where-the-name-is-taken", {"Veltrand.dll": NOT_A_DLL}, ["--install", "vehicle"], 2,
+             ["cannot install Veltrand in", "a file of that name is there already", "nothing was changed"]),
+        Case("update-of-a-renamed-older-dll", older_kept, ["--check", "vehicle", "--fix"], 0,
+             ["Class12.dll: updated: Veltrand 0.9.0 is now 1.0.0, 32-bit; its settings file is left as it is",
+              "What changed from 0.9.0 to 1.0.0:", "the file as it was is kept as Class12.dll.bak",
+              "the plug-in is Class12.dll, Veltrand 1.0.0, 32-bit"],
+             {"Class12.dll": "veltrand", "Class12.dll.bak": "veltrand-older", "Class12.ini": CLEAN}),
+        Case("update-of-an-older-64-bit-dll", {"Class12.ini": CLEAN, "Class12.dll": "veltrand-older-64"},
+             ["--check", "vehicle", "--fix"], 1, ["Class12.dll: updated: Veltrand 0.9.0 is now 1.0.0, 64-bit"],
+             {"Class12.dll": "veltrand-64", "Class12.dll.bak": "veltrand-older-64", "Class12.ini": CLEAN},
+             needs=["veltrand-older-64"]),
+        Case("update-by-install", older_kept, ["--install", "vehicle"], 0,
+             ["Class12.dll: updated: Veltrand 0.9.0 is now 1.0.0"],
+             {"Class12.dll": "veltrand", "Class12.dll.bak": "veltrand-older", "Class12.ini": CLEAN}),
+        Case("newer-dll-kept", {"Veltrand.ini": CLEAN, "Veltrand.dll": "veltrand"}, ["--install", "vehicle"], 0,
+             ["Veltrand 1.0.0 is here already, newer than 0.9.0: it is kept"], kind="older"),
+        Case("dll-held-open-by-the-simulator", older_kept, ["--check", "vehicle", "--fix"], 2,
+             ["cannot update vehicle", "Class12.dll: it cannot be replaced while a program holds it open",
+              "close the simulator and run the fix again", "nothing was changed"], held="Class12.dll"),
+        Case("damaged-package-installs-nothing", {}, ["--install", "vehicle"], 2,
+             ["the package is damaged: Veltrand.dll does not match its sum in SHA256SUMS.txt", "nothing was changed"],
+             kind="damaged"),
+        Case("damaged-package-updates-nothing", older_kept, ["--check", "vehicle", "--fix"], 2,
+             ["cannot update vehicle", "the package is damaged"], kind="damaged"),
+        Case("incomplete-package-installs-nothing", {}, ["--install", "vehicle"], 2,
+             ["the package is incomplete: there is no SHA256SUMS.txt"], kind="incomplete"),
+        Case("library", "library", ["--check", "library"], 1,
+             ["library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to 1.0.0 awaits",
+              "library/Shared/Two: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
+              "library/Shared/Two: Veltrand.dll, 32-bit, Veltrand 1.0.0: 1 problem",
+              "library/Deep/" + "/".join("d%d" % level for level in range(1, DEPTH + 1)) +
+              ": Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
+              "library/Many: Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
+              "5 copies of Veltrand checked, 1 with problems (1 problem in all), 1 older than 1.0.0"]),
+        Case("library-with-a-loop-and-a-folder-it-may-not-read", "library-loop", ["--check", "library"], 1,
+             ["library/Class 12: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
+              "library/Locked: not checked: it or its folder cannot be read",
+              "library/Loop/back: not checked: a link to a folder this check walks already",
+              "1 copy of Veltrand checked, none with problems; 2 folders not checked."], native_only=True),
+    ]
+
+
+def lay_out_library(work, dlls, loop):
+    library = os.path.join(work, "library")
+    write(os.path.join(library, "Class 12", "Class12.ini"), CLEAN)
+    write(os.path.join(library, "Class 12", "Class12.dll"), dlls["veltrand" if loop else "veltrand-older"])
+    if loop:
+        os.makedirs(os.path.join(library, "Loop"))
+        os.symlink("..", os.path.join(library, "Loop", "back"))
+        write(os.path.join(library, "Locked", "Vehicle", "Veltrand.dll"), dlls["veltrand"])
+        return
+    # Two vehicles sharing one folder, one without its settings file.
+    write(os.path.join(library, "Shared", "Two", "Class12.dll"), dlls["veltrand"])
+    write(os.path.join(library, "Shared", "Two", "Class12.ini"), CLEAN)
+    write(os.path.join(library, "Shared", "Two", "Veltrand.dll"), dlls["veltrand"])
+    deep = os.path.join(library, "Deep", *("d%d" % level for level in range(1, DEPTH + 1)))
+    write(os.path.join(deep, "Veltrand.dll"), dlls["veltrand"])
+    write(os.path.join(deep, "Veltrand.ini"), CLEAN)
+    many = os.path.join(library, "Many")
+    write(os.path.join(many, "Veltrand.dll"), dlls["veltrand"])
+    write(os.path.join(many, "Veltrand.ini"), CLEAN)
+    for number in range(MANY_FILES):
+        write(os.path.join(many, "sound", "horn%04d.wav" % number), b"RIFF")
+
+
+def as_nobody(command, work):
+    """Runs as nobody, with the folder Locked readable by root alone."""
+    if os.geteuid() != 0 or shutil.which("setpriv") is None:
+        sys.exit(SKIP)
+    for root, folders, files in os.walk(work):
+        os.chmod(root, 0o755)
+    os.chmod(os.path.join(work, "library", "Locked"), 0o700)
+    return subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", *command],
+                          cwd=work, capture_output=True)
+
+
+def run_case(driver, dlls, work, case, emulator):
+    if (case.native_only and emulator) or any(kind not in dlls for kind in case.needs):
+        return SKIP
+    if case.held and emulator and "holder" not in dlls:
+        return SKIP
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "vehicle"))
+    for name, data in package(dlls, case.kind).items():
+        write(os.path.join(work, "release", name), data)
+    if isinstance(case.files, str):
+        lay_out_library(work, dlls, case.files == "library-loop")
+    else:
+        for name, data in case.files.items():
+            write(os.path.join(work, "vehicle", name), dlls[data] if isinstance(data, str) else data)
+    before = state(os.path.join(work, "vehicle"))
+    command = [*emulator, driver, *case.args]
+    environment = dict(os.environ, VELTRAND_RELEASE="release", WINEDEBUG="-all")
+    if case.held and emulator:
+        done = subprocess.run([*emulator, dlls["holder"], "vehicle/" + case.held, driver, *case.args], cwd=work,
+                              capture_output=True, env=environment)
+    elif case.held:
+        with open(os.path.join(work, "vehicle", case.held), "rb"):
+            done = subprocess.run(command, cwd=work, capture_output=True, env=environment)
+    elif case.native_only:
+        done = as_nobody(command, work)
+    else:
+        done = subprocess.run(command, cwd=work, capture_output=True, env=environment)
+    said = (done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")).replace("\\", "/")
+    failures = []
+    if done.returncode != case.status:
+        failures.append("exit %d, expected %d" % (done.returncode, case.status))
+    for words in case.words:
+        if words not in said:
+            failures.append("the words %r are missing" % words)
+    expected = before if case.after is None else {
+        name: dlls[data] if isinstance(data, str) else data for name, data in case.after.items()}
+    now = state(os.path.join(work, "vehicle"))
+    for name in sorted(set(now) | set(expected)):
+        if now.get(name) != expected.get(name):
+            failures.append("vehicle/%s: %d bytes%s, expected %s" % (
+                name, len(now.get(name) or b""), "" if name in now else " (not there)",
+                "the same as the DLL of its kind" if name in expected else "no such file"))
+    if not failures and case.probe and "probe-%d" % case.probe in dlls:
+        probe = subprocess.run([*emulator, dlls["probe-%d" % case.probe], "vehicle/Veltrand.dll", "probe"], cwd=work,
+                               capture_output=True, env=environment)
+        if probe.returncode != 0:
+            failures.append("the installed DLL fails its start-up probe:\n" +
+                            probe.stdout.decode(errors="replace") + probe.stderr.decode(errors="replace"))
+    if failures:
+        print("\n".join(failures))
+        print("--- what the program said:\n" + said)
+        return 1
+    return 0
+
+
+def main():
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(case.name for case in cases()))
+        return 0
+    driver, dlls, work, name = sys.argv[1:5]
+    emulator = sys.argv[5:]
+    named = dict(item.split("=", 1) for item in dlls.split(";") if item)
+    contents = {kind: read(path) for kind, path in named.items() if kind.startswith("veltrand")}
+    contents.update({kind: os.path.abspath(path) for kind, path in named.items() if not kind.startswith("veltrand")})
+    case = next(case for case in cases() if case.name == name)
+    return run_case(os.path.abspath(driver), contents, os.path.abspath(work), case, emulator)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,266 @@
+// Installing and updating the plug-in as write plans, the changelog they
+// quote, and the SHA-256 the program checks the package with: each against
+// a table.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "changelog.h"
+#include "entry_point_list.h"
+#include "folder_in_memory.h"
+#include "pe_image_maker.h"
+#include "plugin_install.h"
+#include "sha256.h"
+#include "test_support.h"
+
+namespace {
+
+// The digests of FIPS 180-2's examples, and of lengths that end a block's
+// room for the length (55, 56) and fill one (64).
+struct DigestCase {
+    std::string Name;
+    std::string Bytes;
+    std::string Digest;
+};
+
+const std::vector<DigestCase> DigestCases = {
+    {"empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+    {"abc", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+    {"two blocks", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+     "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    {"55 bytes", std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+    {"64 bytes", std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+    {"a million bytes", std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+};
+
+class DigestTest : public testing::TestWithParam<DigestCase> {};
+
+TEST_P(DigestTest, IsTheStandardOne) { EXPECT_EQ(Sha256Hex(GetParam().Bytes), GetParam().Digest); }
+
+INSTANTIATE_TEST_SUITE_P(Sha256, DigestTest, testing::ValuesIn(DigestCases),
+                         NamedByCase{});
+
+TEST(Changelog, EntriesAreTheVersionsUnderTheirHeadings)
+{
+    const std::vector<ChangelogEntry> entries = ParseChangelog("# Changelog\n\nIntro.\n\n## [Unreleased]\n\n- soon\n\n"
+                                                               "## [1.1.0] - 2027-02-01\r\n\r\n### Fixed\r\n\r\n"
+                                                               "- a fix\r\n\r\n## [1.0.0] - 2026-12-13\n\n### Added\n\n"
+                                                               "- all\n\n[1.1.0]: https://example.org\n");
+    ASSERT_EQ(entries.size(), 2U);
+    EXPECT_EQ(entries[0].Version.Text(), "1.1.0");
+    EXPECT_EQ(entries[0].Date, "2027-02-01");
+    EXPECT_EQ(entries[0].Text, "### Fixed\n\n- a fix\n");
+    EXPECT_EQ(entries[1].Version.Text(), "1.0.0");
+    EXPECT_EQ(entries[1].Text, "### Added\n\n- all\n\n[1.1.0]: https://example.org\n");
+}
+
+TEST(Changelog, ChangesBetweenAreTheNewerEntriesUpToTheLater)
+{
+    ASSERT_FALSE(Changelog().empty());
+    const FileVersion newest = Changelog().front().Version;
+    const std::vector<ChangelogEntry> update = ChangesBetween(FileVersion{0, 9, 0, 0}, newest);
+    ASSERT_FALSE(update.empty());
+    EXPECT_EQ(update.front().Version, newest);
+    EXPECT_TRUE(ChangesBetween(newest, newest).empty());
+    EXPECT_TRUE(ChangesBetween(newest, FileVersion{0, 9, 0, 0}).empty());
+    EXPECT_NE(UpdateWords(FileVersion{0, 9, 0, 0}, newest).find("What changed from 0.9.0 to " + newest.Text()),
+              std::string::npos);
+}
+
+std::string Dll(int bits, uint16_t minor)
+{
+    PeParts parts;
+    parts.Bits = bits;
+    parts.Exports.assign(std::begin(EntryPointNames), std::end(EntryPointNames));
+    parts.Version = PeVersion{"Veltrand", 1, minor, 0};
+    return MakePe(parts);
+}
+
+const ReleaseDlls Release{Dll(32, 2), Dll(64, 2)};
+
+std::string Said(const PlanStep& step)
+{
+    using Action = PlanStep::Action;
+    switch (step.What) {
+    case Action::Expect: return "expect " + step.Name + (step.Absent ? " absent" : "");
+    case Action::WriteNew:
+        return "write " + step.Name + (step.Bytes == Release.Dll32 ? " (32-bit release)"
+                                       : step.Bytes == Release.Dll64 ? " (64-bit release)"
+                                                                     : "");
+    case Action::Rename: return "rename " + step.Name + " to " + step.To;
+    case Action::Replace: return "replace " + step.Name + " by " + step.To + " keeping " + step.Backup;
+    case Action::MoveOver: return "move " + step.Name + " over " + step.To;
+    case Action::Remove: return "remove " + step.Name;
+    }
+    return {};
+}
+
+// A plan as one line a step, each followed by its undo, then what is left.
+std::vector<std::string> Said(const WritePlan& plan)
+{
+    std::vector<std::string> said;
+    for (const PlannedFile& file : plan.Files)
+        for (const PlanStep& step : file.Steps) {
+            said.push_back(Said(step));
+            for (const PlanStep& undo : step.Undo)
+                said.push_back("  undo: " + Said(undo));
+        }
+    for (const LeftAlone& left : plan.Left)
+        said.push_back("left: " + left.Shown + ": " + left.Why);
+    return said;
+}
+
+struct PluginPlanCase {
+    std::string Name;
+    std::vector<MadeEntry> Folder;
+    PluginFix::Kind What;
+    int Bits;
+    std::string DllName;
+    std::vector<std::string> Steps;
+};
+
+const std::string Settings = "[DATA]\r\nPowerPanel=10\r\n";
+
+const std::vector<PluginPlanCase> PluginPlanCases = {
+    {"install in an empty folder",
+     {},
+     PluginFix::Kind::Install,
+     32,
+     "Veltrand.dll",
+     {"expect Veltrand.dll absent", "write Veltrand.dll.new (32-bit release)", "  undo: remove Veltrand.dll.new",
+      "rename Veltrand.dll.new to Veltrand.dll", "  undo: rename Veltrand.dll to Veltrand.dll.new",
+      "expect Veltrand.ini absent", "write Veltrand.ini.new", "  undo: remove Veltrand.ini.new",
+      "rename Veltrand.ini.new to Veltrand.ini"}},
+    {"install for a 64-bit simulator beside a settings file",
+     {{"veltrand.INI", Settings}},
+     PluginFix::Kind::Install,
+     64,
+     "Veltrand.dll",
+     {"expect Veltrand.dll absent", "write Veltrand.dll.new (64-bit release)", "  undo: remove Veltrand.dll.new",
+      "rename Veltrand.dll.new to Veltrand.dll", "  undo: rename Veltrand.dll to Veltrand.dll.new"}},
+    {"install onto a taken name",
+     {{"VELTRAND.DLL", "notes"}},
+     PluginFix::Kind::Install,
+     32,
+     "Veltrand.dll",
+     {"left: Veltrand.dll: a file of that name is there already, and is no Veltrand plug-in the check could update; "
+      "it is left as it is: remove it, or install under another name"}},
+    {"install under a name that is no DLL's",
+     {},
+     PluginFix::Kind::Install,
+     32,
+     "sub/Class12.dll",
+     {"left: sub/Class12.dll: the plug-in needs a plain file name ending in .dll"}},
+    {"update of a renamed 32-bit DLL",
+     {{"Class12.dll", Dll(32, 1)}, {"Class12.ini", Settings}, {"Class12.dll.bak", "older still"}},
+     PluginFix::Kind::Update,
+     32,
+     "Class12.dll",
+     {"expect Class12.dll", "write Class12.dll.new (32-bit release)", "  undo: remove Class12.dll.new",
+      "replace Class12.dll by Class12.dll.new keeping Class12.dll.2.bak",
+      "  undo: move Class12.dll.2.bak over Class12.dll", "expect Class12.dll.2.bak"}},
+    {"update of a 64-bit DLL",
+     {{"Class12.dll", Dll(64, 1)}},
+     PluginFix::Kind::Update,
+     64,
+     "Class12.dll",
+     {"expect Class12.dll", "write Class12.dll.new (64-bit release)", "  undo: remove Class12.dll.new",
+      "replace Class12.dll by Class12.dll.new keeping Class12.dll.bak", "  undo: move Class12.dll.bak over Class12.dll",
+      "expect Class12.dll.bak"}},
+    {"a newer DLL kept",
+     {{"Class12.dll", Dll(32, 3)}},
+     PluginFix::Kind::Update,
+     32,
+     "Class12.dll",
+     {"left: Class12.dll: it holds Veltrand 1.3.0, newer than 1.2.0: it is kept"}},
+    {"the release's own version",
+     {{"Class12.dll", Dll(32, 2)}},
+     PluginFix::Kind::Update,
+     32,
+     "Class12.dll",
+     {"left: Class12.dll: it holds Veltrand 1.2.0, the release's own version: nothing to update"}},
+};
+
+class PluginPlanTest : public testing::TestWithParam<PluginPlanCase> {};
+
+TEST_P(PluginPlanTest, MakesTheStepsInOrder)
+{
+    const MadeFolder folder{"", GetParam().Folder, true};
+    const FolderView view = folder.AtHand();
+    const FindingFix fix{"", {}, {}, PluginFix{GetParam().What, GetParam().Bits, GetParam().DllName}};
+    EXPECT_EQ(Said(PlanPluginFix(view, fix, Release)), GetParam().Steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugin, PluginPlanTest, testing::ValuesIn(PluginPlanCases),
+                         NamedByCase{});
+
+// What an install writes, what is left to the author, and what an update
+// expects to find and says where the DLL is held open.
+TEST(PluginPlan, InstallWritesTheReleaseAndTheSettingsAndSaysWhatIsLeft)
+{
+    const MadeFolder folder{"Class 12", {}, true};
+    const WritePlan plan = PlanInstall(folder.AtHand(), Release, 32, "Class12.dll", "[DATA]\r\nPowerPanel=12\r\n");
+    ASSERT_EQ(plan.Files.size(), 1U);
+    EXPECT_EQ(plan.Files[0].Steps[4].Bytes, "[DATA]\r\nPowerPanel=12\r\n");
+    EXPECT_EQ(plan.Files[0].Done.back(),
+              "Class 12/Class12.dll: left to you: name Class12.dll as the vehicle's plug-in in the vehicle's own "
+              "files, where your simulator looks for it; until then the simulator does not load it");
+    const WritePlan off = PlanInstall(MadeFolder{}.AtHand(), Release, 32);
+    EXPECT_EQ(off.Files[0].Steps[4].Bytes, EveryOutputOffText());
+    EXPECT_EQ(EveryOutputOffText(), "[DATA]\r\nPowerPanel=-1\r\nBrakePanel=-1\r\nReverserPanel=-1\r\n"
+                                    "HoldingSpeedNotchCount=0\r\nNotchLag=100\r\n");
+}
+
+TEST(PluginPlan, UpdateExpectsTheOldDllAndSaysToCloseTheSimulator)
+{
+    const std::string older = Dll(32, 1);
+    const MadeFolder folder{"", {{"Class12.dll", older}}, true};
+    const WritePlan plan = PlanUpdate(folder.AtHand(), Release, "Class12.dll", "press Update again");
+    ASSERT_EQ(plan.Files.size(), 1U);
+    EXPECT_EQ(plan.Files[0].Steps[0].Bytes, older);
+    EXPECT_EQ(plan.Files[0].Steps.back().Bytes, older);
+    FileOutcome held;
+    held.FailedStep = 2;
+    held.Problem = "another program has the file open";
+    EXPECT_EQ(OutcomeWords(plan.Files[0], held),
+              std::vector<std::string>{"cannot update Class12.dll: it cannot be replaced while a program holds it "
+                                       "open: if the simulator is running, close the simulator and press Update "
+                                       "again: another program has the file open; nothing was changed"});
+}
+
+TEST(PluginFinding, OlderDllGetsTheSureUpdateAndAFolderWithoutOneTheInstallChoices)
+{
+    Checker checker = TestChecker();
+    checker.Release = FileVersion{1, 0, 0, 0};
+    PeParts parts;
+    parts.Bits = 64;
+    parts.Exports.assign(std::begin(EntryPointNames), std::end(EntryPointNames));
+    parts.Version = PeVersion{"Veltrand", 0, 9, 0};
+    const MadeFolder vehicle{"vehicle", {{"Class12.dll", MakePe(parts)}}, true};
+    const FolderCheck check = CheckVehicleFolder(vehicle.AtHand(), nullptr, checker);
+    const std::vector<Finding> findings = check.Findings();
+    const auto update = std::find_if(findings.begin(), findings.end(),
+                                     [](const Finding& finding) { return finding.Code == FindingCode::OlderPlugin; });
+    ASSERT_NE(update, findings.end());
+    ASSERT_TRUE(update->Fix && update->Fix->Plugin);
+    EXPECT_EQ(update->Fix->Title, "update to 1.0.0");
+    EXPECT_EQ(update->Fix->Plugin->Bits, 64);
+    EXPECT_EQ(update->Fix->Plugin->DllName, "Class12.dll");
+
+    const FolderCheck empty = CheckVehicleFolder(MadeFolder{"vehicle", {}, true}.AtHand(), nullptr, checker);
+    const std::vector<Finding> none = empty.Findings();
+    ASSERT_EQ(none.size(), 1U);
+    EXPECT_EQ(none[0].Code, FindingCode::NoPlugin);
+    ASSERT_EQ(none[0].Choices.size(), 2U);
+    EXPECT_EQ(none[0].Choices[0].Plugin->Bits, 32);
+    EXPECT_EQ(none[0].Choices[1].Plugin->Bits, 64);
+    // Without the release at hand, nothing is offered that could not be made.
+    EXPECT_TRUE(CheckVehicleFolder(MadeFolder{"vehicle", {}, true}.AtHand(), nullptr, TestChecker())
+                    .Findings()[0]
+                    .Choices.empty());
+}
+
+}  // namespace
