@@ -73,7 +73,8 @@
     X(DamagedDll, "damaged-dll", Problem, "`this DLL is damaged`", "copy the DLL again from where it came from")       \
     X(NotADll, "not-a-dll", Problem, "`this file is named like a DLL, but it is none`",                                \
       "remove it, or give it its real name")                                                                           \
-    X(OtherWidth, "other-width", Problem, "`this is the 64-bit DLL`", "use the DLL of your simulator's width")     \
+    X(OtherWidth, "other-width", Problem, "`this is the 64-bit DLL`",                                                  \
+      "use the 32-bit DLL in a 32-bit simulator, the 64-bit DLL in a 64-bit one")                                      \
     X(NoPlugin, "no-plugin", Note, "`Veltrand is not installed here`",                                                \
       "install it: the page's Install button, or `veltrand-drive --install FOLDER`")                                   \
     X(OlderPlugin, "older-plugin", Note, "`this folder holds Veltrand X; ... comes with Y`",                            \

@@ -5,7 +5,7 @@
 #     were found, and so differ;
 #   - the paths: a lone NAME.ini is vehicle/Veltrand.ini in the folder; the
 #     files of a working directory are in vehicle/, and its ATS.ini is
-#     simulator/ATS.ini where the lone check says ./ATS.ini;
+#     simulator/ATS.ini where the lone check says ATS.ini;
 #   - the room the paths take in the value table's columns.
 # So the folder run is held against the same NAME.expected, both sides
 # brought to one form: the "# " lines dropped, the folder's paths written as
@@ -47,7 +47,7 @@ function(as_check_case text case result_var)
     string(REGEX REPLACE "\n# [^\n]*" "" text "${text}")
     string(REGEX REPLACE "^\n" "" text "${text}")
     if(IS_DIRECTORY ${case})
-        string(REGEX REPLACE "(^|[\n ])simulator/ATS\\.ini" "\\1./ATS.ini" text "${text}")
+        string(REGEX REPLACE "(^|[\n ])simulator/ATS\\.ini" "\\1ATS.ini" text "${text}")
         string(REGEX REPLACE "(^|[\n ])vehicle/" "\\1" text "${text}")
     else()
         string(REGEX REPLACE "(^|[\n ])vehicle/Veltrand\\.ini" "\\1${name}" text "${text}")

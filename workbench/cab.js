@@ -26,7 +26,7 @@ function sameBytes(a, b) {
 }
 
 // Says when the cab runs other settings than the editors', with the button
-// that loads them.
+// that has the plug-in read them.
 function showStale() {
     const now = settingsSnapshot();
     const same = Object.keys(now).every((path) => sameBytes(now[path], cab.loadedWith[path] ?? null));
@@ -153,10 +153,8 @@ byId('pause').addEventListener('click', () => {
     byId('pause').textContent = cab.paused ? 'Run' : 'Pause';
 });
 byId('step').addEventListener('click', frame);
-byId('initialize').addEventListener('click', () => { if (cab.instance) cab.instance._veltrand_live_initialize(); });
 byId('clock-back').addEventListener('click', () => { cab.time = -Number(byId('interval').value); frame(); });
-byId('thread').addEventListener('click', threadStart);
-byId('load').addEventListener('click', () => loadCab().then(showStale));
+byId('restart').addEventListener('click', () => loadCab().then(showStale));
 byId('record').addEventListener('click', () => {
     if (cab.instance === null)
         return;
@@ -179,8 +177,9 @@ byId('chart-session').addEventListener('click', () => {
     replay();
 });
 
-// A thread start makes the plug-in read its settings file again: the
-// file is written as it stands in the editor first.
+// The plug-in reads its settings file again, as the simulator has it do
+// while it runs (at a thread's start): the file is written as it stands in
+// the editor first.
 function threadStart() {
     if (cab.instance === null)
         return;
@@ -189,4 +188,4 @@ function threadStart() {
     cab.instance._veltrand_live_thread_start();
     showStale();
 }
-byId('cab-reload').addEventListener('click', threadStart);
+byId('cab-use').addEventListener('click', threadStart);

@@ -85,8 +85,6 @@ EMSCRIPTEN_KEEPALIVE void veltrand_live_reverser(int32_t position)
     cab->Event(ScenarioEvent::Kind::Reverser, position);
 }
 
-EMSCRIPTEN_KEEPALIVE void veltrand_live_initialize() { cab->Event(ScenarioEvent::Kind::Initialize); }
-
 // The session so far as a scenario file's text.
 EMSCRIPTEN_KEEPALIVE const char* veltrand_live_session()
 {
@@ -95,12 +93,11 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_live_session()
     return text.c_str();
 }
 
-// The simulator starts a thread (a task in the background): the module reads
-// its settings file again.
+// The simulator starts a thread: the module reads its settings file again.
 EMSCRIPTEN_KEEPALIVE void veltrand_live_thread_start()
 {
-    cab->Session.Note("the plug-in read its settings file again, as when the simulator starts or ends a task in the "
-                      "background; a replay reads the settings file once, at the start");
+    cab->Session.Note("the plug-in read its settings file again, as it does now and then while the simulator runs; "
+                      "a replay reads the settings file once, at the start");
     veltrand_thread_attach();
     cab->Chart = ChartModel(SettingsInEffect(ModulePath), cab->Chart.Indicator());
 }

@@ -71,14 +71,15 @@ std::string Known(const char* name, const char* editor) { return *name != '\0' ?
 std::string SettingsName() { return std::string(NameInFolder(SettingsPathFor(ModulePath).value_or(""))); }
 const std::string AtsName(WorkingDirectorySettingsName);
 
-// Where a finding stands, for the page: its place as the report's text
-// gives it ("Class12.ini:3"), the name of its file in its folder (what a
+// Where a finding stands, for the page: its place in words ("Class12.ini,
+// line 3"), the name of its file in its folder (what a
 // rename renames), whether it is in the file the editor holds, and there,
 // where it is about a line, the part of the editor's text it is about.
 std::string PlaceJson(const Finding& finding, const EditorText& editor)
 {
     const bool inEditor = finding.Path == last.EditorPath;
-    std::string json = "{\"shown\":" + Json(PlaceOf(finding)) + ",\"file\":" + Json(NameInFolder(finding.Path)) +
+    const std::string shown = finding.Path + (finding.Line != 0 ? ", line " + std::to_string(finding.Line) : "");
+    std::string json = "{\"shown\":" + Json(shown) + ",\"file\":" + Json(NameInFolder(finding.Path)) +
                        ",\"inEditor\":" + (inEditor ? "true" : "false");
     if (inEditor && finding.Line != 0) {
         const size_t from =

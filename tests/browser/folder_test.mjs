@@ -85,12 +85,13 @@ function printedFindings(text) {
 }
 
 // The findings as the page lists them, each written as the program prints
-// it: its place, its kind in words, its words and its code.
+// it: its place (which the page says as "FILE, line N"), its kind in words,
+// its words and its code.
 const listedFindings = (page) => Promise.all(['#check-problems li', '#check-allowed-list li'].map((items, allowed) =>
     page.$$eval(items, (found, inAllowed) => found.map((item) => {
         const part = (name) => item.querySelector('.' + name).textContent;
         const kind = inAllowed ? 'allowed' : { problem: 'warning', note: 'note' }[item.dataset.severity];
-        return `${part('place')}: ${kind}: ${part('message')} ${part('code')}`;
+        return `${part('place').replace(/, line (\d+)$/, ':$1')}: ${kind}: ${part('message')} ${part('code')}`;
     }), allowed === 1)));
 
 await inBrowser(browserName, async (browser) => {
@@ -164,7 +165,7 @@ await inBrowser(browserName, async (browser) => {
         fail('after an edit the cab does not say that it runs older settings');
     await (await page.$('#settings-area')).screenshot({ path: path.join(screenshots, 'workbench-folder.png') });
     await (await page.$('#cab')).screenshot({ path: path.join(screenshots, 'workbench-cab-stale.png') });
-    await page.click('#cab-reload');
+    await page.click('#cab-use');
     try {
         await page.waitForFunction(() => document.getElementById('power-element').textContent === 'element 20',
                                    { timeout: 10000 });

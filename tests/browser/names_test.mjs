@@ -80,7 +80,7 @@ await inBrowser(browserName, async (browser) => {
     await (await page.$('#open-settings')).uploadFile(class12);
     const checked = await checkOutput(page, before);
     const places = await page.$$eval('#check-problems .place', (found) => found.map((place) => place.textContent));
-    if (JSON.stringify(places) !== '["Class12.ini:3"]' || !checked.includes('Class12.ini:3: warning'))
+    if (JSON.stringify(places) !== '["Class12.ini, line 3"]' || !checked.includes('Class12.ini:3: warning'))
         fail(`the lone check of Class12.ini places its problem at ${JSON.stringify(places)}:\n${checked}`);
     noMadeUpPaths('the lone check of Class12.ini', checked);
     if (await text(page, 'ini-opened-as') !== 'Open: Class12.ini.')

@@ -43,7 +43,7 @@ const settingsPath = /\bthe editor\b/g;
 // editor, or the file last opened into it), where the driver names the
 // plug-in's Veltrand.ini; names_test.mjs holds those names to what they must be.
 function asTheDriverNames(text) {
-    return text.replace(/^# settings: (?!\.\/ATS\.ini )(.+?) (read|created by|not found)/gm, '# settings: Veltrand.ini $2');
+    return text.replace(/^# settings: (?!ATS\.ini \()(.+?) (read|created by|not found)/gm, '# settings: Veltrand.ini $2');
 }
 
 function isPlainText(bytes) {
@@ -266,7 +266,7 @@ await inBrowser(browserName, async (browser) => {
     // Keys move the handles, and the panel follows after the settle delay,
     // under the page's clock stepped frame by frame.
     await setText(page, 'settings', '[DATA]\nPowerPanel=10\nBrakePanel=11\nReverserPanel=12\nNotchLag=100\n');
-    await page.click('#load');
+    await page.click('#restart');
     await page.waitForFunction(() => document.getElementById('power-element').textContent === 'element 10');
     await page.click('#pause');
     await page.focus('#replay');
@@ -295,9 +295,12 @@ await inBrowser(browserName, async (browser) => {
 
     // The session as a scenario: the page replays it, and the native driver
     // replays it to the same table.
+    // A comment added to the settings changes no value: "Use the settings in
+    // the editor" has the plug-in read the file again, and the session says so.
     await page.click('#clock-back');
-    await page.click('#initialize');
-    await page.click('#thread');
+    await setText(page, 'settings', '; the same values\n' + await page.$eval('#settings', (element) => element.value));
+    await page.click('#cab-use');
+    await page.focus('#replay');
     await page.keyboard.press('s');
     for (let i = 0; i < 3; ++i)
         await page.keyboard.press('o');
@@ -315,9 +318,8 @@ await inBrowser(browserName, async (browser) => {
         fail('the chart of a replay cannot be saved');
     await page.waitForFunction(() => document.getElementById('chart').complete);
     await (await page.$('#scenario-area')).screenshot({ path: path.join(screenshots, 'workbench-scenario.png') });
-    if (!pageTable.includes('after Initialize') || !pageTable.includes('clock set to') ||
-        !/^# at \d+ the plug-in read its settings file again/m.test(session))
-        fail('the recorded session lacks its Initialize, its clock change or its thread start:\n' + session + '\n' +
+    if (!pageTable.includes('clock set to') || !/^# at \d+ the plug-in read its settings file again/m.test(session))
+        fail('the recorded session lacks its clock change or its reading of the settings again:\n' + session + '\n' +
              pageTable);
     if (nativeDriver && nativeModule) {
         const vehicle = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || '/tmp'), 'veltrand-session-'));
