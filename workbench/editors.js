@@ -4,7 +4,7 @@
 // there (editor_fixes.js).
 /* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut,
    keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, drawMarks,
-   PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded, showToDo */
+   PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded, showToDo, giveReleaseDlls */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for (the
@@ -24,8 +24,10 @@ const editors = {
 let checker = null;
 
 async function theChecker() {
-    if (checker === null)
+    if (checker === null) {
         checker = await withModule({});
+        await giveReleaseDlls(checker.instance);
+    }
     return checker.instance;
 }
 
@@ -114,8 +116,10 @@ async function showFile(field, bytes, name, known = name) {
     if (field === 'ini')
         markKept();
     byId(field + '-opened-as').textContent = 'Open: ' + known + '.';
-    if (field === 'ini')
+    if (field === 'ini') {
         byId('save-settings').textContent = 'Save as ' + name;
+        byId('settings-label').textContent = name + ', beside the plug-in';
+    }
     keepLink();
 }
 

@@ -71,10 +71,14 @@ function restoreChoices(link) {
         editors.names.ini = link.iniName;
         byId('save-settings').textContent = 'Save as ' + link.iniName;
     }
+    // The editor's label names the file Save makes, as the bookmark kept it.
+    byId('settings-label').textContent = editors.names.ini + ', beside the plug-in';
     for (const field of ['ini', 'ats', 'scenario']) {
         if (field + 'From' in link)
             editors.known[field] = link[field + 'From'];
     }
+    if (editors.known.ini !== '')
+        byId('ini-opened-as').textContent = 'From the bookmark: ' + editors.known.ini + ', as you left it.';
 }
 
 // Takes a link's texts and choices into the page: the settings it holds are

@@ -56,6 +56,7 @@ const choices = (page) => page.evaluate(() => {
     for (const id of ['settings', 'ats', 'scenario'])
         values[id] = byId(id).value;
     values.save = byId('save-settings').textContent;
+    values.label = byId('settings-label').textContent;
     values.places = [...document.querySelectorAll('#check-problems .place')].map((place) => place.textContent);
     return values;
 });
@@ -121,6 +122,8 @@ await inBrowser(browserName, async (browser) => {
                                      location.hash.includes('ats='));
     await checkOutput(page, before);
     const set = await choices(page);
+    if (set.label !== 'Class12.ini, beside the plug-in')
+        fail('the editor of Class12.ini is labelled ' + set.label);
     const bookmark = await page.evaluate(() => location.href);
     const again = await openPage(browser, browserName, bookmark.slice(0, bookmark.indexOf('#')),
                                  bookmark.slice(bookmark.indexOf('#')));
