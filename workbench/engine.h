@@ -10,6 +10,7 @@
 #include "frame_report.h"
 #include "host_time.h"
 #include "vehicle_folder.h"
+#include "write_plan.h"
 
 // What the engine's three parts share: the commands (engine_commands.cpp),
 // the folders (engine_folder.cpp) and the cab (engine_cab.cpp). The page
@@ -48,3 +49,19 @@ std::string JsonList(const std::vector<std::string>& items);
 // draw; editorPath: the settings file the editor holds, as the check names
 // it. Answers the program's exit status.
 int KeepCheck(const FolderCheck& check, TimeUnit unit, const std::string& editorPath);
+
+// The checker the page's checks are made by: this workbench, with the
+// version of the release's DLLs it carries (engine_install.cpp), so that a
+// folder is offered an install or an update of them.
+Checker PageChecker();
+
+// Keeps a complete check of the vehicle folder, for what the page offers
+// there (veltrand_install_offer).
+void KeepVehicleCheck(const FolderCheck& check);
+
+// Holds a write plan for the page to carry out (engine_plan.cpp): answers
+// it as JSON, as veltrand_save_plan does.
+const char* HoldPlan(WritePlan plan);
+
+// The names of a listing the page gives, one a line.
+std::vector<std::string> NamesIn(std::string_view text);

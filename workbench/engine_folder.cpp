@@ -159,8 +159,7 @@ EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
     const std::optional<FolderView> simulator =
         opened.Folders[Simulator].Open ? std::optional(ViewOf(Simulator, std::string(WorkingDirectorySettingsName)))
                                        : std::nullopt;
-    const Checker checker{"this workbench", VersionNamed(VELTRAND_VERSION).value_or(FileVersion{})};
-    const FolderCheck check = CheckVehicleFolder(vehicle, simulator ? &*simulator : nullptr, checker);
+    const FolderCheck check = CheckVehicleFolder(vehicle, simulator ? &*simulator : nullptr, PageChecker());
     opened.Needed = check.Needed;
     if (check.Result == FolderCheck::Outcome::Incomplete)
         return page::FolderIncomplete;
@@ -172,6 +171,7 @@ EMSCRIPTEN_KEEPALIVE int veltrand_folder_check(int unit)
     };
     opened.SettingsEntry = plugin != nullptr ? listed(plugin->SettingsEntry, Vehicle) : std::nullopt;
     opened.AtsEntry = plugin != nullptr ? listed(plugin->AtsEntry, Simulator) : std::nullopt;
+    KeepVehicleCheck(check);
     return KeepCheck(check, UnitFrom(unit), vehicle.PathOf(opened.SettingsName));
 }
 

@@ -167,6 +167,13 @@ std::string PlanJson()
 
 }  // namespace
 
+const char* HoldPlan(WritePlan plan)
+{
+    held.Plan = std::move(plan);
+    held.Json = PlanJson();
+    return held.Json.c_str();
+}
+
 extern "C" {
 
 // Begins a save into the vehicle folder: names, the folder's names as the

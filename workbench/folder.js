@@ -8,7 +8,7 @@
 // edits asks first (unsaved.js).
 /* global byId, fields, opened, atsOn, PageInterface, check, showFile, editors, editorBytes, withBytes, keepLink,
    showStale, loadCab, theChecker, folderRead, showVerdict, giveListing, giveWanted, listHandle, listPicked,
-   droppedListing, askFirst, markKept, saving, withEach */
+   droppedListing, askFirst, markKept, saving, withEach, showOffer */
 'use strict';
 
 // By PageInterface.folders code: { name, names, files, handle } for an open
@@ -116,6 +116,7 @@ async function openFolder(which, listing) {
         'the simulator\'s folder ') + (listing.name || '(loose files)') + ', ' + counted(files, 'file') + ', ' +
         counted(listing.entries.length - files, 'folder') + '. Only what the check needs is read.';
     await check();
+    await showOffer();
     showVerdict();
     await loadCab();
     showStale();

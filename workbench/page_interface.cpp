@@ -90,8 +90,10 @@ void WriteInterface(std::ostream& out)
                    {"count", Field(page::WantedField::Count)}})
         << ",\n    wantsSize: " << page::WantsSize << ",\n    sizeLeftOut: " << page::SizeLeftOut
         << ",\n    noEdit: " << page::NoEdit << ",\n    noEntry: " << page::NoEntry << ",\n    fixAll: " << page::FixAll
-        << ",\n    longestSpan: " << page::LongestSpan << ",\n    actions: " << Object(actions)
-        << ",\n    noStep: " << page::NoStep << ",\n    noFile: " << page::NoFile << ",\n    exit: "
+        << ",\n    longestSpan: " << page::LongestSpan << ",\n    actions: " << Object(actions) << ",\n    widths: "
+        << Object({{"usual", std::to_string(page::UsualWidth)}, {"other", std::to_string(page::OtherWidth)}})
+        << ",\n    noRow: " << page::NoRow << ",\n    noStep: " << page::NoStep << ",\n    noFile: " << page::NoFile
+        << ",\n    exit: "
         << Object({{"done", std::to_string(ExitDone)},
                    {"problems", std::to_string(ExitProblems)},
                    {"cannotRun", std::to_string(ExitCannotRun)}})

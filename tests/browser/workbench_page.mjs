@@ -109,16 +109,21 @@ export async function servedOnLoopback(pagePath, use) {
 }
 
 // Fills a folder of the page's private file system, place/NAME, with the
-// files, and lets it answer the folder picker; the page keeps it as
-// window.testFolder, for a test to change behind the page's back.
+// files (a name with '/' lies in subfolders), and lets it answer the folder
+// picker; the page keeps it as window.testFolder, for a test to change
+// behind the page's back.
 export async function fillFolder(page, place, name, files) {
     const encoded = Object.entries(files).map(([file, bytes]) => [file, Buffer.from(bytes).toString('base64')]);
     await page.evaluate(async (place, name, encoded) => {
         const root = await navigator.storage.getDirectory();
         const folder = await (await root.getDirectoryHandle(place, { create: true }))
             .getDirectoryHandle(name, { create: true });
-        for (const [file, base64] of encoded) {
-            const writable = await (await folder.getFileHandle(file, { create: true })).createWritable();
+        for (const [path, base64] of encoded) {
+            const parts = path.split('/');
+            let at = folder;
+            for (const part of parts.slice(0, -1))
+                at = await at.getDirectoryHandle(part, { create: true });
+            const writable = await (await at.getFileHandle(parts.at(-1), { create: true })).createWritable();
             await writable.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
             await writable.close();
         }

@@ -1,0 +1,215 @@
+// Installing and updating Veltrand from the workbench page, with the DLLs
+// the page carries, in a real browser.
+//
+// Chromium: the page is served from this machine and a folder of its
+// origin's private file system answers the folder picker (as in
+// save_test.mjs). A folder without the plug-in offers "Install Veltrand
+// here": for each row of the table (the width chosen, the DLL's name, the
+// editor's text or none) the folder then holds the page's own DLL of that
+// width under that name, byte for byte, and its settings file with the
+// editor's text (every output off where the editor is empty), the check is
+// of the folder as it is now, and the page says what is left to the author.
+// An older copy offers "Update to VERSION" with the changelog's entries;
+// the update puts the page's DLL of the copy's width in its place under its
+// own name, keeps the old one as its backup and leaves the settings file
+// alone. axe-core finds nothing with either offer shown.
+//
+// Firefox, which gives pages no folder to write: the install and the update
+// are downloads of the same bytes, with the engine's words of where they go.
+//
+//   node install_test.mjs chromium|firefox PAGE.html DLL32 DLL64 OLDER_DLL32 VERSION SCREENSHOTS
+
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { fail, finish, inBrowser } from './harness.mjs';
+import { dropFiles, openPage, setText, servedOnLoopback, fillFolder } from './workbench_page.mjs';
+
+const [browserName, pagePath, dll32Path, dll64Path, olderPath, version, screenshots] = process.argv.slice(2);
+fs.mkdirSync(screenshots, { recursive: true });
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const [dll32, dll64, older] = [dll32Path, dll64Path, olderPath].map((file) => fs.readFileSync(file));
+const crlf = (text) => Buffer.from(text.replace(/\n/g, '\r\n'));
+const panel = { 'panel.cfg': crlf('[This]\nImages=panel.png\n') };
+const everyOutputOff = crlf('[DATA]\nPowerPanel=-1\nBrakePanel=-1\nReverserPanel=-1\nHoldingSpeedNotchCount=0\n' +
+    'NotchLag=100\n');
+
+const text = (page, id) => page.$eval('#' + id, (element) => element.textContent);
+
+// Pictures of the offer's box at a phone's width and a laptop's.
+async function shots(page, name) {
+    for (const width of [390, 1366]) {
+        await page.setViewport({ width, height: 900 });
+        await (await page.$('#install')).screenshot({ path: path.join(screenshots, `${name}-${width}.png`) });
+    }
+    await page.setViewport({ width: 1280, height: 720 });
+}
+
+async function axeFinds(page, what) {
+    await page.evaluate(axeSource);
+    for (const violation of await page.evaluate(async () => (await window.axe.run(document)).violations
+        .map((v) => `${v.id}: ${v.help}: ${v.nodes.map((node) => node.target.join(' ')).join('; ')}`)))
+        fail(`with ${what} shown, axe-core finds ${violation}`);
+}
+
+// The folder's files now, by name.
+async function filesIn(page) {
+    const listed = await page.evaluate(async () => {
+        const files = {};
+        for await (const [name, handle] of window.testFolder.entries()) {
+            const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+            files[name] = btoa(Array.from(bytes, (byte) => String.fromCharCode(byte)).join(''));
+        }
+        return files;
+    });
+    return Object.fromEntries(Object.entries(listed).map(([name, base64]) => [name, Buffer.from(base64, 'base64')]));
+}
+
+function expectFiles(files, expected, what) {
+    const names = Object.keys(files).sort().join(', ');
+    if (names !== Object.keys(expected).sort().join(', '))
+        fail(`${what}: the folder holds ${names}, not ${Object.keys(expected).sort().join(', ')}`);
+    for (const [name, bytes] of Object.entries(expected)) {
+        if (files[name] && !files[name].equals(Buffer.from(bytes)))
+            fail(`${what}: ${name} is not what it should be (${files[name].length} bytes)`);
+    }
+}
+
+// Opens the folder place/Class 12 and waits for the offer.
+async function openWithOffer(page, place, files, button) {
+    await fillFolder(page, place, 'Class 12', files);
+    await page.click('#open-folder-button');
+    await page.waitForFunction(() => !document.getElementById('install').hidden);
+    const offered = await page.$eval('#install-button', (element) => element.textContent);
+    if (offered !== button)
+        fail(`${place}: the offer's button says "${offered}", not "${button}"`);
+}
+
+async function press(page) {
+    await page.$eval('#install-done', (element) => { element.textContent = ''; });
+    await page.click('#install-button');
+    await page.waitForFunction(() => !['', 'Working…'].includes(document.getElementById('install-done').textContent));
+    return text(page, 'install-done');
+}
+
+const installs = [
+    { place: 'install-32', typed: '[DATA]\nPowerPanel=20\n', bits: 32, name: null,
+      expected: { 'Veltrand.dll': dll32, 'Veltrand.ini': crlf('[DATA]\nPowerPanel=20\n') } },
+    { place: 'install-64', typed: '', bits: 64, name: 'Class12.dll',
+      expected: { 'Class12.dll': dll64, 'Class12.ini': everyOutputOff } },
+];
+
+async function chromiumCases(browser, pageUrl) {
+    for (const row of installs) {
+        const page = await openPage(browser, browserName, pageUrl);
+        await openWithOffer(page, row.place, panel, 'Install Veltrand here');
+        const widths = await page.$$eval('input[name=install-bits]', (inputs) => inputs.map((i) => i.value + i.checked));
+        if (widths.join() !== '32true,64false')
+            fail(`${row.place}: the widths offered are ${widths.join()}, not 32 (chosen) and 64`);
+        if (row.place === 'install-32') {
+            await shots(page, 'install');
+            await axeFinds(page, 'the install');
+        }
+        await setText(page, 'settings', row.typed);
+        await page.click(`input[name=install-bits][value="${row.bits}"]`);
+        if (row.name)
+            await page.$eval('#install-name', (element, name) => { element.value = name; }, row.name);
+        const said = await press(page);
+        const dll = row.name || 'Veltrand.dll';
+        expectFiles(await filesIn(page), { ...panel, ...row.expected }, row.place);
+        if (!said.includes(`installed: Veltrand ${version}, for a ${row.bits}-bit simulator`) ||
+            !said.includes(`left to you: name ${dll} as the vehicle's plug-in in the vehicle's own files`))
+            fail(`${row.place}: the page says "${said}"`);
+        const check = await text(page, 'check-output');
+        if (check.includes('not installed here') || !check.includes(dll))
+            fail(`${row.place}: the check is not of the folder as it is now:\n${check}`);
+        if (!await page.$eval('#install', (element) => element.hidden))
+            fail(`${row.place}: the page still offers an install`);
+        await page.close();
+    }
+
+    // An older copy: the update, with what changed, under its own name.
+    const page = await openPage(browser, browserName, pageUrl);
+    const settings = crlf('[DATA]\nPowerPanel=30\n');
+    await openWithOffer(page, 'update', { 'Class12.dll': older, 'Class12.ini': settings, ...panel },
+        `Update to ${version}`);
+    const changes = await text(page, 'install-changes');
+    if (!changes.includes(version) || !changes.includes('Added'))
+        fail(`the update does not show the changelog's entries: ${changes}`);
+    await shots(page, 'update');
+    await axeFinds(page, 'the update');
+    const said = await press(page);
+    expectFiles(await filesIn(page), { ...panel, 'Class12.dll': dll32, 'Class12.dll.bak': older,
+        'Class12.ini': settings }, 'the update');
+    if (!said.includes(`updated: Veltrand 0.9.0 is now ${version}, 32-bit; its settings file is left as it is`))
+        fail(`the update says "${said}"`);
+    if (!await page.$eval('#install', (element) => element.hidden))
+        fail('after the update the page still offers one');
+    await page.close();
+}
+
+// Firefox: each is a download, caught with its name and bytes.
+async function firefoxCases(browser) {
+    const work = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || os.tmpdir()), 'veltrand-install-'));
+    try {
+        const cases = [
+            { files: { 'panel.cfg': panel['panel.cfg'] }, button: 'Install Veltrand here (as downloads)',
+              downloads: { 'Veltrand.dll': dll32, 'Veltrand.ini': everyOutputOff },
+              words: 'Your browser saves Veltrand.dll and Veltrand.ini in your Downloads folder. Move both into the ' +
+                  'vehicle folder.', shot: 'install-download' },
+            { files: { 'Class12.dll': older, 'Class12.ini': crlf('[DATA]\n') }, button: `Update to ${version} (as downloads)`,
+              downloads: { 'Class12.dll': dll32 },
+              words: 'Your browser saves the new Class12.dll in your Downloads folder. Close the simulator; in the ' +
+                  'vehicle folder, rename the Class12.dll there to Class12.dll.bak, so that you keep it, and move ' +
+                  'the new one in.', shot: 'update-download' },
+        ];
+        for (const [index, row] of cases.entries()) {
+            const folder = path.join(work, String(index));
+            fs.mkdirSync(folder);
+            for (const [name, bytes] of Object.entries(row.files))
+                fs.writeFileSync(path.join(folder, name), bytes);
+            const page = await openPage(browser, browserName, pathToFileURL(path.resolve(pagePath)).href);
+            await dropFiles(page, Object.keys(row.files).map((name) => path.join(folder, name)));
+            await page.waitForFunction(() => !document.getElementById('install').hidden);
+            const button = await page.$eval('#install-button', (element) => element.textContent);
+            if (button !== row.button)
+                fail(`Firefox: the button says "${button}", not "${row.button}"`);
+            await page.evaluate(() => {
+                const made = URL.createObjectURL;
+                const blobs = new Map();
+                URL.createObjectURL = (blob) => {
+                    const url = made(blob);
+                    blobs.set(url, blob);
+                    return url;
+                };
+                window.caught = [];
+                HTMLAnchorElement.prototype.click = function () {
+                    window.caught.push({ name: this.download, blob: blobs.get(this.href) });
+                };
+            });
+            const said = await press(page);
+            const caught = await page.evaluate(async () => Promise.all(window.caught.map(async ({ name, blob }) =>
+                ({ name, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) }))));
+            const got = Object.fromEntries(caught.map(({ name, bytes }) => [name, Buffer.from(bytes)]));
+            expectFiles(got, row.downloads, `Firefox, ${row.shot}`);
+            if (!said.startsWith(row.words))
+                fail(`Firefox: the download says "${said}"`);
+            await shots(page, row.shot);
+            await page.close();
+        }
+    } finally {
+        fs.rmSync(work, { recursive: true, force: true });
+    }
+}
+
+await inBrowser(browserName, async (browser) => {
+    if (browserName === 'firefox') {
+        await firefoxCases(browser);
+        return;
+    }
+    await servedOnLoopback(pagePath, (url) => chromiumCases(browser, url));
+});
+finish('the page installs and updates Veltrand with its own DLLs, and says what is left to do');

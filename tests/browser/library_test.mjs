@@ -1,0 +1,197 @@
+// A library of vehicles in the workbench page, in a real browser: a folder
+// that holds vehicle folders at any depth, with older, current and no
+// copies of Veltrand, and files that are no vehicle's business.
+//
+// Chromium: the page is served from this machine and a folder of its
+// origin's private file system answers the folder picker (as in
+// save_test.mjs). The table lists each copy, in path order, with its DLL,
+// width, version, verdict and what awaits it, and none for a folder without
+// the plug-in; a row opens its vehicle in the editor. "Update all older
+// copies" updates each older copy by its own plan while one of them cannot
+// be written: that vehicle's files stay as they were and its row says why,
+// the others are updated, each keeping its old DLL, and the current copy is
+// left alone. axe-core finds nothing with the table shown.
+//
+// Firefox, which gives pages no folder to write: the library chosen with
+// the folder button is only read; the same rows, and no "Update all".
+//
+//   node library_test.mjs chromium|firefox PAGE.html DLL32 DLL64 OLDER_DLL32 VERSION SCREENSHOTS
+
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { fail, finish, inBrowser } from './harness.mjs';
+import { openPage, servedOnLoopback, fillFolder } from './workbench_page.mjs';
+
+const [browserName, pagePath, dll32Path, , olderPath, version, screenshots] = process.argv.slice(2);
+fs.mkdirSync(screenshots, { recursive: true });
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const [dll32, older] = [dll32Path, olderPath].map((file) => fs.readFileSync(file));
+const crlf = (text) => Buffer.from(text.replace(/\n/g, '\r\n'));
+const settings = crlf('[DATA]\nPowerPanel=10\nBrakePanel=11\n');
+
+// The library: each vehicle's files by their path below it.
+const library = {
+    'Maker A/Class 1/Class1.dll': older,
+    'Maker A/Class 1/Class1.ini': settings,
+    'Maker A/Class 1/Sounds/horn.wav': Buffer.from('RIFF a sound'),
+    'Maker A/Class 2/Veltrand.dll': dll32,
+    'Maker A/Class 2/Veltrand.ini': settings,
+    'Maker B/Deep/Down/Class 3/Class3.dll': older,
+    'Maker B/Deep/Down/Class 3/Class3.ini': settings,
+    'Maker B/Class 4/Panel/panel.png': Buffer.from('a picture'),
+    'Maker B/Class 4/panel.cfg': crlf('[This]\nImages=Panel/panel.png\n'),
+};
+// The rows: path, DLL, width, version, what awaits it.
+const rows = [
+    ['Library/Maker A/Class 1', 'Class1.dll', '32-bit', '0.9.0', `an update to ${version} awaits`],
+    ['Library/Maker A/Class 2', 'Veltrand.dll', '32-bit', version, ''],
+    ['Library/Maker B/Deep/Down/Class 3', 'Class3.dll', '32-bit', '0.9.0', `an update to ${version} awaits`],
+];
+
+const said = (page) => page.$eval('#library-said', (element) => element.textContent);
+
+// Opens the library with its button and waits until the walk is done.
+async function openLibrary(page, open) {
+    await open();
+    await page.waitForFunction(() => document.getElementById('library-said').textContent.startsWith('Looked in all'));
+    const text = await said(page);
+    if (!text.includes('3 copies of Veltrand'))
+        fail(`the walk says "${text}"`);
+}
+
+// The table's rows as text, cell by cell, but the verdict's.
+async function tableRows(page) {
+    const cells = await page.$$eval('#library-rows tr', (lines) => lines.map((line) =>
+        Array.from(line.cells, (cell) => cell.textContent)));
+    for (const [at, row] of cells.entries()) {
+        if (!/problem|No problems/.test(row[4]))
+            fail(`row ${at}: the check's verdict is "${row[4]}"`);
+    }
+    return cells.map((row) => [...row.slice(0, 4), row[5]]);
+}
+
+function expectRows(got, expected, what) {
+    if (JSON.stringify(got) !== JSON.stringify(expected))
+        fail(`${what}: the table holds ${JSON.stringify(got)}, not ${JSON.stringify(expected)}`);
+}
+
+async function shots(page, name) {
+    for (const width of [390, 1366]) {
+        await page.setViewport({ width, height: 900 });
+        await (await page.$('#library-area')).screenshot({ path: path.join(screenshots, `${name}-${width}.png`) });
+    }
+    await page.setViewport({ width: 1280, height: 720 });
+}
+
+// A file of the library as it is now.
+const fileNow = (page, file) => page.evaluate(async (file) => {
+    const parts = file.split('/');
+    let at = window.testFolder;
+    for (const part of parts.slice(0, -1))
+        at = await at.getDirectoryHandle(part);
+    const found = await at.getFileHandle(parts.at(-1)).catch(() => null);
+    return found && btoa(Array.from(new Uint8Array(await (await found.getFile()).arrayBuffer()),
+        (byte) => String.fromCharCode(byte)).join(''));
+}, file).then((base64) => (base64 === null ? null : Buffer.from(base64, 'base64')));
+
+async function chromiumCase(browser, pageUrl) {
+    const page = await openPage(browser, browserName, pageUrl);
+    await fillFolder(page, 'library', 'Library', library);
+    await openLibrary(page, () => page.click('#open-library-button'));
+    expectRows(await tableRows(page), rows, 'the library');
+    await shots(page, 'library');
+    await page.evaluate(axeSource);
+    for (const violation of await page.evaluate(async () => (await window.axe.run(document)).violations
+        .map((v) => `${v.id}: ${v.help}: ${v.nodes.map((node) => node.target.join(' ')).join('; ')}`)))
+        fail('with the library shown, axe-core finds ' + violation);
+
+    // Class 3 cannot be written: its DLL refuses a writer.
+    await page.evaluate(() => {
+        const original = FileSystemFileHandle.prototype.createWritable;
+        FileSystemFileHandle.prototype.createWritable = function (...args) {
+            return this.name === 'Class3.dll' ? Promise.reject(new DOMException('refused', 'NoModificationAllowedError')) :
+                original.apply(this, args);
+        };
+    });
+    await page.click('#update-all');
+    await page.waitForFunction(() => document.getElementById('library-said').textContent.startsWith('Updated'));
+    const after = await tableRows(page);
+    expectRows(after.map((row) => row.slice(0, 4)), [rows[0].slice(0, 4).with(3, version), rows[1].slice(0, 4),
+        rows[2].slice(0, 4)], 'after Update all');
+    if (!after[0][4].includes(`updated: Veltrand 0.9.0 is now ${version}`))
+        fail(`the updated row says "${after[0][4]}"`);
+    if (!after[2][4].includes('cannot be replaced') || !after[2][4].includes('nothing was changed'))
+        fail(`the row that could not be updated says "${after[2][4]}"`);
+    const expected = {
+        'Maker A/Class 1/Class1.dll': dll32, 'Maker A/Class 1/Class1.dll.bak': older,
+        'Maker A/Class 1/Class1.ini': settings, 'Maker A/Class 2/Veltrand.dll': dll32,
+        'Maker B/Deep/Down/Class 3/Class3.dll': older, 'Maker B/Deep/Down/Class 3/Class3.dll.new': null,
+        'Maker B/Deep/Down/Class 3/Class3.dll.bak': null,
+    };
+    for (const [file, bytes] of Object.entries(expected)) {
+        const now = await fileNow(page, file);
+        if (bytes === null ? now !== null : now === null || !now.equals(bytes))
+            fail(`after Update all, ${file} is not as it should be`);
+    }
+    await shots(page, 'library-updated');
+
+    // A row opens its vehicle.
+    await page.click('#library-rows tr:nth-child(2) button');
+    await page.waitForFunction(() => document.getElementById('folder-opened').textContent.includes('Class 2'));
+    await page.close();
+}
+
+// Chooses a folder with the library's folder button as Firefox gives it:
+// every file, with its path below the folder's parent. The test protocol
+// takes no folders, so the files are taken in loose and given their paths,
+// and the button's input answers with them.
+async function chooseFolder(page, work, files) {
+    await page.evaluate(() => {
+        const input = document.createElement('input');
+        Object.assign(input, { type: 'file', multiple: true, id: 'test-files', hidden: true });
+        document.body.append(input);
+    });
+    await (await page.$('#test-files')).uploadFile(...files.map((file) => path.join(work, file)));
+    await page.evaluate((paths) => {
+        const taken = document.getElementById('test-files');
+        const chosen = Array.from(taken.files, (file, at) =>
+            Object.defineProperty(file, 'webkitRelativePath', { value: paths[at] }));
+        taken.remove();
+        const input = document.getElementById('open-library');
+        Object.defineProperty(input, 'files', { get: () => chosen, configurable: true });
+        input.dispatchEvent(new Event('change'));
+    }, files);
+}
+
+// Firefox: the library chosen with the folder button, only read.
+async function firefoxCase(browser) {
+    const work = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR || os.tmpdir()), 'veltrand-library-'));
+    try {
+        for (const [file, bytes] of Object.entries(library)) {
+            fs.mkdirSync(path.dirname(path.join(work, 'Library', file)), { recursive: true });
+            fs.writeFileSync(path.join(work, 'Library', file), bytes);
+        }
+        const page = await openPage(browser, browserName, pathToFileURL(path.resolve(pagePath)).href);
+        await openLibrary(page, () => chooseFolder(page, work, Object.keys(library).map((file) => 'Library/' + file)));
+        expectRows(await tableRows(page), rows, 'Firefox, the library');
+        if (!await page.$eval('#update-all', (element) => element.hidden))
+            fail('Firefox offers to update a library it cannot write');
+        await shots(page, 'library-read-only');
+        await page.close();
+    } finally {
+        fs.rmSync(work, { recursive: true, force: true });
+    }
+}
+
+await inBrowser(browserName, async (browser) => {
+    if (browserName === 'firefox') {
+        await firefoxCase(browser);
+        return;
+    }
+    await servedOnLoopback(pagePath, (url) => chromiumCase(browser, url));
+});
+finish('the library lists every copy of Veltrand with its check, and Update all updates each older one alone');

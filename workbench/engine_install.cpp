@@ -1,0 +1,280 @@
+// The engine's install and update: the plug-in's own DLLs the page carries,
+// known by what each says of itself (its width and version, never a second
+// copy of the number); what the page offers for the vehicle folder the last
+// check read (the check's own fixes: an install where there is no plug-in,
+// an update of an older one); and their write plans (plugin_install.h),
+// which plan_runner.js carries out as it carries out a save.
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+
+#include "changelog.h"
+#include "engine.h"
+#include "fixing.h"
+#include "names.h"
+#include "page_interface.h"
+#include "pe_image.h"
+#include "plugin_install.h"
+#include "settings_path.h"
+#include "vehicle_folder.h"
+
+namespace {
+
+// The release's DLLs, as the page gave them, and the version they give; and
+// the last complete check of the vehicle folder.
+ReleaseDlls release;
+std::optional<FileVersion> releaseVersion;
+FolderCheck vehicleCheck;
+
+// The words "try again" in the page.
+constexpr std::string_view PressAgain = "press Update again";
+
+// The first fix of the last check that puts the plug-in in place, with the
+// choices of the same finding.
+std::vector<FindingFix> PluginFixes()
+{
+    for (const Finding& finding : vehicleCheck.Findings()) {
+        std::vector<FindingFix> fixes;
+        if (finding.Fix && finding.Fix->Plugin)
+            fixes.push_back(*finding.Fix);
+        for (const FindingFix& choice : finding.Choices)
+            if (choice.Plugin)
+                fixes.push_back(choice);
+        if (!fixes.empty())
+            return fixes;
+    }
+    return {};
+}
+
+// A changelog entry's text as groups of items: "### Added" begins a group,
+// "- " an item, and any other line goes on with the item before it.
+std::string GroupsJson(const std::string& text)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = std::string_view(text).substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && line.front() == ' ')
+            line.remove_prefix(1);
+        if (line.starts_with("### "))
+            groups.push_back({std::string(line.substr(4)), {}});
+        else if (line.starts_with("- ") || (!line.empty() && (groups.empty() || groups.back().second.empty()))) {
+            if (groups.empty())
+                groups.push_back({"", {}});
+            groups.back().second.emplace_back(line.starts_with("- ") ? line.substr(2) : line);
+        } else if (!line.empty())
+            groups.back().second.back() += " " + std::string(line);
+    }
+    std::vector<std::string> json;
+    for (const auto& [title, items] : groups) {
+        std::vector<std::string> quoted;
+        for (std::string item : items) {
+            std::erase(item, '`');  // Markdown's code marks, which the page shows as plain text
+            quoted.push_back(Json(item));
+        }
+        json.push_back("{\"title\":" + Json(title) + ",\"items\":" + JsonList(quoted) + "}");
+    }
+    return JsonList(json);
+}
+
+// The changelog's entries between two versions, as JSON: each its heading
+// ("1.1.0 (2026-12-20)") and its groups.
+std::string ChangesJson(const FileVersion& from, const FileVersion& to)
+{
+    std::vector<std::string> entries;
+    for (const ChangelogEntry& entry : ChangesBetween(from, to))
+        entries.push_back(
+            "{\"heading\":" + Json(entry.Version.Text() + (entry.Date.empty() ? "" : " (" + entry.Date + ")")) +
+            ",\"groups\":" + GroupsJson(entry.Text) + "}");
+    return JsonList(entries);
+}
+
+// A folder as a plan sees it: its names now, one a line, all taken; the DLL
+// of that name (where given) held whole, as the page read it.
+FolderView PlanFolder(const char* shown, const char* names, const std::string& dllName = {},
+                      const std::string* dll = nullptr)
+{
+    FolderView folder;
+    folder.Shown = shown;
+    folder.Separator = '/';
+    for (std::string& name : NamesIn(names))
+        folder.Entries.push_back({std::move(name), std::nullopt, FolderEntry::Type::File});
+    const std::optional<size_t> entry = dllName.empty() ? std::nullopt : folder.Find(dllName);
+    if (entry && dll != nullptr)
+        folder.Entries[*entry].Size = dll->size();
+    folder.Read = [entry, dll](size_t at, uint64_t offset, size_t length) -> std::optional<std::string> {
+        if (!entry || at != *entry || dll == nullptr || offset > dll->size())
+            return std::nullopt;
+        return dll->substr(static_cast<size_t>(offset), length);
+    };
+    return folder;
+}
+
+}  // namespace
+
+Checker PageChecker()
+{
+    const FileVersion version = releaseVersion.value_or(VersionNamed(VELTRAND_VERSION).value_or(FileVersion{}));
+    return Checker{"this workbench", version, releaseVersion};
+}
+
+void KeepVehicleCheck(const FolderCheck& check) { vehicleCheck = check; }
+
+extern "C" {
+
+// A DLL the page carries, as the page decompressed it: the engine reads its
+// width and version. Answers its width, or 0 where it is no DLL of a
+// version.
+EMSCRIPTEN_KEEPALIVE int veltrand_package_dll(const char* bytes, int count)
+{
+    std::string dll(bytes, static_cast<size_t>(count));
+    const PeImage image = ReadPeImage(dll.size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
+        return offset < dll.size() ? dll.substr(static_cast<size_t>(offset), length) : std::string();
+    });
+    if (image.What != PeImage::Kind::Pe || !image.IsDll || !image.Version ||
+        (image.Bits != page::UsualWidth && image.Bits != page::OtherWidth))
+        return 0;
+    if (image.Bits == page::UsualWidth)
+        releaseVersion = image.Version;
+    (image.Bits == page::UsualWidth ? release.Dll32 : release.Dll64) = std::move(dll);
+    return image.Bits;
+}
+
+// What the page offers for the vehicle folder the last check read, as JSON:
+// offer "install" (with the choices of width, each its bits and label, and
+// the DLL's default name), "update" (the DLL, its width, and the
+// changelog's entries between its version and the release's), "kept" (a
+// newer copy, never replaced) or "none"; button, the words of its button;
+// said, what the page says of it.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
+{
+    static std::string json;
+    const std::string version = releaseVersion ? releaseVersion->Text() : std::string();
+    std::string offer = "none";
+    std::string button;
+    std::string said;
+    std::string more;
+    const std::vector<FindingFix> fixes = PluginFixes();
+    const CheckedPlugin* plugin = vehicleCheck.First();
+    if (!fixes.empty() && fixes.front().Plugin->What == PluginFix::Kind::Install) {
+        offer = "install";
+        button = "Install Veltrand here";
+        said = "Veltrand is not installed here. The page can install Veltrand " + version +
+               ": the DLL for your simulator, and beside it its settings file with the settings in the editor (every "
+               "output off where the editor is empty).";
+        std::vector<std::string> choices;
+        choices.reserve(fixes.size());
+        for (const FindingFix& fix : fixes)
+            choices.push_back(
+                "{\"bits\":" + std::to_string(fix.Plugin->Bits) + ",\"label\":" +
+                Json(fix.Plugin->Bits == page::UsualWidth ? "32-bit simulator (the usual one)" : "64-bit simulator") +
+                "}");
+        more = ",\"choices\":" + JsonList(choices) + ",\"dll\":" + Json(fixes.front().Plugin->DllName);
+    } else if (!fixes.empty() && plugin != nullptr && plugin->Image && plugin->Image->Version && releaseVersion) {
+        const PluginFix& fix = *fixes.front().Plugin;
+        offer = "update";
+        button = "Update to " + version;
+        said = fix.DllName + " (" + std::to_string(fix.Bits) + "-bit) holds Veltrand " +
+               plugin->Image->Version->Text() + ". The update puts Veltrand " + version +
+               " in its place under its own name, keeps the old DLL as its backup, and leaves its settings file as "
+               "it is.";
+        more = ",\"dll\":" + Json(fix.DllName) + ",\"bits\":" + std::to_string(fix.Bits) +
+               ",\"changes\":" + ChangesJson(*plugin->Image->Version, *releaseVersion);
+    } else if (plugin != nullptr && plugin->Image && plugin->Image->Version && releaseVersion &&
+               *releaseVersion < *plugin->Image->Version) {
+        offer = "kept";
+        said = plugin->Name + " holds Veltrand " + plugin->Image->Version->Text() + ", newer than this page's " +
+               version + ": the page never replaces it with an older one.";
+    }
+    json = "{\"offer\":" + Json(offer) + ",\"button\":" + Json(button) + ",\"said\":" + Json(said) + more + "}";
+    return json.c_str();
+}
+
+// The plan that installs the release in a folder (shown: its name as the
+// author knows it; names: its names now, one a line): the DLL of that width
+// under dllName, and its settings file holding settings (a count of
+// page::NoFile: every output off). Answers the plan as veltrand_save_plan
+// does.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_install_plan(const char* shown, const char* names, int bits,
+                                                       const char* dllName, const char* settings, int settingsCount)
+{
+    const std::optional<std::string> text =
+        settingsCount == page::NoFile ? std::nullopt
+                                      : std::optional(std::string(settings, static_cast<size_t>(settingsCount)));
+    return HoldPlan(PlanInstall(PlanFolder(shown, names), release, bits, dllName, text));
+}
+
+// The plan that updates the plug-in dllName of a folder to the release: dll,
+// its bytes as the page read them whole. Answers the plan as
+// veltrand_save_plan does.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_update_plan(const char* shown, const char* names, const char* dllName,
+                                                      const char* dll, int dllCount)
+{
+    const std::string bytes(dll, static_cast<size_t>(dllCount));
+    WritePlan plan = PlanUpdate(PlanFolder(shown, names, dllName, &bytes), release, dllName, PressAgain);
+    // The page shows what changed with its offer, not again with the outcome.
+    const std::optional<FileVersion> from = VersionOfDll(bytes);
+    const std::string changes = from && releaseVersion ? UpdateWords(*from, *releaseVersion) : std::string();
+    for (PlannedFile& file : plan.Files)
+        std::erase(file.Done, changes);
+    return HoldPlan(std::move(plan));
+}
+
+// The text of the settings file an install writes where the editor is
+// empty: every output off.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_every_output_off()
+{
+    static const std::string text = EveryOutputOffText();
+    return text.c_str();
+}
+
+// The settings file's name of a DLL of that name, as the plug-in finds it.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_settings_name_of(const char* dllName)
+{
+    static std::string name;
+    name = SettingsPathFor(dllName).value_or(std::string());
+    return name.c_str();
+}
+
+// Where the browser cannot write the folder, an install or an update is a
+// download: the words of where its files go and what the author does with
+// them. update: 0 for an install (dllName and its settings file, into
+// folder), else an update of dllName (names: the folder's names, one a
+// line, for a free backup name).
+EMSCRIPTEN_KEEPALIVE const char* veltrand_plugin_download_words(int update, const char* dllName, const char* folder,
+                                                                const char* names)
+{
+    static std::string words;
+    const std::string name = dllName;
+    const std::string into = *folder != '\0' ? "the folder " + std::string(folder) : "the vehicle folder";
+    const std::vector<std::string> copies = DownloadCopyNames(name);
+    const std::string renamed =
+        " If the browser named a download " + copies[0] + " or " + copies[1] + ", rename it " + name + ".";
+    if (update == 0) {
+        const std::string settings = SettingsPathFor(name).value_or(std::string());
+        std::string left = LeftToTheAuthor(name);
+        left[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(left[0])));
+        words = "Your browser saves " + name + " and " + settings + " in your Downloads folder. Move both into " +
+                into + "." + renamed + " " + left + ".";
+        return words.c_str();
+    }
+    const std::vector<std::string> taken = NamesIn(names);
+    const std::string backup = BackupName(name, [&](std::string_view candidate) {
+        return std::any_of(taken.begin(), taken.end(),
+                           [&](const std::string& listed) { return profile::SameName(listed, candidate); });
+    });
+    words = "Your browser saves the new " + name + " in your Downloads folder. Close the simulator; in " + into +
+            ", rename the " + name + " there to " + backup + ", so that you keep it, and move the new one in." +
+            renamed + " Its settings file stays as it is.";
+    return words.c_str();
+}
+
+}  // extern "C"
