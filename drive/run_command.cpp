@@ -105,8 +105,8 @@ void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles&
     // for, as it answers the simulator: major in the high half, minor low.
     constexpr unsigned HalfBits = 16;
     const auto number = static_cast<unsigned>(version);
-    out << "# made for the simulator's plug-in interface, version " << (number >> HalfBits) << "."
-        << (number & 0xFFFFU) << "\n";
+    out << "# made for the simulator's plug-in interface, version " << (number >> HalfBits) << "." << (number & 0xFFFFU)
+        << "\n";
     // ATS.ini is read from the folder the simulator starts in, which the
     // author knows by that, not by a path.
     const std::string ats(WorkingDirectorySettings);

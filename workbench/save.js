@@ -7,7 +7,7 @@
 // the browser cannot write folders, Save downloads the file and the page
 // says where it goes.
 /* global byId, fields, opened, encoder, editors, PageInterface, theChecker, textOf, markKept, vehicleFolder, openVehicleAgain,
-   showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf, runPlan */
+   showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf, runPlan, element */
 'use strict';
 
 const saving = {
