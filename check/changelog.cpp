@@ -23,8 +23,7 @@ std::optional<ChangelogEntry> EntryOf(std::string_view heading)
     const size_t close = heading.find(']');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return std::nullopt;
-    const std::optional<FileVersion> version =
-        VersionNamed(std::string(heading.substr(open + 1, close - open - 1)));
+    const std::optional<FileVersion> version = VersionNamed(std::string(heading.substr(open + 1, close - open - 1)));
     if (!version)
         return std::nullopt;
     ChangelogEntry entry{*version, {}, {}};

@@ -80,13 +80,11 @@ std::string LibrarySummary(const std::vector<LibraryLine>& lines, const Checker&
 
 int LibraryStatus(const std::vector<LibraryLine>& lines)
 {
-    const bool found = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
-        return !line.DllName.empty();
-    });
+    const bool found =
+        std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) { return !line.DllName.empty(); });
     if (!found)
         return ExitCannotRun;
-    const bool trouble = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
-        return line.DllName.empty() || line.Problems > 0;
-    });
+    const bool trouble = std::any_of(lines.begin(), lines.end(),
+                                     [](const LibraryLine& line) { return line.DllName.empty() || line.Problems > 0; });
     return trouble ? ExitProblems : ExitDone;
 }

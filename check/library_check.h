@@ -31,10 +31,10 @@ struct LibraryLine {
     std::string DllName;  // the plug-in's DLL ("Class12.dll"); empty for a folder that could not be walked
     int Bits = 0;         // 32 or 64
     std::optional<FileVersion> Version;  // as its version resource says
-    std::string Verdict;  // the check's verdict for that copy, in words
-    size_t Problems = 0;  // the problems it counts
-    bool Older = false;   // older than the release the checker comes with: an update awaits
-    std::string Problem;  // a folder that could not be walked: why, in words
+    std::string Verdict;                 // the check's verdict for that copy, in words
+    size_t Problems = 0;                 // the problems it counts
+    bool Older = false;                  // older than the release the checker comes with: an update awaits
+    std::string Problem;                 // a folder that could not be walked: why, in words
 };
 
 // The lines of one vehicle folder's check: one for each copy of the plug-in

@@ -29,8 +29,7 @@ std::vector<std::string> NamesOf(const FolderView& folder)
 bool IsPlainDllName(std::string_view name)
 {
     return name.size() > DllExtension.size() && profile::NameEndsWith(name, DllExtension) &&
-           name.find_first_of("/\\:*?\"<>|") == std::string_view::npos && name.front() != ' ' &&
-           name.back() != ' ';
+           name.find_first_of("/\\:*?\"<>|") == std::string_view::npos && name.front() != ' ' && name.back() != ' ';
 }
 
 // "32-bit"
@@ -93,16 +92,25 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
     const std::string settingsName = *SettingsPathFor(name);
     const std::string settingsShown = folder.PathOf(settingsName);
     std::vector<FileChange> changes;
-    changes.push_back({name, shown, std::nullopt, {}, bytes, false,
+    changes.push_back({name,
+                       shown,
+                       std::nullopt,
+                       {},
+                       bytes,
+                       false,
                        {shown + ": installed: Veltrand " + version->Text() + ", for a " + Width(bits) + " simulator"}});
     std::vector<std::string> kept;
     if (folder.Find(settingsName))
         kept.push_back(settingsShown + ": kept as it is, beside the plug-in, which reads it");
     else
-        changes.push_back({settingsName, settingsShown, std::nullopt, {},
-                           settingsText.value_or(EveryOutputOffText()), false,
-                           {settingsShown + (settingsText ? ": written, with your settings"
-                                                          : ": written, with every output off")}});
+        changes.push_back(
+            {settingsName,
+             settingsShown,
+             std::nullopt,
+             {},
+             settingsText.value_or(EveryOutputOffText()),
+             false,
+             {settingsShown + (settingsText ? ": written, with your settings" : ": written, with every output off")}});
     WritePlan plan = PlanChanges(NamesOf(folder), changes, Installing);
     if (!plan.Left.empty() || plan.Files.empty())
         return plan;
@@ -164,7 +172,12 @@ WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::
                            (*version < *image.Version ? ", newer than " + version->Text() + ": it is kept"
                                                       : ", the release's own version: nothing to update"),
                        false);
-    FileChange change{name, shown, now, {}, bytes, false,
+    FileChange change{name,
+                      shown,
+                      now,
+                      {},
+                      bytes,
+                      false,
                       {shown + ": updated: Veltrand " + image.Version->Text() + " is now " + version->Text() + ", " +
                        Width(image.Bits) + "; its settings file is left as it is"}};
     const std::string changes = UpdateWords(*image.Version, *version);

@@ -407,7 +407,9 @@ std::optional<Finding> OlderFinding(const FolderView& vehicle, const DllFound& d
     Finding finding = FileFinding(FindingCode::OlderPlugin, vehicle.PathOf(dll.Name),
                                   words::OlderPlugin(version->Text(), checker.Name, checker.Version.Text()));
     if (checker.Release && *version < *checker.Release)
-        finding.Fix = FindingFix{words::UpdateTo(checker.Release->Text()), {}, {},
+        finding.Fix = FindingFix{words::UpdateTo(checker.Release->Text()),
+                                 {},
+                                 {},
                                  PluginFix{PluginFix::Kind::Update, dll.Image.Bits, dll.Name}};
     return finding;
 }
@@ -419,9 +421,8 @@ Finding NoPluginFinding(const std::string& here, const Checker& checker)
     Finding finding = FileFinding(FindingCode::NoPlugin, here, words::NoPlugin());
     if (checker.Release)
         for (const auto& [bits, title] : {std::pair{32, Install32Title}, std::pair{64, Install64Title}})
-            finding.Choices.push_back(FindingFix{std::string(title), {}, {},
-                                                 PluginFix{PluginFix::Kind::Install, bits,
-                                                           std::string(InstalledDllName)}});
+            finding.Choices.push_back(FindingFix{
+                std::string(title), {}, {}, PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}});
     return finding;
 }
 

@@ -155,8 +155,8 @@ constexpr OptionRow ShortHelp{.Name = "-h", .Answer = Options::Command::Help};
 constexpr OptionRow Version{.Name = "--version", .Help = "print the version", .Answer = Options::Command::Version};
 
 // In the help's order.
-constexpr std::array Rows{All,    Csv,     Svg,       Unit, Check,     Simulator, Fix,
-                          Choose, Format, Install, SixtyFour, Help, ShortHelp, Version};
+constexpr std::array Rows{All,    Csv,    Svg,     Unit,      Check, Simulator, Fix,
+                          Choose, Format, Install, SixtyFour, Help,  ShortHelp, Version};
 
 constexpr size_t OptionIndent = 2;   // where an option starts in the help
 constexpr size_t OptionColumn = 17;  // where its words start, after the indent
@@ -224,6 +224,22 @@ std::string CheckArgumentsOfACheck(std::vector<std::string> positional, Options&
     return {};
 }
 
+// What is wrong with an install asked for by --install. Its folder, where it
+// does not follow --install, is the one argument that stands alone.
+std::string CheckArgumentsOfAnInstall(std::vector<std::string> positional, Options& options)
+{
+    if (options.InstallFolder.empty()) {
+        if (positional.size() != 1 || positional[0].empty())
+            return std::string(Install.Name) + " needs " + std::string(Install.Needs);
+        options.InstallFolder = positional[0];
+        positional.clear();
+    }
+    if (!positional.empty() || options.Fix || options.CheckFormat || options.SimulatorFolder || options.SvgPath ||
+        options.Format != FrameReport::Format::ChangedFrames)
+        return "--install goes alone, but for --64";
+    return {};
+}
+
 // What is wrong with the positional arguments of a run.
 std::string CheckRunArguments(const std::vector<std::string>& positional, Options& options)
 {
@@ -264,22 +280,15 @@ ParsedOptions ParseOptions(int argc, const char* const* argv)
         }
     if (options.Choose && !options.Fix)
         parsed.Problem = "--choose goes with --fix";
-    else if (options.SixtyFourBit && options.What != Options::Command::Install)
-        parsed.Problem = "--64 goes with --install";
-    else if (options.What == Options::Command::Install && options.InstallFolder.empty() && positional.size() != 1)
-        parsed.Problem = std::string(Install.Name) + " needs " + std::string(Install.Needs);
-    else if (options.What == Options::Command::Install &&
-             (positional.size() > (options.InstallFolder.empty() ? 1U : 0U) || options.Fix || options.CheckFormat || options.SimulatorFolder ||
-              options.SvgPath || options.Format != FrameReport::Format::ChangedFrames))
-        parsed.Problem = "--install goes alone, but for --64";
     // Its questions would stand in the middle of a report for programs.
     else if (options.Choose && options.CheckFormat.value_or(ReportFormat::Text) != ReportFormat::Text)
         parsed.Problem = "--choose asks its questions beside the text report, not with --format json or sarif";
+    else if (options.SixtyFourBit && options.What != Options::Command::Install)
+        parsed.Problem = "--64 goes with --install";
     if (!parsed.Problem.empty())
         return parsed;
     if (options.What == Options::Command::Install) {
-        if (options.InstallFolder.empty())
-            options.InstallFolder = positional[0];
+        parsed.Problem = CheckArgumentsOfAnInstall(positional, options);
         return parsed;
     }
     if (options.What == Options::Command::Check) {
@@ -317,8 +326,8 @@ std::string Usage()
     return "usage: veltrand-drive [" + Spelled(All) + " | " + Spelled(Csv) + "] [" + Spelled(Svg) +
            "] MODULE SCENARIO\n" + "       veltrand-drive " + check + " FOLDER [" + Spelled(Simulator) + "]" + fix +
            "\n" + "       veltrand-drive " + check + " MODULE" + fix + "\n" + "       veltrand-drive " + check +
-           " FILE.ini" + fix + "\n" + "       veltrand-drive " + check + " LIBRARY\n" +
-           "       veltrand-drive " + std::string(Install.Name) + " [" + std::string(SixtyFour.Name) + "] FOLDER\n";
+           " FILE.ini" + fix + "\n" + "       veltrand-drive " + check + " LIBRARY\n" + "       veltrand-drive " +
+           std::string(Install.Name) + " [" + std::string(SixtyFour.Name) + "] FOLDER\n";
 }
 
 void PrintHelp(std::ostream& out)

@@ -46,6 +46,30 @@ bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream&
     return RunPlan(plan, check.Folder, said, std::cerr, beforeStep);
 }
 
+namespace {
+
+// A folder with Veltrand already: its older copies updated, the others said.
+// Answers whether every update was made.
+bool UpdateOrKeep(const PathCheck& check)
+{
+    bool made = true;
+    for (const Finding& finding : check.Check->Findings())
+        if (finding.Fix && finding.Fix->Plugin)
+            made = CarryPluginFix(check, *finding.Fix, std::cout) && made;
+    const std::optional<FileVersion>& release = ThisRelease().Version;
+    for (const CheckedPlugin& plugin : check.Check->Plugins) {
+        if (!plugin.Image || !plugin.Image->Version || !release || *plugin.Image->Version < *release)
+            continue;
+        const bool newer = *release < *plugin.Image->Version;
+        std::cout << check.View->PathOf(plugin.Name) << ": Veltrand " << plugin.Image->Version->Text()
+                  << " is here already" << (newer ? ", newer than " : ", as ") << release->Text()
+                  << (newer ? ": it is kept\n" : ": nothing to do\n");
+    }
+    return made;
+}
+
+}  // namespace
+
 int RunInstall(const std::string& folder, int bits, TimeUnit unit)
 {
     if (KindOf(PathFromUtf8(folder)).What != FileKind::Folder)
@@ -53,23 +77,8 @@ int RunInstall(const std::string& folder, int bits, TimeUnit unit)
     const PathCheck check = CheckPath(folder, std::nullopt);
     if (!check.Check)
         return SayCannotCheck(folder, check.Problem);
-    bool made = true;
-    if (check.Check->Plugins.empty()) {
-        const FindingFix install{"", {}, {}, PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}};
-        made = CarryPluginFix(check, install, std::cout);
-    } else {
-        // A folder with Veltrand already: its older copies are updated, the
-        // others said.
-        for (const Finding& finding : check.Check->Findings())
-            if (finding.Fix && finding.Fix->Plugin)
-                made = CarryPluginFix(check, *finding.Fix, std::cout) && made;
-        const std::optional<FileVersion>& release = ThisRelease().Version;
-        for (const CheckedPlugin& plugin : check.Check->Plugins)
-            if (plugin.Image && plugin.Image->Version && release && !(*plugin.Image->Version < *release))
-                std::cout << check.View->PathOf(plugin.Name) << ": Veltrand " << plugin.Image->Version->Text()
-                          << " is here already" << (*release < *plugin.Image->Version ? ", newer than " : ", as ")
-                          << release->Text() << (*release < *plugin.Image->Version ? ": it is kept\n" : ": nothing to do\n");
-    }
+    const FindingFix install{"", {}, {}, PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}};
+    const bool made = check.Check->Plugins.empty() ? CarryPluginFix(check, install, std::cout) : UpdateOrKeep(check);
     std::cout << "\n";
     const int status = RunSettingsCheck(folder, unit).Status;
     return made ? status : ExitCannotRun;

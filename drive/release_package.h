@@ -21,7 +21,7 @@ constexpr const char* ReleaseFolderVariable = "VELTRAND_RELEASE";
 constexpr const char* ReleaseSumsName = "SHA256SUMS.txt";
 
 struct PackageRelease {
-    ReleaseDlls Dlls;  // each DLL whole, checked; empty where it is not at hand
+    ReleaseDlls Dlls;       // each DLL whole, checked; empty where it is not at hand
     std::string Problem32;  // why the 32-bit DLL is not at hand, in the author's words
     std::string Problem64;
     // The version the package's DLLs give in their version resource (the
