@@ -40,8 +40,7 @@ class DigestTest : public testing::TestWithParam<DigestCase> {};
 
 TEST_P(DigestTest, IsTheStandardOne) { EXPECT_EQ(Sha256Hex(GetParam().Bytes), GetParam().Digest); }
 
-INSTANTIATE_TEST_SUITE_P(Sha256, DigestTest, testing::ValuesIn(DigestCases),
-                         NamedByCase{});
+INSTANTIATE_TEST_SUITE_P(Sha256, DigestTest, testing::ValuesIn(DigestCases), NamedByCase{});
 
 TEST(Changelog, EntriesAreTheVersionsUnderTheirHeadings)
 {
@@ -87,9 +86,10 @@ std::string Said(const PlanStep& step)
     switch (step.What) {
     case Action::Expect: return "expect " + step.Name + (step.Absent ? " absent" : "");
     case Action::WriteNew:
-        return "write " + step.Name + (step.Bytes == Release.Dll32 ? " (32-bit release)"
-                                       : step.Bytes == Release.Dll64 ? " (64-bit release)"
-                                                                     : "");
+        return "write " + step.Name +
+               (step.Bytes == Release.Dll32   ? " (32-bit release)"
+                : step.Bytes == Release.Dll64 ? " (64-bit release)"
+                                              : "");
     case Action::Rename: return "rename " + step.Name + " to " + step.To;
     case Action::Replace: return "replace " + step.Name + " by " + step.To + " keeping " + step.Backup;
     case Action::MoveOver: return "move " + step.Name + " over " + step.To;
@@ -194,8 +194,7 @@ TEST_P(PluginPlanTest, MakesTheStepsInOrder)
     EXPECT_EQ(Said(PlanPluginFix(view, fix, Release)), GetParam().Steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugin, PluginPlanTest, testing::ValuesIn(PluginPlanCases),
-                         NamedByCase{});
+INSTANTIATE_TEST_SUITE_P(Plugin, PluginPlanTest, testing::ValuesIn(PluginPlanCases), NamedByCase{});
 
 // What an install writes, what is left to the author, and what an update
 // expects to find and says where the DLL is held open.
