@@ -245,7 +245,8 @@ def main():
         print(";".join(case.name for case in cases()))
         return 0
     driver, dlls, work, name = sys.argv[1:5]
-    emulator = sys.argv[5:]
+    # The emulator's words may come as one argument, joined by ";" (CMake's list).
+    emulator = [word for argument in sys.argv[5:] for word in argument.split(";") if word]
     named = dict(item.split("=", 1) for item in dlls.split(";") if item)
     contents = {kind: read(path) for kind, path in named.items() if kind.startswith("veltrand")}
     contents.update({kind: os.path.abspath(path) for kind, path in named.items() if not kind.startswith("veltrand")})
