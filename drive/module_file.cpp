@@ -109,10 +109,10 @@ std::string ModuleProblem(const FileKind& kind, std::string_view instead)
     const std::string name(instead);
     switch (kind.What) {
     case FileKind::Missing: return {};
-    case FileKind::Folder: return "it is a folder, not the plug-in: name " + name + " in it";
-    case FileKind::NotARegularFile: return "it is no plain file: name " + name;
+    case FileKind::Folder: return "it is a folder, not the plug-in: give " + name + " in it";
+    case FileKind::NotARegularFile: return "it is not an ordinary file: give " + name;
     case FileKind::OtherSystemsModule: return "it is a plug-in for another system than this one";
-    case FileKind::NotAModule: return "it is no " + ModuleWord() + ", whatever its name: name " + name;
+    case FileKind::NotAModule: return "it is not a " + ModuleWord() + ", whatever its name says: give " + name;
     case FileKind::Module: break;
     }
     if (kind.Bits == 0)

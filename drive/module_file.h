@@ -29,7 +29,7 @@ std::string ModuleWord();
 std::string PluginModuleName();
 
 // Why a file is no module this program can load, in words that say what to
-// name instead of it (such as PluginModuleName()): a folder, no plain file,
+// give instead of it (such as PluginModuleName()): a folder, no plain file,
 // no module whatever its name, a module for another system, a damaged one,
 // or one of the other width, with the program to use. Empty for a module of this program's
 // width, and for a missing file, which the caller words.

@@ -117,9 +117,9 @@ void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles&
     if (files.ModuleFileExisted)
         out << " read\n";
     else if (platform::EntryExists(files.ModuleFileToRead.c_str()))
-        out << " created by the module (it did not exist)\n";
+        out << " made by the plug-in (there was none)\n";
     else
-        out << " not found, and the module could not create it\n";
+        out << " not found, and the plug-in could not make it: can the folder be written?\n";
     out << "# in effect:";
     for (const SettingsKey& key : SettingsKeys)
         out << " " << key.Name << "=" << settings.*key.Field;
@@ -167,7 +167,9 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
         return Fail("cannot load " + options.ModulePath + ": " + module.Error(), ExitProblems);
     PluginApi api;
     if (std::string missing = ResolvePluginApi(module, api); !missing.empty())
-        return Fail(options.ModulePath + " does not export the entry point " + missing, ExitProblems);
+        return Fail(options.ModulePath + " is not a whole plug-in for the simulator: it lacks " + missing +
+                        ", which the simulator calls; copy the DLL again from the package",
+                    ExitProblems);
 
     const IndicatorSettings settings = SettingsInEffect(Utf8Path(modulePath));
     const bool csv = options.Format == FrameReport::Format::Csv;
@@ -201,7 +203,9 @@ int RunScenario(const Options& options, const std::function<void(double share)>&
         std::cerr << ShownName(options, options.ScenarioPath) << ":" << movement.Movement.Line
                   << ": note: " << settling.Words(movement) << "\n";
     if (run.SoundTouched)
-        return Fail("the module wrote into the sound array", ExitProblems);
+        return Fail(
+            "the plug-in changed the train's sounds, which it must never do; copy the DLL again from the package",
+            ExitProblems);
     if (svg) {
         WriteSvgChart(chart, svg->Stream(), options.Unit);
         if (!svg->Commit())
