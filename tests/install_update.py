@@ -78,7 +78,8 @@ class Case:
     """A row of the table: the vehicle folder's files (the DLLs by kind), the
     package's kind, the program's arguments, the exit status, words that
     must appear, the vehicle folder's files afterwards by name (None: as
-    before), how it runs (held: the DLL held open), and the width of the
+    before), how it runs (held: that file, from the working folder, held
+    open as the running simulator holds its DLL), and the width of the
     installed DLL to load on the real loader."""
 
     def __init__(self, name, files, args, status, words, after=None, kind="good", held=None, probe=None,
@@ -127,7 +128,7 @@ def cases():
              ["Veltrand 1.0.0 is here already, newer than 0.9.0: it is kept"], kind="older"),
         Case("dll-held-open-by-the-simulator", older_kept, ["--check", "vehicle", "--fix"], 2,
              ["cannot update vehicle", "Class12.dll: it cannot be replaced while a program holds it open",
-              "close the simulator and run the fix again", "nothing was changed"], held="Class12.dll"),
+              "close the simulator and run the fix again", "nothing was changed"], held="vehicle/Class12.dll"),
         Case("damaged-package-installs-nothing", {}, ["--install", "vehicle"], 2,
              ["the package is damaged: Veltrand.dll does not match its sum in SHA256SUMS.txt", "nothing was changed"],
              kind="damaged"),
@@ -143,6 +144,9 @@ def cases():
               ": Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
               "library/Many: Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
               "5 copies of Veltrand checked, 1 with problems (1 problem in all), 1 older than 1.0.0"]),
+        Case("library-with-a-dll-held-open", "library", ["--check", "library"], 1,
+             ["library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to 1.0.0 awaits",
+              "5 copies of Veltrand checked"], held="library/Class 12/Class12.dll"),
         Case("library-with-a-loop-and-a-folder-it-may-not-read", "library-loop", ["--check", "library"], 1,
              ["library/Class 12: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
               "library/Locked: not checked: it or its folder cannot be read",
@@ -203,10 +207,10 @@ def run_case(driver, dlls, work, case, emulator):
     command = [*emulator, driver, *case.args]
     environment = dict(os.environ, VELTRAND_RELEASE="release", WINEDEBUG="-all")
     if case.held and emulator:
-        done = subprocess.run([*emulator, dlls["holder"], "vehicle/" + case.held, driver, *case.args], cwd=work,
+        done = subprocess.run([*emulator, dlls["holder"], case.held, driver, *case.args], cwd=work,
                               capture_output=True, env=environment)
     elif case.held:
-        with open(os.path.join(work, "vehicle", case.held), "rb"):
+        with open(os.path.join(work, case.held), "rb"):
             done = subprocess.run(command, cwd=work, capture_output=True, env=environment)
     elif case.native_only:
         done = as_nobody(command, work)
