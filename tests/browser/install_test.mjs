@@ -39,11 +39,16 @@ const everyOutputOff = crlf('[DATA]\nPowerPanel=-1\nBrakePanel=-1\nReverserPanel
 
 const text = (page, id) => page.$eval('#' + id, (element) => element.textContent);
 
-// Pictures of the offer's box at a phone's width and a laptop's.
+// Pictures of the offer's box at a phone's width and a laptop's; at every
+// width from 360 to 1920 pixels, no sideways scrolling.
 async function shots(page, name) {
-    for (const width of [390, 1366]) {
+    for (const width of [360, 390, 1366, 1920]) {
         await page.setViewport({ width, height: 900 });
-        await (await page.$('#install')).screenshot({ path: path.join(screenshots, `${name}-${width}.png`) });
+        const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+        if (wide > 0)
+            fail(`${name}: at ${width} pixels the page scrolls sideways by ${wide}`);
+        if (width === 390 || width === 1366)
+            await (await page.$('#install')).screenshot({ path: path.join(screenshots, `${name}-${width}.png`) });
     }
     await page.setViewport({ width: 1280, height: 720 });
 }

@@ -10,7 +10,9 @@
 // copies" updates each older copy by its own plan while one of them cannot
 // be written: that vehicle's files stay as they were and its row says why,
 // the others are updated, each keeping its old DLL, and the current copy is
-// left alone. axe-core finds nothing with the table shown.
+// left alone. Stop, pressed while the walk goes on, ends it. axe-core finds
+// nothing with the table shown, and the page needs no sideways scrolling at
+// any width.
 //
 // Firefox, which gives pages no folder to write: the library chosen with
 // the folder button is only read; the same rows, and no "Update all".
@@ -79,10 +81,16 @@ function expectRows(got, expected, what) {
         fail(`${what}: the table holds ${JSON.stringify(got)}, not ${JSON.stringify(expected)}`);
 }
 
+// Pictures of the library's section at a phone's width and a laptop's; at
+// every width from 360 to 1920 pixels, no sideways scrolling.
 async function shots(page, name) {
-    for (const width of [390, 1366]) {
+    for (const width of [360, 390, 1366, 1920]) {
         await page.setViewport({ width, height: 900 });
-        await (await page.$('#library-area')).screenshot({ path: path.join(screenshots, `${name}-${width}.png`) });
+        const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+        if (wide > 0)
+            fail(`${name}: at ${width} pixels the page scrolls sideways by ${wide}`);
+        if (width === 390 || width === 1366)
+            await (await page.$('#library-area')).screenshot({ path: path.join(screenshots, `${name}-${width}.png`) });
     }
     await page.setViewport({ width: 1280, height: 720 });
 }
@@ -142,6 +150,29 @@ async function chromiumCase(browser, pageUrl) {
     // A row opens its vehicle.
     await page.click('#library-rows tr:nth-child(2) button');
     await page.waitForFunction(() => document.getElementById('folder-opened').textContent.includes('Class 2'));
+    await page.close();
+    await stopCase(browser, pageUrl);
+}
+
+// Stop, pressed once the first row shows on a disk that lists slowly: the
+// walk goes no deeper, says so, and the deepest vehicle is not listed.
+async function stopCase(browser, pageUrl) {
+    const page = await openPage(browser, browserName, pageUrl);
+    await fillFolder(page, 'stop', 'Library', library);
+    await page.evaluate(() => {
+        const values = FileSystemDirectoryHandle.prototype.values;
+        FileSystemDirectoryHandle.prototype.values = async function* () {
+            await new Promise((resolve) => setTimeout(resolve, 300));
+            yield* values.call(this);
+        };
+    });
+    await page.click('#open-library-button');
+    await page.waitForSelector('#library-rows tr');
+    await page.click('#stop-library');
+    await page.waitForFunction(() => document.getElementById('library-said').textContent.startsWith('Stopped'));
+    const listed = (await tableRows(page)).map((row) => row[0]);
+    if (listed.includes(rows[2][0]) || listed.length === 0)
+        fail(`after Stop the table lists ${listed.join(', ')}`);
     await page.close();
 }
 
