@@ -133,7 +133,7 @@ std::vector<int32_t> ElementsOf(const CheckedPlugin& plugin)
 }
 
 // What several copies of the plug-in in one folder mean: which the simulator
-// loads, and where they would meet, should a loader run them all.
+// loads, and where they would meet if a plug-in that loads others ran them all.
 std::string CopiesNote(const FolderCheck& check)
 {
     std::vector<std::string> names;
@@ -150,7 +150,7 @@ std::string CopiesNote(const FolderCheck& check)
     for (const int32_t element : shared)
         sharedNames.push_back(std::to_string(element));
     return std::to_string(check.Plugins.size()) + " copies of Veltrand here, " + check_words::Listed(names) +
-           ". The simulator loads only the one the vehicle names; should a loader run them all, " +
+           ". The simulator loads only the one the vehicle names; if a plug-in that loads others runs them all, " +
            (shared.empty() ? std::string("they write to no element in common")
                            : std::string(shared.size() == 1 ? "they all write element " : "they all write elements ") +
                                  check_words::Listed(sharedNames)) +

@@ -50,12 +50,12 @@
       "remove the comment, or put it on the line before the finding it is for")                                        \
     X(SharedElement, "shared-element", Note, "`both use element N`",                                                   \
       "give each output its own element, unless you mean the later one to win")                                        \
-    X(ByteOrderMark, "byte-order-mark", Problem, "`a UTF-8 byte-order mark stands before the section header`",         \
-      "save the file as ANSI, or as UTF-8 without a byte-order mark")                                                  \
+    X(ByteOrderMark, "byte-order-mark", Problem, "`the file is saved as \"UTF-8 with BOM\"`",                          \
+      "save it as \"UTF-8\" or \"ANSI\" (in Notepad: Save as, Encoding)")                                              \
     X(Utf16BigEndian, "utf16-big-endian", Problem, "`UTF-16 big-endian`", "save the file as ANSI or as \"Unicode\"")   \
     X(SystemDiffers, "system-differs", Problem,                                                                        \
-      "`Wine reads this file otherwise than Windows does` or `Windows reads this file otherwise than this check "      \
-      "expected`",                                                                                                     \
+      "`Wine reads this file differently from Windows` or `Windows reads this file differently from what this "        \
+      "check expected`",                                                                                               \
       "save the file as the warning says, and write each line plainly, as `Key=Value` under `[DATA]`")                 \
     X(LookAlike, "look-alike", Problem, "`this looks like the settings file`", "rename the file as the warning says")  \
     X(StrayCopy, "stray-copy", Note, "`this file is not read: ... holds the same values`",                             \
@@ -75,9 +75,9 @@
       "remove it, or give it its real name")                                                                           \
     X(OtherWidth, "other-width", Problem, "`this is the 64-bit DLL`",                                                  \
       "use the 32-bit DLL in a 32-bit simulator, the 64-bit DLL in a 64-bit one")                                      \
-    X(NoPlugin, "no-plugin", Note, "`Veltrand is not installed here`",                                                \
+    X(NoPlugin, "no-plugin", Note, "`Veltrand is not installed here`",                                                 \
       "install it: the page's Install button, or `veltrand-drive --install FOLDER`")                                   \
-    X(OlderPlugin, "older-plugin", Note, "`this folder holds Veltrand X; ... comes with Y`",                            \
+    X(OlderPlugin, "older-plugin", Note, "`this folder holds Veltrand X; ... comes with Y`",                           \
       "update it: the page's Update button, or `veltrand-drive --check FOLDER --fix`")
 
 enum class FindingCode {
@@ -132,7 +132,7 @@ struct PluginFix {
 struct FindingFix {
     std::string Title;  // in the author's words: "write 1000", "rename it Class12.ini"
     std::vector<profile::Edit> Edits;
-    std::string RenameTo;              // empty: no rename
+    std::string RenameTo;               // empty: no rename
     std::optional<PluginFix> Plugin{};  // the plug-in installed or updated
 };
 

@@ -29,16 +29,15 @@ std::string Utf16BigEndian()
 
 std::string ByteOrderMark(std::string_view header)
 {
-    return "a UTF-8 byte-order mark stands before the section header " + S(header) +
-           ": Windows takes the mark for part of the line, so it sees no section header and reads none of the keys "
-           "under it; save the file as ANSI, or as UTF-8 without a byte-order mark";
+    return "the file is saved as \"UTF-8 with BOM\": Windows reads the hidden mark at its start as part of the " +
+           S(header) + " line, so it finds no " + S(header) +
+           " line and reads none of the keys below it; save it as \"UTF-8\" or \"ANSI\" (in Notepad: Save as, "
+           "Encoding)";
 }
 
 std::string UnclosedHeader(std::string_view line, std::string_view meant)
 {
-    return Quoted(line) +
-           " has no closing ']', so it is no section header and the keys below it are not read where you meant; "
-           "write " +
+    return Quoted(line) + " has no closing ']', so the keys below it are not read as " + S(meant) + " keys; write " +
            S(meant);
 }
 
@@ -88,7 +87,8 @@ std::string RepeatedKey(std::string_view key, size_t firstLine)
 
 std::string KeyWithoutEquals(std::string_view line, std::string_view key)
 {
-    return "the line " + Quoted(line) + " has no '=': " + S(key) + " keeps its earlier value, and no later " + S(key) +
+    return "the line " + Quoted(line) + " has no '=': " + S(key) +
+           " keeps the value it had before this file was read (its default, or ATS.ini's), and no later " + S(key) +
            " line is read either";
 }
 
@@ -97,7 +97,10 @@ std::string LineWithoutEquals(std::string_view line, const std::optional<std::st
     return "the line " + Quoted(line) + " has no '=', so it is not read" + DidYouMean(meant);
 }
 
-std::string NoValue(std::string_view key) { return S(key) + " has no value: it keeps its earlier value"; }
+std::string NoValue(std::string_view key)
+{
+    return S(key) + " has no value: it keeps the value it had before this file was read (its default, or ATS.ini's)";
+}
 
 std::string NoDigits(std::string_view value, bool panel)
 {
@@ -139,7 +142,7 @@ std::string HugeNotchLag(int32_t value)
 std::string LongNotchLag(int32_t value, std::string_view wait)
 {
     return "NotchLag " + std::to_string(value) + " keeps a notch from showing for " + S(wait) +
-           "; if that is what you mean, allow it";
+           "; if that is what you mean, allow it (the line '; veltrand: allow long-notch-lag' above it)";
 }
 
 std::string NumberCutShort(std::string_view key, int32_t readAs, std::string_view written, CutShort meantAs,
@@ -174,16 +177,16 @@ std::string SystemDiffers(std::string_view system, const std::vector<ReadOtherwi
                        ")");
     const std::string_view fix =
         mark == profile::ByteOrderMark::Utf8
-            ? "Windows takes the UTF-8 byte-order mark at the start of the file for part of the first line; save the "
-              "file as ANSI, or as UTF-8 without a byte-order mark, so that it reads alike everywhere"
+            ? "Windows reads the hidden mark at the start of a file saved as \"UTF-8 with BOM\" as part of its first "
+              "line; save it as \"UTF-8\" or \"ANSI\", so that it reads alike everywhere"
         : mark == profile::ByteOrderMark::Utf16BigEndian
             ? "Windows reads nothing of a file saved as UTF-16 big-endian; save it as ANSI or as \"Unicode\" "
               "(UTF-16 little-endian), so that it reads alike everywhere"
             : "write each line plainly, as Key=Value under [DATA], so that it reads alike everywhere";
     if (system == "Windows")
-        return "Windows reads this file otherwise than this check expected: " + check_words::Listed(keys) +
-               "; the plug-in goes by Windows, as the values here do. " + S(fix);
-    return S(system) + " reads this file otherwise than Windows does: " + check_words::Listed(keys) +
+        return "Windows reads this file differently from what this check expected: " + check_words::Listed(keys) +
+               ". The values here are what Windows reads, and the plug-in runs with them; " + S(fix);
+    return S(system) + " reads this file differently from Windows: " + check_words::Listed(keys) +
            ". The values here are " + S(system) + "'s, which the plug-in runs with here; " + S(fix);
 }
 
@@ -254,7 +257,8 @@ std::string UnmatchedBesideIt(std::string_view moduleName, std::string_view sett
 std::string StrayCopy(std::string_view settingsName)
 {
     return "this file is not read: the plug-in reads " + S(settingsName) +
-           ", which holds the same values; keep this one aside, or allow it if you keep it on purpose";
+           ", which holds the same values; keep this one aside, or, if you keep it on purpose, allow it (the line '; "
+           "veltrand: allow stray-copy' at its top)";
 }
 
 std::string StrayValues(std::string_view besideIt, const std::vector<std::string>& its, std::string_view settingsName,
@@ -316,7 +320,7 @@ std::string UnusedAllow(std::string_view code, bool known)
            "; remove the comment, or put it on the line before the finding it is for";
 }
 
-std::string RemoveByteOrderMark() { return "remove the byte-order mark"; }
+std::string RemoveByteOrderMark() { return "save it as UTF-8 without BOM"; }
 
 std::string NameItData() { return "name it [DATA]"; }
 

@@ -268,7 +268,7 @@ struct UnshownQuote {
 };
 
 constexpr UnshownQuote UnshownQuotes[] = {
-    {"system-differs", "Windows reads this file otherwise than this check expected",
+    {"system-differs", "Windows reads this file differently from what this check expected",
      "said only on Windows, where no test here runs"},
     {"too-large", "far too large for a settings file",
      "a file past 1 MiB is too large to keep as a case; folder_check_test.cpp makes one in memory"},
