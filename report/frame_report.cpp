@@ -29,7 +29,7 @@ void FrameReport::Event(const ScenarioEvent& event, int32_t hostTime)
     if (!started_)
         return;  // before the first frame: nothing to tell apart yet
     if (event.What == ScenarioEvent::Kind::Initialize)
-        notes_.emplace_back("after Initialize");
+        notes_.emplace_back("after the run restarted");
     else if (event.What == ScenarioEvent::Kind::Time)
         notes_.push_back("clock set to " + ClockText(hostTime, unit_));
 }

@@ -76,7 +76,7 @@ constexpr const char* StyleSheet =
 // The rule the settle windows do not show: what the panel waits for at the
 // start of a run and after Initialize.
 constexpr const char* AfterZeroNote =
-    "At the start and after Initialize, the panel shows a notch only from the first frame after time 0.";
+    "At the start of a run and after it restarts, the panel shows a notch only from the first frame after time 0.";
 
 struct OutputColours {
     const char* Handle;   // thin line
@@ -478,7 +478,7 @@ private:
         for (const ChartPlace& place : chart_.Initializes()) {
             const double x = X(axis_, place);
             Line(x, top_ - MarkerRise, x, plotBottom_, "class=\"marker\"");
-            TopLabel(x, "Initialize", false);
+            TopLabel(x, "run restarted", false);
         }
     }
 
@@ -524,9 +524,9 @@ private:
                                    "\" height=\"" + Number(SwatchHeight) + "\" fill=\"" + Colours[0].Window + "\"/>",
                                "settle window: the panel waits"});
         if (!chart_.Initializes().empty())
-            entries.push_back({mark + "class=\"marker\"/>", "Initialize"});
+            entries.push_back({mark + "class=\"marker\"/>", "run restarted"});
         if (axis_.size() > 1)
-            entries.push_back({mark + "class=\"break\" stroke-dasharray=\"2 4\"/>", "clock restart"});
+            entries.push_back({mark + "class=\"break\" stroke-dasharray=\"2 4\"/>", "clock set back"});
         return entries;
     }
 

@@ -366,7 +366,7 @@ constexpr GuideExample SureFixes[] = {
     {"`BreakPanel` for `BrakePanel`", "misspelt-keys-crlf"},
     {"`1,000` for `1000`", "grouped-digits-lf-no-final-line-end"},
     {"keys with no `[DATA]` line above them", "no-data-line"},
-    {"a byte-order mark before `[DATA]`", "utf8-mark-before-data"},
+    {"a file saved as \"UTF-8 with BOM\"", "utf8-mark-before-data"},
 };
 
 // What the guide says the check leaves to the author: each case has no
