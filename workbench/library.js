@@ -40,9 +40,9 @@ function showRows(folder, rows) {
     library.rows = library.rows.filter((kept) => kept.folder !== folder);
     for (const row of rows) {
         const shown = { ...row, folder, line: rowElement(row, folder) };
-        const after = library.rows.find((kept) => kept.path.localeCompare(row.path) > 0);
-        rowsBody.insertBefore(shown.line, after ? after.line : null);
-        library.rows.push(shown);
+        const at = library.rows.findIndex((kept) => kept.path.localeCompare(row.path) > 0);
+        rowsBody.insertBefore(shown.line, at < 0 ? null : library.rows[at].line);
+        library.rows.splice(at < 0 ? library.rows.length : at, 0, shown);
     }
     byId('library-table').hidden = library.rows.length === 0;
 }

@@ -12,7 +12,8 @@
 // An older copy offers "Update to VERSION" with the changelog's entries;
 // the update puts the page's DLL of the copy's width in its place under its
 // own name, keeps the old one as its backup and leaves the settings file
-// alone. axe-core finds nothing with either offer shown.
+// alone. A newer copy is said to be kept, with nothing offered. axe-core
+// finds nothing with either offer shown.
 //
 // Firefox, which gives pages no folder to write: the install and the update
 // are downloads of the same bytes, with the engine's words of where they go.
@@ -36,6 +37,15 @@ const crlf = (text) => Buffer.from(text.replace(/\n/g, '\r\n'));
 const panel = { 'panel.cfg': crlf('[This]\nImages=panel.png\n') };
 const everyOutputOff = crlf('[DATA]\nPowerPanel=-1\nBrakePanel=-1\nReverserPanel=-1\nHoldingSpeedNotchCount=0\n' +
     'NotchLag=100\n');
+
+// The page's own 32-bit DLL saying of itself that it is version 9.0: its
+// version resource's fixed part (after its signature and the structure's
+// version) made to say so.
+function newer(dll) {
+    const made = Buffer.from(dll);
+    made.writeUInt32LE(9 << 16, made.indexOf(Buffer.from([0xbd, 0x04, 0xef, 0xfe])) + 8);
+    return made;
+}
 
 const text = (page, id) => page.$eval('#' + id, (element) => element.textContent);
 
@@ -154,6 +164,17 @@ async function chromiumCases(browser, pageUrl) {
     if (!await page.$eval('#install', (element) => element.hidden))
         fail('after the update the page still offers one');
     await page.close();
+
+    // A newer copy: said, and never replaced.
+    const kept = await openPage(browser, browserName, pageUrl);
+    await fillFolder(kept, 'newer', 'Class 12', { 'Class12.dll': newer(dll32), 'Class12.ini': settings });
+    await kept.click('#open-folder-button');
+    await kept.waitForFunction(() => !document.getElementById('install').hidden);
+    const keptSaid = await text(kept, 'install-said');
+    if (!keptSaid.includes(`Class12.dll holds Veltrand 9.0.0, newer than this page's ${version}: the page never ` +
+        'replaces it with an older one.') || !await kept.$eval('#install-button', (element) => element.hidden))
+        fail(`a newer copy is offered "${keptSaid}"`);
+    await kept.close();
 }
 
 // Firefox: each is a download, caught with its name and bytes.

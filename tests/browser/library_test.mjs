@@ -9,8 +9,8 @@
 // the plug-in; a row opens its vehicle in the editor. "Update all older
 // copies" updates each older copy by its own plan while one of them cannot
 // be written: that vehicle's files stay as they were and its row says why,
-// the others are updated, each keeping its old DLL, and the current copy is
-// left alone. Stop, pressed while the walk goes on, ends it. axe-core finds
+// the others are updated, each keeping its old DLL, and the current copy and
+// a newer one are left alone. Stop, pressed while the walk goes on, ends it. axe-core finds
 // nothing with the table shown, and the page needs no sideways scrolling at
 // any width.
 //
@@ -34,6 +34,10 @@ const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-co
 const [dll32, older] = [dll32Path, olderPath].map((file) => fs.readFileSync(file));
 const crlf = (text) => Buffer.from(text.replace(/\n/g, '\r\n'));
 const settings = crlf('[DATA]\nPowerPanel=10\nBrakePanel=11\n');
+// The page's own 32-bit DLL saying of itself that it is version 9.0 (its
+// version resource's fixed part, after its signature and the structure's version).
+const newer = Buffer.from(dll32);
+newer.writeUInt32LE(9 << 16, newer.indexOf(Buffer.from([0xbd, 0x04, 0xef, 0xfe])) + 8);
 
 // The library: each vehicle's files by their path below it.
 const library = {
@@ -46,12 +50,14 @@ const library = {
     'Maker B/Deep/Down/Class 3/Class3.ini': settings,
     'Maker B/Class 4/Panel/panel.png': Buffer.from('a picture'),
     'Maker B/Class 4/panel.cfg': crlf('[This]\nImages=Panel/panel.png\n'),
+    'Maker C/Class 5/Class5.dll': newer,
 };
 // The rows: path, DLL, width, version, what awaits it.
 const rows = [
     ['Library/Maker A/Class 1', 'Class1.dll', '32-bit', '0.9.0', `an update to ${version} awaits`],
     ['Library/Maker A/Class 2', 'Veltrand.dll', '32-bit', version, ''],
     ['Library/Maker B/Deep/Down/Class 3', 'Class3.dll', '32-bit', '0.9.0', `an update to ${version} awaits`],
+    ['Library/Maker C/Class 5', 'Class5.dll', '32-bit', '9.0.0', `newer than this page's ${version}: kept as it is`],
 ];
 
 const said = (page) => page.$eval('#library-said', (element) => element.textContent);
@@ -61,7 +67,7 @@ async function openLibrary(page, open) {
     await open();
     await page.waitForFunction(() => document.getElementById('library-said').textContent.startsWith('Looked in all'));
     const text = await said(page);
-    if (!text.includes('3 copies of Veltrand'))
+    if (!text.includes('4 copies of Veltrand'))
         fail(`the walk says "${text}"`);
 }
 
@@ -128,8 +134,8 @@ async function chromiumCase(browser, pageUrl) {
     await page.click('#update-all');
     await page.waitForFunction(() => document.getElementById('library-said').textContent.startsWith('Updated'));
     const after = await tableRows(page);
-    expectRows(after.map((row) => row.slice(0, 4)), [rows[0].slice(0, 4).with(3, version), rows[1].slice(0, 4),
-        rows[2].slice(0, 4)], 'after Update all');
+    expectRows(after.map((row) => row.slice(0, 4)), [rows[0].slice(0, 4).with(3, version),
+        ...rows.slice(1).map((row) => row.slice(0, 4))], 'after Update all');
     if (!after[0][4].includes(`updated: Veltrand 0.9.0 is now ${version}`))
         fail(`the updated row says "${after[0][4]}"`);
     if (!after[2][4].includes('cannot be replaced') || !after[2][4].includes('nothing was changed'))
@@ -138,7 +144,8 @@ async function chromiumCase(browser, pageUrl) {
         'Maker A/Class 1/Class1.dll': dll32, 'Maker A/Class 1/Class1.dll.bak': older,
         'Maker A/Class 1/Class1.ini': settings, 'Maker A/Class 2/Veltrand.dll': dll32,
         'Maker B/Deep/Down/Class 3/Class3.dll': older, 'Maker B/Deep/Down/Class 3/Class3.dll.new': null,
-        'Maker B/Deep/Down/Class 3/Class3.dll.bak': null,
+        'Maker B/Deep/Down/Class 3/Class3.dll.bak': null, 'Maker C/Class 5/Class5.dll': newer,
+        'Maker C/Class 5/Class5.dll.bak': null,
     };
     for (const [file, bytes] of Object.entries(expected)) {
         const now = await fileNow(page, file);
