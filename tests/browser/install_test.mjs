@@ -57,8 +57,17 @@ async function shots(page, name) {
         const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
         if (wide > 0)
             fail(`${name}: at ${width} pixels the page scrolls sideways by ${wide}`);
-        if (width === 390 || width === 1366)
-            await (await page.$('#install')).screenshot({ path: path.join(screenshots, `${name}-${width}.png`) });
+        if (width === 390 || width === 1366) {
+            // The offer and what was said of it, below it.
+            const clip = await page.evaluate(() => {
+                const [box, said] = ['install', 'install-done'].map((id) => document.getElementById(id)
+                    .getBoundingClientRect());
+                const from = box.height > 0 ? box : said;
+                return { x: from.left + window.scrollX, y: from.top + window.scrollY, width: from.width,
+                    height: Math.max(said.bottom - from.top, 1) };
+            });
+            await page.screenshot({ path: path.join(screenshots, `${name}-${width}.png`), clip });
+        }
     }
     await page.setViewport({ width: 1280, height: 720 });
 }
@@ -143,6 +152,8 @@ async function chromiumCases(browser, pageUrl) {
             fail(`${row.place}: the check is not of the folder as it is now:\n${check}`);
         if (!await page.$eval('#install', (element) => element.hidden))
             fail(`${row.place}: the page still offers an install`);
+        if (row.place === 'install-32')
+            await shots(page, 'installed');
         await page.close();
     }
 
