@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """Checks the release ZIP: exactly the expected files, both DLLs and both
 drivers for the right machine, each carrying the version resource; the guide
-for vehicle authors as an HTML page with no path of the build in it; every
-example with Windows line ends; and checksums that match.
+for vehicle authors as an HTML page with no path of the build in it; the
+workbench page carrying the package's own two DLLs, byte for byte, and
+smaller than MOST_PAGE_BYTES; every example with Windows line ends; and
+checksums that match.
 
   check_package.py Veltrand-1.0.0.zip 1.0.0
 """
+import base64
+import gzip
 import hashlib
 import os
 import re
@@ -15,6 +19,7 @@ import zipfile
 import pefile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+MOST_PAGE_BYTES = 1_250_000  # the workbench page, with both DLLs inside
 PROGRAMS = {
     "Veltrand.dll": 0x14C, "veltrand-drive.exe": 0x14C,
     "x64/Veltrand.dll": 0x8664, "x64/veltrand-drive.exe": 0x8664,
@@ -40,6 +45,19 @@ def check_programs(package, version, failures):
             failures.append(f"{name}: machine {actual_machine:#x}, expected {machine:#x}")
         if strings.get("ProductName") != "Veltrand" or strings.get("FileVersion") != version:
             failures.append(f"{name}: version resource {strings}, expected Veltrand {version}")
+
+
+def check_page_dlls(package, failures):
+    """The DLLs the workbench page installs are the package's own, as
+    make-page.py packs them: gzipped, in base64, a data block each."""
+    page = package.read("workbench.html")
+    if len(page) >= MOST_PAGE_BYTES:
+        failures.append(f"workbench.html is {len(page)} bytes, not under {MOST_PAGE_BYTES}")
+    blocks = re.findall(rb'<script type="application/gzip" class="package-dll">([^<]*)</script>', page)
+    carried = sorted(gzip.decompress(base64.b64decode(block)) for block in blocks)
+    if carried != sorted([package.read("Veltrand.dll"), package.read("x64/Veltrand.dll")]):
+        failures.append(f"workbench.html carries {len(blocks)} DLLs, not the package's Veltrand.dll and "
+                        "x64/Veltrand.dll")
 
 
 def check_texts(package, version, failures):
@@ -82,6 +100,7 @@ def main():
         else:
             check_programs(package, version, failures)
             check_texts(package, version, failures)
+            check_page_dlls(package, failures)
     for failure in failures:
         print(f"FAIL: {failure}")
     print(f"{path}: {len(PROGRAMS) + len(OTHERS)} files checked")
