@@ -158,7 +158,7 @@ await inBrowser(browserName, async (browser) => {
     await page.keyboard.up('Control');
     const undone = await page.$eval('#scenario', (element) => element.value);
     if (undone !== scenarioBefore)
-        fail(`Ctrl+Z after "This session as a scenario" leaves:\n${undone}\nnot:\n${scenarioBefore}`);
+        fail(`Ctrl+Z after "Copy this session into the scenario editor" leaves:\n${undone}\nnot:\n${scenarioBefore}`);
     await page.close();
 
     // Both folders' lines stay, each naming its folder.
