@@ -3,7 +3,8 @@
 #include <optional>
 #include <string>
 
-// veltrand-drive --check LIBRARY: where PATH is a folder that holds no
+// veltrand-drive --check LIBRARY, in text (the report's other formats are
+// of one folder's check): where PATH is a folder that holds no
 // Veltrand plug-in itself but vehicle folders with one at any depth below
 // it, checks each of those as a vehicle folder alone is checked and prints
 // one line for each copy of the plug-in (library_check.h), one for each
