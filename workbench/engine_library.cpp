@@ -49,9 +49,9 @@ std::string RowJson(const LibraryLine& line, const Checker& checker)
     return "{\"path\":" + Json(line.Path) + ",\"dll\":" + Json(line.DllName) +
            ",\"bits\":" + std::to_string(line.Bits) +
            ",\"version\":" + Json(line.Version ? line.Version->Text() : std::string()) +
-           ",\"verdict\":" + Json(line.Verdict) + ",\"problems\":" + std::to_string(line.Problems) +
-           ",\"offer\":" + Json(offer) + ",\"offerSaid\":" + Json(said) +
-           ",\"line\":" + Json(LibraryLineText(line, checker)) + "}";
+           ",\"verdict\":" + Json(line.Problem.empty() ? line.Verdict : "not checked: " + line.Problem) +
+           ",\"problems\":" + std::to_string(line.Problems) + ",\"offer\":" + Json(offer) +
+           ",\"offerSaid\":" + Json(said) + ",\"line\":" + Json(LibraryLineText(line, checker)) + "}";
 }
 
 }  // namespace
@@ -133,6 +133,16 @@ EMSCRIPTEN_KEEPALIVE int veltrand_library_wanted_count(int id)
 
 // The rows of a folder's complete check, as a JSON list (RowsOf).
 EMSCRIPTEN_KEEPALIVE const char* veltrand_library_rows(int id) { return folders.at(id).Rows.c_str(); }
+
+// The row of a folder the page could not list (path: as for
+// veltrand_library_folder; problem: why, in the author's words), as a JSON
+// list, as veltrand_library_rows gives them.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_library_unwalked(const char* path, const char* problem)
+{
+    static std::string json;
+    json = JsonList({RowJson(UnwalkedFolder(path, problem), PageChecker())});
+    return json.c_str();
+}
 
 // Forgets a folder the page is done with.
 EMSCRIPTEN_KEEPALIVE void veltrand_library_done(int id) { folders.erase(id); }

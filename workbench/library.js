@@ -7,7 +7,7 @@
 // by its own plan: one that fails changes nothing there and stops nothing
 // else. Elsewhere the library is only read.
 /* global byId, element, PageInterface, theChecker, withEach, runPlan, problemOf, openFolder, askFirst, bytesOfHandle,
-   handleFolder, entryFolder, fileListFolder, walkLibrary, checkLibraryFolder */
+   handleFolder, entryFolder, fileListFolder, walkLibrary, checkLibraryFolder, unreadableBecause */
 'use strict';
 
 const library = { rows: [], stopped: false, root: null, walking: false, checks: 0 };
@@ -16,11 +16,14 @@ const rowsBody = byId('library-rows');
 const updateAll = byId('update-all');
 const stopLibrary = byId('stop-library');
 
-// A row's cells; its path a button that opens the vehicle.
+// A row's cells; its path a button that opens the vehicle, but for a
+// folder that could not be listed.
 function rowElement(row, folder) {
-    const open = element('button', row.path);
-    open.type = 'button';
-    open.addEventListener('click', () => openVehicle(folder));
+    const open = folder.unreadable ? row.path : element('button', row.path);
+    if (!folder.unreadable) {
+        open.type = 'button';
+        open.addEventListener('click', () => openVehicle(folder));
+    }
     const cells = [open, row.dll, row.bits ? row.bits + '-bit' : '', row.version,
         row.verdict + (row.problems > 0 ? ' (' + row.problems + (row.problems === 1 ? ' problem)' : ' problems)') : ''),
         row.offerSaid];
@@ -69,10 +72,11 @@ async function openLibrary(root) {
     byId('library-table').hidden = true;
     updateAll.hidden = true;
     stopLibrary.hidden = false;
-    const seen = { folders: 0, files: 0, read: 0 };
+    const seen = { folders: 0, files: 0, read: 0, unread: 0 };
     const say = (state) => {
         librarySaid.textContent = state + ': ' + counted(seen.folders, 'folder') + ', ' + counted(seen.files, 'file') +
-            ', ' + copies(library.rows.length) + ' of Veltrand.';
+            ', ' + copies(library.rows.length - seen.unread) + ' of Veltrand' +
+            (seen.unread > 0 ? ', ' + counted(seen.unread, 'folder') + ' that could not be read.' : '.');
         librarySaid.dataset.bytesRead = String(seen.read);
     };
     const saying = setInterval(() => say('Looking in ' + root.name), 250);
@@ -84,6 +88,10 @@ async function openLibrary(root) {
             seen.read += read;
             if (rows.length > 0)
                 showRows(folder, rows);
+        }, (path, failure) => {
+            seen.unread += 1;
+            showRows({ unreadable: true }, JSON.parse(withEach(engine, [path, unreadableBecause(failure)],
+                (shown, problem) => engine.UTF8ToString(engine._veltrand_library_unwalked(shown, problem)))));
         }, () => library.stopped);
         say(library.stopped ? 'Stopped in ' + root.name : 'Looked in all of ' + root.name);
     } catch (failure) {

@@ -61,10 +61,11 @@ function fileListFolder(fileList) {
 // Walks every folder below root, several listed at once, the newest found
 // first so that a vehicle's folder comes soon after its maker's;
 // visit(folder, path, listing) for each, path as the author would write it
-// from the library's own name. While a folder's check reads its files, no
-// new listing starts, so that its row shows soon. Stops going further once
-// stopped() is true.
-async function walkLibrary(root, visit, stopped) {
+// from the library's own name; unreadable(path, failure) for a folder that
+// cannot be listed, which harms nothing else. While a folder's check reads
+// its files, no new listing starts, so that its row shows soon. Stops going
+// further once stopped() is true.
+async function walkLibrary(root, visit, unreadable, stopped) {
     const MostAtOnce = 16;  // listings in flight: the browser lists faster with many
     const waiting = [];
     let listing = 0;
@@ -87,6 +88,8 @@ async function walkLibrary(root, visit, stopped) {
         try {
             if (!stopped())
                 found = await folder.list();
+        } catch (failure) {
+            unreadable(path, failure);
         } finally {
             --listing;
             wake();
@@ -103,6 +106,16 @@ async function walkLibrary(root, visit, stopped) {
         await Promise.all(found.folders.map((sub) => walk(sub, path + '/' + sub.name)));
     }
     await walk(root, root.name);
+}
+
+// Why the browser could not list a folder, in the author's words.
+function unreadableBecause(failure) {
+    const problems = {
+        NotAllowedError: 'the browser was not allowed to read it',
+        SecurityError: 'the browser was not allowed to read it',
+        NotFoundError: 'it is no longer there',
+    };
+    return problems[failure.name] || failure.message || String(failure);
 }
 
 // Gives the engine what a folder's check wanted: sizes, and byte ranges of

@@ -159,6 +159,32 @@ async function chromiumCase(browser, pageUrl) {
     await page.waitForFunction(() => document.getElementById('folder-opened').textContent.includes('Class 2'));
     await page.close();
     await stopCase(browser, pageUrl);
+    await unreadableCase(browser, pageUrl);
+}
+
+// A folder that cannot be listed: a row of its own that says why, and the
+// walk goes on.
+async function unreadableCase(browser, pageUrl) {
+    const page = await openPage(browser, browserName, pageUrl);
+    await fillFolder(page, 'unreadable', 'Library', library);
+    await page.evaluate(() => {
+        const values = FileSystemDirectoryHandle.prototype.values;
+        FileSystemDirectoryHandle.prototype.values = function () {
+            if (this.name === 'Class 4')
+                throw new DOMException('refused', 'NotAllowedError');
+            return values.call(this);
+        };
+    });
+    await openLibrary(page, () => page.click('#open-library-button'));
+    if (!(await said(page)).endsWith(', 1 folder that could not be read.'))
+        fail(`with a folder that cannot be listed, the walk says "${await said(page)}"`);
+    const listed = await page.$$eval('#library-rows tr', (lines) => lines.map((line) => line.cells[0].textContent +
+        ': ' + line.cells[4].textContent));
+    const expected = [...rows.slice(0, 2).map((row) => row[0]), 'Library/Maker B/Class 4', rows[2][0], rows[3][0]];
+    if (JSON.stringify(listed.map((line) => line.split(': ')[0])) !== JSON.stringify(expected) ||
+        listed[2] !== 'Library/Maker B/Class 4: not checked: the browser was not allowed to read it')
+        fail(`with a folder that cannot be listed, the table holds ${listed.join('; ')}`);
+    await page.close();
 }
 
 // Stop, pressed once the first row shows on a disk that lists slowly: the
