@@ -100,7 +100,8 @@ constexpr OptionRow All{
     .Name = "--all", .Help = "print every frame, not only those at which something changed", .Apply = ChooseAllFrames};
 constexpr OptionRow Csv{.Name = "--csv",
                         .Help = "print every frame as comma-separated values, for a spreadsheet;\n"
-                                "the lines about the settings then go to the error output",
+                                "the lines about the settings stay on screen, so that \"> run.csv\"\n"
+                                "saves the table alone",
                         .Apply = ChooseCsv};
 constexpr OptionRow Svg{.Name = "--svg",
                         .Value = "FILE",
@@ -115,7 +116,7 @@ constexpr OptionRow Unit{.Name = "--time-unit",
                          .Apply = ChooseTimeUnit};
 constexpr OptionRow Check{.Name = "--check",
                           .Value = "FILE",
-                          .Needs = "a FOLDER, a MODULE or a FILE.ini",
+                          .Needs = "a FOLDER, the PLUGIN or a FILE.ini",
                           .Help = "check FILE, or a FOLDER, as above",
                           .Apply = ChooseCheck,
                           .ValueMayBeTheLonePath = true};
@@ -137,7 +138,8 @@ constexpr OptionRow Format{.Name = "--format",
                            .Needs = "a FORMAT, text, json or sarif",
                            .Help = "with a check: print its report as text (the default), as json,\n"
                                    "or as sarif for code scanning; with --fix, what the fix\n"
-                                   "changed then goes to the error output",
+                                   "changed stays on screen, so that \"> report.json\" saves the\n"
+                                   "report alone",
                            .Apply = ChooseReportFormat};
 constexpr OptionRow Install{.Name = "--install",
                             .Value = "FOLDER",
@@ -246,11 +248,11 @@ std::string CheckRunArguments(const std::vector<std::string>& positional, Option
     if (positional.size() > 2)
         return "unexpected argument " + positional[2];
     if (positional.empty())
-        return "expected a MODULE and a SCENARIO";
+        return "expected the PLUGIN (Veltrand.dll) and then a SCENARIO";
     if (positional[0].empty())
-        return "the MODULE is an empty argument";
+        return "the PLUGIN is an empty argument";
     if (positional.size() < 2)
-        return "expected a SCENARIO after the MODULE";
+        return "expected a SCENARIO after the PLUGIN";
     if (positional[1].empty())
         return "the SCENARIO is an empty argument";
     options.ModulePath = positional[0];
@@ -324,8 +326,8 @@ std::string Usage()
     const std::string check(Check.Name);
     const std::string fix = " [" + Spelled(Fix) + " [" + Spelled(Choose) + "]] [" + Spelled(Format) + "]";
     return "usage: veltrand-drive [" + Spelled(All) + " | " + Spelled(Csv) + "] [" + Spelled(Svg) +
-           "] MODULE SCENARIO\n" + "       veltrand-drive " + check + " FOLDER [" + Spelled(Simulator) + "]" + fix +
-           "\n" + "       veltrand-drive " + check + " MODULE" + fix + "\n" + "       veltrand-drive " + check +
+           "] PLUGIN SCENARIO\n" + "       veltrand-drive " + check + " FOLDER [" + Spelled(Simulator) + "]" + fix +
+           "\n" + "       veltrand-drive " + check + " PLUGIN" + fix + "\n" + "       veltrand-drive " + check +
            " FILE.ini" + fix + "\n" + "       veltrand-drive " + check + " LIBRARY\n" + "       veltrand-drive " +
            std::string(Install.Name) + " [" + std::string(SixtyFour.Name) + "] FOLDER\n";
 }
@@ -340,8 +342,9 @@ void PrintHelp(std::ostream& out)
            "\n"
            "veltrand-drive FOLDER, or a vehicle folder dropped on veltrand-drive.exe, checks the\n"
            "folder: it finds the plug-in there by what its DLL says of itself, whatever its name,\n"
-           "says which file it is, its width and its version, and checks the settings file that\n"
-           "plug-in reads; --simulator FOLDER names the simulator's folder, for its ATS.ini.\n"
+           "says which file it is, whether 32-bit or 64-bit, its version, and checks the settings\n"
+           "file that plug-in reads; --simulator FOLDER names the simulator's folder, for its\n"
+           "ATS.ini.\n"
            "veltrand-drive FILE checks that file: the plug-in (Veltrand.dll) or a settings file\n"
            "(Veltrand.ini). Nothing is loaded, created or changed. For the plug-in it says which\n"
            "settings files it would read, started from this folder: ATS.ini here, then the .ini\n"
@@ -351,24 +354,23 @@ void PrintHelp(std::ostream& out)
            "as JSON, and --format sarif as a SARIF 2.1.0 log, for a build pipeline or code\n"
            "scanning; the exit status is the same.\n"
            "\n"
-           "A folder without the plug-in is offered an install of the plug-in from this package\n"
-           "(--fix --choose asks for which simulator; --install FOLDER makes it for a 32-bit\n"
-           "one, --install --64 FOLDER for a 64-bit one). A folder with an older Veltrand is\n"
-           "offered an update to this package's, a fix --fix makes: the DLL is replaced under\n"
-           "its own name and width, the old one kept as NAME.dll.bak, its settings file left\n"
-           "alone; a newer one is never replaced. The DLLs are checked against the package's\n"
-           "SHA256SUMS.txt first (VELTRAND_RELEASE names another folder laid out as the package).\n"
+           "To put the plug-in of this package into a vehicle folder: --install FOLDER, for a\n"
+           "32-bit simulator (the usual one), or --install --64 FOLDER, for a 64-bit one (or\n"
+           "--check FOLDER --fix --choose, which asks). To update an older Veltrand: --check\n"
+           "FOLDER --fix. The DLL keeps its name and stays 32-bit or 64-bit, the old one is\n"
+           "kept as NAME.dll.bak, the settings file is left alone, and a newer Veltrand is never\n"
+           "replaced. The package's DLLs are checked against its SHA256SUMS.txt first.\n"
            "\n"
-           "--check LIBRARY, a folder that holds no plug-in but vehicle folders at any depth,\n"
-           "checks every vehicle folder below it: one line for each copy of Veltrand (its folder,\n"
-           "DLL, width, version and number of problems), one for each folder that could not be\n"
-           "read, and a summary.\n"
+           "--check LIBRARY, a folder that holds no plug-in but vehicle folders in any of its\n"
+           "subfolders, checks every vehicle folder in it: one line for each copy of Veltrand\n"
+           "(its folder, DLL, 32-bit or 64-bit, version and number of problems), one for each\n"
+           "folder that could not be read, and a summary.\n"
            "\n"
-           "veltrand-drive MODULE SCENARIO loads the plug-in the way the simulator does and plays\n"
-           "the scenario, a text file of frames and handle movements. It says which settings\n"
-           "files the plug-in read and the values it runs with, then prints the frames at which\n"
-           "anything changed: the power, brake and reverser handles as the plug-in handed them\n"
-           "back, and every panel element it wrote.\n"
+           "veltrand-drive PLUGIN SCENARIO loads the plug-in (Veltrand.dll) the way the simulator\n"
+           "does and plays the scenario, a text file of frames and handle movements. It says which\n"
+           "settings files the plug-in read and the values it runs with, then prints the frames\n"
+           "at which anything changed: the power, brake and reverser handles, and every panel\n"
+           "element the plug-in wrote.\n"
            "\n"
            "options:\n";
     for (const OptionRow& row : Rows) {
@@ -384,8 +386,9 @@ void PrintHelp(std::ostream& out)
     out << "\n"
            "A scenario has one instruction a line; '#' starts a comment; any letter case:\n"
            "  frames FROM TO step STEP   a frame at FROM, FROM+STEP, ... up to TO (simulator time)\n"
-           "  at TIME EVENT [NUMBER]     an event just after the frame at TIME; it must fall within\n"
-           "                             some 'frames' range, no later than its last frame\n"
+           "  at TIME EVENT [NUMBER]     the event happens at TIME (after a frame at TIME, if there\n"
+           "                             is one); TIME lies within a 'frames' line, no later than\n"
+           "                             its last frame\n"
            "events:\n";
     for (const EventWord& word : EventWords) {
         const std::string name = std::string(word.Word) + (word.Number.empty() ? "" : " N");

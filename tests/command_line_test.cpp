@@ -34,15 +34,15 @@ struct CommandCase {  // NOLINT(clang-analyzer-optin.performance.Padding)
 };
 
 const CommandCase CommandCases[] = {
-    {"EmptyModule", {"", "run.scn"}, 2, "the MODULE is an empty argument"},
+    {"EmptyModule", {"", "run.scn"}, 2, "the PLUGIN is an empty argument"},
     {"EmptyScenario", {"MODULE", ""}, 2, "the SCENARIO is an empty argument"},
     {"EmptyCheck",
      {"--check", ""},
      2,
-     "--check is followed by an empty argument; it needs a FOLDER, a MODULE or a FILE.ini"},
+     "--check is followed by an empty argument; it needs a FOLDER, the PLUGIN or a FILE.ini"},
     {"EmptyChart", {"--svg", "", "MODULE", "run.scn"}, 2, "--svg is followed by an empty argument; it needs a FILE"},
-    {"CheckWithoutItsPath", {"--check"}, 2, "--check needs a FOLDER, a MODULE or a FILE.ini"},
-    {"NoArguments", {}, 2, "expected a MODULE and a SCENARIO"},
+    {"CheckWithoutItsPath", {"--check"}, 2, "--check needs a FOLDER, the PLUGIN or a FILE.ini"},
+    {"NoArguments", {}, 2, "expected the PLUGIN (Veltrand.dll) and then a SCENARIO"},
     {"UnknownOption", {"--fast", "MODULE", "run.scn"}, 2, "unknown option --fast"},
     {"AllAndCsv", {"--all", "--csv", "MODULE", "run.scn"}, 2, "--all and --csv go alone"},
     {"CheckAndARun", {"--check", "MODULE", "run.scn"}, 2, "--check goes alone"},
@@ -100,7 +100,7 @@ const CommandCase CommandCases[] = {
      {"--fix", "folder", "--simulator", "folder"},
      2,
      "folder: no DLL here, so no plug-in to check"},
-    {"FixAndCheckWithoutAPath", {"--check", "--fix"}, 2, "--check needs a FOLDER, a MODULE or a FILE.ini"},
+    {"FixAndCheckWithoutAPath", {"--check", "--fix"}, 2, "--check needs a FOLDER, the PLUGIN or a FILE.ini"},
     {"FixAndCheckOfTwoPaths", {"--check", "--fix", "clean.ini", "run.scn"}, 2, "--check goes alone"},
     {"FixWithARun", {"--fix", "MODULE", "run.scn"}, 2, "--fix goes with a check"},
     {"FixWithAChartOfOneFile", {"--fix", "--svg", "chart.svg", "clean.ini"}, 2, "--fix goes with a check"},
