@@ -27,7 +27,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { dropFiles, openPage, setText, servedOnLoopback, fillFolder } from './workbench_page.mjs';
+import { dropFiles, openPage, setText, servedOnLoopback, fillFolder, sayingVersion9 } from './workbench_page.mjs';
 
 const [browserName, pagePath, dll32Path, dll64Path, olderPath, version, screenshots] = process.argv.slice(2);
 fs.mkdirSync(screenshots, { recursive: true });
@@ -37,15 +37,6 @@ const crlf = (text) => Buffer.from(text.replace(/\n/g, '\r\n'));
 const panel = { 'panel.cfg': crlf('[This]\nImages=panel.png\n') };
 const everyOutputOff = crlf('[DATA]\nPowerPanel=-1\nBrakePanel=-1\nReverserPanel=-1\nHoldingSpeedNotchCount=0\n' +
     'NotchLag=100\n');
-
-// The page's own 32-bit DLL saying of itself that it is version 9.0: its
-// version resource's fixed part (after its signature and the structure's
-// version) made to say so.
-function newer(dll) {
-    const made = Buffer.from(dll);
-    made.writeUInt32LE(9 << 16, made.indexOf(Buffer.from([0xbd, 0x04, 0xef, 0xfe])) + 8);
-    return made;
-}
 
 const text = (page, id) => page.$eval('#' + id, (element) => element.textContent);
 
@@ -178,7 +169,7 @@ async function chromiumCases(browser, pageUrl) {
 
     // A newer copy: said, and never replaced.
     const kept = await openPage(browser, browserName, pageUrl);
-    await fillFolder(kept, 'newer', 'Class 12', { 'Class12.dll': newer(dll32), 'Class12.ini': settings });
+    await fillFolder(kept, 'newer', 'Class 12', { 'Class12.dll': sayingVersion9(dll32), 'Class12.ini': settings });
     await kept.click('#open-folder-button');
     await kept.waitForFunction(() => !document.getElementById('install').hidden);
     const keptSaid = await text(kept, 'install-said');

@@ -26,7 +26,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { openPage, servedOnLoopback, fillFolder } from './workbench_page.mjs';
+import { openPage, servedOnLoopback, fillFolder, sayingVersion9 } from './workbench_page.mjs';
 
 const [browserName, pagePath, dll32Path, , olderPath, version, screenshots] = process.argv.slice(2);
 fs.mkdirSync(screenshots, { recursive: true });
@@ -34,10 +34,7 @@ const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-co
 const [dll32, older] = [dll32Path, olderPath].map((file) => fs.readFileSync(file));
 const crlf = (text) => Buffer.from(text.replace(/\n/g, '\r\n'));
 const settings = crlf('[DATA]\nPowerPanel=10\nBrakePanel=11\n');
-// The page's own 32-bit DLL saying of itself that it is version 9.0 (its
-// version resource's fixed part, after its signature and the structure's version).
-const newer = Buffer.from(dll32);
-newer.writeUInt32LE(9 << 16, newer.indexOf(Buffer.from([0xbd, 0x04, 0xef, 0xfe])) + 8);
+const newer = sayingVersion9(dll32);
 
 // The library: each vehicle's files by their path below it.
 const library = {

@@ -131,3 +131,11 @@ export async function fillFolder(page, place, name, files) {
         window.showDirectoryPicker = async () => folder;
     }, place, name, encoded);
 }
+
+// A DLL saying of itself that it is version 9.0: its version resource's
+// fixed part (after its signature and the structure's version) made to say so.
+export function sayingVersion9(dll) {
+    const made = Buffer.from(dll);
+    made.writeUInt32LE(9 << 16, made.indexOf(Buffer.from([0xbd, 0x04, 0xef, 0xfe])) + 8);
+    return made;
+}
