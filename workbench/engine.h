@@ -12,8 +12,10 @@
 #include "vehicle_folder.h"
 #include "write_plan.h"
 
-// What the engine's three parts share: the commands (engine_commands.cpp),
-// the folders (engine_folder.cpp) and the cab (engine_cab.cpp). The page
+// What the engine's parts share: the commands (engine_commands.cpp), the
+// folders (engine_folder.cpp), the cab (engine_cab.cpp), the saves
+// (engine_plan.cpp), install and update (engine_install.cpp) and the library
+// (engine_library.cpp). The page
 // lays out a vehicle folder and the simulator's folder in the in-memory file
 // system of a WebAssembly instance, as the simulator has them on disk, then
 // calls the functions each part marks EMSCRIPTEN_KEEPALIVE.
