@@ -62,9 +62,10 @@ function fileListFolder(fileList) {
 // first so that a vehicle's folder comes soon after its maker's;
 // visit(folder, path, listing) for each, path as the author would write it
 // from the library's own name; unreadable(path, failure) for a folder that
-// cannot be listed, which harms nothing else. While a folder's check reads
-// its files, no new listing starts, so that its row shows soon. Stops going
-// further once stopped() is true.
+// cannot be listed or lies deeper than a walk goes (a link that loops),
+// which harms nothing else, and where the walk meets more folders than it
+// takes. While a folder's check reads its files, no new listing starts, so
+// that its row shows soon. Stops going further once stopped() is true.
 async function walkLibrary(root, visit, unreadable, stopped) {
     const MostAtOnce = 16;  // listings in flight: the browser lists faster with many
     const waiting = [];
@@ -80,8 +81,18 @@ async function walkLibrary(root, visit, unreadable, stopped) {
         waiting.push(resolve);
         wake();
     });
-    async function walk(folder, path) {
+    const { mostDepth, mostFolders } = PageInterface.library;
+    let walked = 0;
+    async function walk(folder, path, depth) {
         if (stopped())
+            return;
+        if (depth > mostDepth) {
+            unreadable(path, new Error('it lies more than ' + mostDepth + ' folders deep'));
+            return;
+        }
+        if (walked++ === mostFolders)
+            unreadable(path, new Error('the walk ends here: the library holds more than ' + mostFolders + ' folders'));
+        if (walked > mostFolders)
             return;
         await turn();
         let found = null;
@@ -103,9 +114,9 @@ async function walkLibrary(root, visit, unreadable, stopped) {
             --checking;
             wake();
         }
-        await Promise.all(found.folders.map((sub) => walk(sub, path + '/' + sub.name)));
+        await Promise.all(found.folders.map((sub) => walk(sub, path + '/' + sub.name, depth + 1)));
     }
-    await walk(root, root.name);
+    await walk(root, root.name, 0);
 }
 
 // Why the browser could not list a folder, in the author's words.

@@ -159,11 +159,13 @@ async function chromiumCase(browser, pageUrl) {
     await unreadableCase(browser, pageUrl);
 }
 
-// A folder that cannot be listed: a row of its own that says why, and the
-// walk goes on.
+// A folder that cannot be listed, and one deeper than a walk goes (as a
+// link that loops makes them): a row of its own each, that says why, and
+// the walk goes on.
 async function unreadableCase(browser, pageUrl) {
     const page = await openPage(browser, browserName, pageUrl);
-    await fillFolder(page, 'unreadable', 'Library', library);
+    const tooDeep = 'Loop' + '/a'.repeat(64);
+    await fillFolder(page, 'unreadable', 'Library', { ...library, [tooDeep + '/a/Class6.dll']: dll32 });
     await page.evaluate(() => {
         const values = FileSystemDirectoryHandle.prototype.values;
         FileSystemDirectoryHandle.prototype.values = function () {
@@ -173,14 +175,17 @@ async function unreadableCase(browser, pageUrl) {
         };
     });
     await openLibrary(page, () => page.click('#open-library-button'));
-    if (!(await said(page)).endsWith(', 1 folder that could not be read.'))
+    if (!(await said(page)).endsWith(', 2 folders that could not be read.'))
         fail(`with a folder that cannot be listed, the walk says "${await said(page)}"`);
     const listed = await page.$$eval('#library-rows tr', (lines) => lines.map((line) => line.cells[0].textContent +
         ': ' + line.cells[4].textContent));
-    const expected = [...rows.slice(0, 2).map((row) => row[0]), 'Library/Maker B/Class 4', rows[2][0], rows[3][0]];
+    const expected = ['Library/' + tooDeep, ...rows.slice(0, 2).map((row) => row[0]), 'Library/Maker B/Class 4',
+        rows[2][0], rows[3][0]];
     if (JSON.stringify(listed.map((line) => line.split(': ')[0])) !== JSON.stringify(expected) ||
-        listed[2] !== 'Library/Maker B/Class 4: not checked: the browser was not allowed to read it')
+        !listed[0].endsWith(': not checked: it lies more than 64 folders deep') ||
+        listed[3] !== 'Library/Maker B/Class 4: not checked: the browser was not allowed to read it')
         fail(`with a folder that cannot be listed, the table holds ${listed.join('; ')}`);
+    await shots(page, 'library-unreadable');
     await page.close();
 }
 
