@@ -6,8 +6,9 @@
 //     vehicles (textures, sounds and models in subfolders; a DLL and its
 //     settings file in half of them, some older, some current), in the
 //     origin's private file system, opened with the library's button: the
-//     time to the first row on screen (target: 1 s), to the whole table
-//     (target: 10 s), and the bytes the page read (target: at most 10 MB).
+//     time to the first row on screen (target: 1 s), to every row, and to
+//     the walk's end, when the table is whole (target: 10 s), and the bytes
+//     the page read (target: at most 10 MB).
 //
 //   node bench/library_bench.mjs WORKBENCH.html DLL32 DLL64 OLDER_DLL32
 // (with tests/browser's packages installed: npm ci --prefix tests/browser)
@@ -92,10 +93,11 @@ async function timeLibrary(page) {
         const rows = document.getElementById('library-rows');
         const said = document.getElementById('library-said');
         const start = performance.now();
-        const firstRow = new Promise((resolve) => new MutationObserver((changes, observer) => {
+        let lastRow = 0;  // when the last row came: the walk may go on in folders that hold none
+        const firstRow = new Promise((resolve) => new MutationObserver((changes) => {
             if (!changes.some((change) => change.addedNodes.length > 0))
                 return;  // the table of the run before, cleared
-            observer.disconnect();
+            lastRow = performance.now() - start;
             requestAnimationFrame(() => resolve(performance.now() - start));
         }).observe(rows, { childList: true }));
         document.getElementById('open-library-button').click();
@@ -103,8 +105,8 @@ async function timeLibrary(page) {
             if (said.textContent.startsWith('Looked in all'))
                 resolve(performance.now() - start);
         }).observe(said, { childList: true, characterData: true, subtree: true }));
-        return { first: await firstRow, whole, read: Number(said.dataset.bytesRead), said: said.textContent,
-            rows: rows.children.length };
+        return { first: await firstRow, last: lastRow, whole, read: Number(said.dataset.bytesRead),
+            said: said.textContent, rows: rows.children.length };
     });
 }
 
@@ -118,10 +120,10 @@ try {
             `${((performance.now() - laying) / 1000).toFixed(0)} s`);
         console.log(`the browser's listing alone: ${(await bareWalk(page)).toFixed(2)} s`);
         for (let run = 1; run <= 2; ++run) {
-            const { first, whole, read, said, rows } = await timeLibrary(page);
-            console.log(`run ${run}: first row on screen ${(first / 1000).toFixed(2)} s (target 1 s), whole table ` +
-                `${(whole / 1000).toFixed(2)} s (target 10 s), ${rows} rows, read ${(read / 1e6).toFixed(2)} MB ` +
-                `(target 10 MB): ${said}`);
+            const { first, last, whole, read, said, rows } = await timeLibrary(page);
+            console.log(`run ${run}: first row on screen ${(first / 1000).toFixed(2)} s (target 1 s), every row ` +
+                `${(last / 1000).toFixed(2)} s, the walk's end ${(whole / 1000).toFixed(2)} s (target 10 s), ` +
+                `${rows} rows, read ${(read / 1e6).toFixed(2)} MB (target 10 MB): ${said}`);
         }
     });
 } finally {

@@ -58,8 +58,10 @@ function fileListFolder(fileList) {
     return root && folderOf(root);
 }
 
-// Walks every folder below root, several listed at once, the newest found
-// first so that a vehicle's folder comes soon after its maker's;
+// Walks every folder below root, several listed at once, the shallowest
+// first: vehicle folders lie a level or two below the library, their
+// textures and sounds, most of its files, below them, so that every
+// vehicle's row shows long before the walk has listed the last of those;
 // visit(folder, path, listing) for each, path as the author would write it
 // from the library's own name; unreadable(path, failure) for a folder that
 // cannot be listed or lies deeper than a walk goes (a link that loops),
@@ -68,17 +70,23 @@ function fileListFolder(fileList) {
 // that its row shows soon. Stops going further once stopped() is true.
 async function walkLibrary(root, visit, unreadable, stopped) {
     const MostAtOnce = 16;  // listings in flight: the browser lists faster with many
-    const waiting = [];
+    const waiting = [];  // by depth: the folders waiting for their listing
     let listing = 0;
     let checking = 0;
     const wake = () => {
-        while (waiting.length > 0 && listing < MostAtOnce && checking === 0) {
+        for (let depth = 0; depth < waiting.length && listing < MostAtOnce && checking === 0;) {
+            if (waiting[depth].length === 0) {
+                ++depth;
+                continue;
+            }
             ++listing;
-            waiting.pop()();
+            waiting[depth].shift()();
         }
     };
-    const turn = () => new Promise((resolve) => {
-        waiting.push(resolve);
+    const turn = (depth) => new Promise((resolve) => {
+        while (waiting.length <= depth)
+            waiting.push([]);
+        waiting[depth].push(resolve);
         wake();
     });
     const { mostDepth, mostFolders } = PageInterface.library;
@@ -94,7 +102,7 @@ async function walkLibrary(root, visit, unreadable, stopped) {
             unreadable(path, new Error('the walk ends here: the library holds more than ' + mostFolders + ' folders'));
         if (walked > mostFolders)
             return;
-        await turn();
+        await turn(depth);
         let found = null;
         try {
             if (!stopped())
