@@ -182,8 +182,9 @@ std::string FolderVerdict(const FolderCheck& check)
 
 std::string NoPluginAdvice()
 {
-    return "Drop the vehicle folder that holds the plug-in (Veltrand.dll, or the name you gave it), or the plug-in "
-           "or its settings file itself.";
+    return "To put it here: \"Install Veltrand here\" on the workbench page, or veltrand-drive --install FOLDER. If "
+           "it is in another folder, check the folder that holds it (Veltrand.dll, or the name you gave it), the "
+           "plug-in, or its settings file.";
 }
 
 }  // namespace
@@ -200,7 +201,7 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit)
                                      : "no Veltrand plug-in here" +
                                            (others.empty() ? std::string() : ", only " + check_words::Listed(others))));
         section.Findings = check.DllFindings;
-        section.Verdict = "Nothing checked. " + NoPluginAdvice();
+        section.Verdict = "Nothing checked: Veltrand is not in this folder. " + NoPluginAdvice();
         report.Sections.push_back(std::move(section));
         return report;
     }

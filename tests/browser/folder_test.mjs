@@ -73,7 +73,7 @@ async function openCase(page, dest) {
 function asThePageSaysIt(expected) {
     const text = expected.replace(/\r/g, '').replace(/^\[exit \d+\]\n/m, '').split('this veltrand-drive')
         .join('this workbench');
-    return folders ? text : pathsAside(text.split('vehicle/').join('').replace(/^# vehicle:/gm, '# .:'));
+    return folders ? text : pathsAside(text.split('vehicle/').join('').replace(/^(# )?vehicle:/gm, '$1.:'));
 }
 const pathsAside = (text) => (folders ? text : text.replace(/ +/g, ' '));
 
