@@ -4,7 +4,7 @@
 // there (editor_fixes.js).
 /* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut,
    keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, drawMarks,
-   PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded, showToDo, giveReleaseDlls */
+   PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded, showToDo, giveReleaseDlls, withBytes */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for (the
@@ -29,17 +29,6 @@ async function theChecker() {
         await giveReleaseDlls(checker.instance);
     }
     return checker.instance;
-}
-
-// Bytes in the engine's memory for the time of a call.
-function withBytes(engine, bytes, use) {
-    const pointer = engine._malloc(Math.max(1, bytes.length));
-    try {
-        engine.HEAPU8.set(bytes, pointer);
-        return use(pointer);
-    } finally {
-        engine._free(pointer);
-    }
 }
 
 // A file's bytes as the editor shows them: the engine decodes them.

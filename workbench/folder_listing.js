@@ -1,12 +1,21 @@
 // A folder as the page lists it and reads it: its listing from a folder
 // button, a drop or a handle (names, and for each file a way to get it),
 // and the sizes and byte ranges the check asks for, read round by round.
-/* global encoder, PageInterface, withBytes, openFolders */
+/* global PageInterface, withBytes, openFolders, withText */
 'use strict';
 
-// A text for the engine, as it takes texts: UTF-8 ending in a zero byte.
-function withText(engine, text, use) {
-    return withBytes(engine, encoder.encode(text + '\0'), use);
+// A file's bytes, by its handle.
+const bytesOfHandle = async (handle) => new Uint8Array(await (await handle.getFile()).arrayBuffer());
+
+// A file's bytes in the folder now; null where there is no such name.
+async function bytesIn(directory, name) {
+    try {
+        return await bytesOfHandle(await directory.getFileHandle(name));
+    } catch (failure) {
+        if (failure.name === 'NotFoundError')
+            return null;
+        throw failure;
+    }
 }
 
 // A listing from a folder button: each file with its path below the folder;

@@ -17,6 +17,30 @@ const atsOn = byId('ats-on');
 const opened = { ini: null, ats: null, scenario: null };
 const unit = byId('unit');
 
+// Bytes in the engine's memory for the time of a call.
+function withBytes(engine, bytes, use) {
+    const pointer = engine._malloc(Math.max(1, bytes.length));
+    try {
+        engine.HEAPU8.set(bytes, pointer);
+        return use(pointer);
+    } finally {
+        engine._free(pointer);
+    }
+}
+
+// A text for the engine, as it takes texts: UTF-8 ending in a zero byte.
+function withText(engine, text, use) {
+    return withBytes(engine, encoder.encode(text + '\0'), use);
+}
+
+// Calls the engine with texts and bytes, each given where the engine reads it.
+function withEach(engine, values, use, pointers = []) {
+    if (pointers.length === values.length)
+        return use(...pointers);
+    const pass = typeof values[pointers.length] === 'string' ? withText : withBytes;
+    return pass(engine, values[pointers.length], (pointer) => withEach(engine, values, use, [...pointers, pointer]));
+}
+
 // A settings editor's file: as opened, or as typed.
 function settingsBytes(field) {
     return opened[field] !== null ? opened[field] : encoder.encode(fields[field].value);

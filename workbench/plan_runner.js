@@ -5,7 +5,7 @@
 // the first file that fails ends the plan. The browser's errors are told in
 // the author's words here; the plan, and the words of how it went, are the
 // engine's.
-/* global PageInterface, withText, withBytes */
+/* global PageInterface, withEach, bytesOfHandle, bytesIn */
 'use strict';
 
 const { actions, noStep } = PageInterface;
@@ -14,26 +14,6 @@ function sameBytes(a, b) {
     return a === null || b === null ? a === b : a.length === b.length && a.every((byte, i) => byte === b[i]);
 }
 
-// Calls the engine with texts and bytes, each given where the engine reads it.
-function withEach(engine, values, use, pointers = []) {
-    if (pointers.length === values.length)
-        return use(...pointers);
-    const pass = typeof values[pointers.length] === 'string' ? withText : withBytes;
-    return pass(engine, values[pointers.length], (pointer) => withEach(engine, values, use, [...pointers, pointer]));
-}
-
-const bytesOfHandle = async (handle) => new Uint8Array(await (await handle.getFile()).arrayBuffer());
-
-// A file's bytes in the folder now; null where there is no such name.
-async function bytesIn(directory, name) {
-    try {
-        return await bytesOfHandle(await directory.getFileHandle(name));
-    } catch (failure) {
-        if (failure.name === 'NotFoundError')
-            return null;
-        throw failure;
-    }
-}
 
 // A step's failure where the system raised none, in the author's words.
 class Refused extends Error {}
@@ -52,15 +32,40 @@ async function writeOver(handle, bytes) {
     }
 }
 
+// Removes a file the page made. The browser may hold it a moment after its
+// writer is given up, so a refusal is tried again for a while before it
+// counts.
+async function removeMade(directory, name) {
+    const Tries = 20;
+    const Pause = 50;  // milliseconds
+    for (let tried = 1; ; ++tried) {
+        try {
+            return await directory.removeEntry(name);
+        } catch (failure) {
+            if (tried === Tries || failure.name === 'NotFoundError')
+                throw failure;
+            await new Promise((resolve) => setTimeout(resolve, Pause));
+        }
+    }
+}
+
+// After a failure, removes a file the step made, then throws the failure;
+// where even the removal fails, the failure says so.
+async function failedAfter(directory, made, failure) {
+    await removeMade(directory, made).catch((left) => {
+        throw new Refused(problemOf(failure) + ', and the file ' + made + ' it made could not be removed (' +
+            problemOf(left) + ')');
+    });
+    throw failure;
+}
+
 // Writes a file under a name that must be free, never over another; where
 // the write fails, the file it made goes.
 async function writeNewFile(directory, name, bytes) {
     if (await bytesIn(directory, name) !== null)
         throw nameTaken();
-    await writeOver(await directory.getFileHandle(name, { create: true }), bytes).catch(async (failure) => {
-        await directory.removeEntry(name).catch(() => {});
-        throw failure;
-    });
+    await writeOver(await directory.getFileHandle(name, { create: true }), bytes)
+        .catch((failure) => failedAfter(directory, name, failure));
 }
 
 // The steps of a plan but Expect, as the browser makes them: each throws
@@ -76,10 +81,7 @@ const makers = {
         if (handle.move)
             return handle.move(to);
         await writeNewFile(directory, to, await bytesOfHandle(handle));
-        await directory.removeEntry(name).catch(async (failure) => {
-            await directory.removeEntry(to).catch(() => {});
-            throw failure;
-        });
+        await directory.removeEntry(name).catch((failure) => failedAfter(directory, to, failure));
     },
     // The browser cannot move a file aside and another into its place at
     // once: the name would be missing in between, and the simulator would
@@ -103,8 +105,7 @@ const makers = {
             await writable.close();
         } catch (failure) {
             await writable?.abort().catch(() => {});
-            await directory.removeEntry(backup).catch(() => {});
-            throw failure;
+            await failedAfter(directory, backup, failure);
         }
     },
     [actions.moveOver]: async (directory, { name, to }) => {
@@ -113,7 +114,7 @@ const makers = {
         await directory.removeEntry(name);
     },
     // A name gone already is removed: a replace took the new file over.
-    [actions.remove]: (directory, { name }) => directory.removeEntry(name).catch((failure) => {
+    [actions.remove]: (directory, { name }) => removeMade(directory, name).catch((failure) => {
         if (failure.name !== 'NotFoundError')
             throw failure;
     }),
