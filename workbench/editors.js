@@ -4,7 +4,8 @@
 // there (editor_fixes.js).
 /* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut,
    keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, drawMarks,
-   PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded, showToDo, giveReleaseDlls, withBytes */
+   PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded, showToDo, giveReleaseDlls, withBytes,
+   takeOffer */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for (the
@@ -52,6 +53,7 @@ async function checkNow() {
         if (isFolderOpen()) {
             await checkFolders(engine, checker.said, unitCode());
             await takeFolderFiles(engine);
+            await takeOffer();
         } else {
             layOut(engine.FS, settingsFiles());
             withTexts(engine, [editors.known.ini, editors.known.ats],

@@ -6,7 +6,7 @@
 // sure fix as "Fix: ...", each choice by its own title. What a fix is
 // (edits or a rename, sure or a choice) the report says; the engine makes
 // the edits.
-/* global fix, select, queueRename, canWriteFolder, isQueued, PageInterface */
+/* global fix, select, queueRename, canWriteFolder, isQueued, canOffer, showOffered, PageInterface */
 'use strict';
 
 function element(tag, text, className) {
@@ -30,23 +30,33 @@ function eachFinding({ report, places }, visit) {
     }
 }
 
-// Whether the page can make a fix: edits of the file the editor holds, or
-// a rename, which Save into the folder makes where the page can write it.
+// Whether the page can make a fix: edits of the file the editor holds, a
+// rename, which Save into the folder makes where the page can write it, or
+// an install or update, which the offer under the verdict makes.
 function canMake(option, place) {
+    if ('plugin' in option)
+        return canOffer();
     return 'renameTo' in option ? canWriteFolder() : place.inEditor;
 }
 
 // A rename as Save takes it: the file, by its name in the folder, and its new name.
 const renameOf = (option, place) => ({ file: place.file, rename: option.renameTo });
 
-// A fix's button: edits land in the editor, a rename waits for Save.
+// A fix's button: edits land in the editor, a rename waits for Save, an
+// install or update is the offer's, with this width chosen there.
 // index: the finding's in the report; at: the fix's among its fixes.
 function fixButton(option, place, index, at) {
     const button = element('button', option.sure ? 'Fix: ' + option.title : option.title,
         option.sure ? 'fix' : 'choice');
     button.type = 'button';
-    button.addEventListener('click', () => ('renameTo' in option ? queueRename(renameOf(option, place)) :
-        fix(index, at)));
+    button.addEventListener('click', () => {
+        if ('plugin' in option)
+            showOffered(option.plugin);
+        else if ('renameTo' in option)
+            queueRename(renameOf(option, place));
+        else
+            fix(index, at);
+    });
     return button;
 }
 

@@ -116,7 +116,7 @@ async function openFolder(which, listing) {
         'the simulator\'s folder ') + (listing.name || '(loose files)') + ', ' + counted(files, 'file') + ', ' +
         counted(listing.entries.length - files, 'folder') + '. Only what the check needs is read.';
     await check();
-    await showOffer();
+    showOffer();
     showVerdict();
     await loadCab();
     showStale();

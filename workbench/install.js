@@ -55,12 +55,16 @@ function widthChoices(choices) {
     });
 }
 
-// What the engine offers for the folder the last check read; what was said
-// of the last install or update goes.
-async function showOffer() {
+// What the engine offers for the folder the last check read, taken before
+// the report is drawn, whose findings' fixes lead to it.
+async function takeOffer() {
     const engine = await theChecker();
-    offerDone.textContent = '';
     offered = vehicleFolder() === null ? null : JSON.parse(engine.UTF8ToString(engine._veltrand_install_offer()));
+}
+
+// The offer under the verdict; what was said of the last install or update goes.
+function showOffer() {
+    offerDone.textContent = '';
     offerBox.hidden = offered === null || offered.offer === 'none';
     if (offerBox.hidden)
         return;
@@ -73,6 +77,19 @@ async function showOffer() {
     const button = byId('install-button');
     button.hidden = offered.button === '';
     button.textContent = offered.button + (canWriteFolder() ? '' : ' (as downloads)');
+}
+
+// Whether the engine offers an install or an update for the open folder.
+const canOffer = () => offered !== null && offered.offer !== 'none';
+
+// A plug-in fix the report's finding carries: the offer, with its width
+// chosen, in view and its button at hand, for the author to press.
+function showOffered({ bits }) {
+    const width = [...document.querySelectorAll('#install-widths input')].find((input) => input.value === String(bits));
+    if (width)
+        width.checked = true;
+    offerBox.scrollIntoView({ block: 'nearest' });
+    byId('install-button').focus();
 }
 
 // The folder's names now, one a line.

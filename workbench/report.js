@@ -83,7 +83,9 @@ function drawReport(checked, text, before) {
     eachFinding(checked, (finding, index, place) => {
         (finding.allowed ? allowed : problems).append(findingItem(finding, index, place));
         const waiting = (option) => 'renameTo' in option && isQueued(place.file);  // Save makes it
-        for (const option of finding.fixes.filter((each) => each.sure && canMake(each, place) && !waiting(each))) {
+        // An install or an update is the author's to start, under the verdict, not Fix all's.
+        const mine = (option) => option.sure && canMake(option, place) && !waiting(option) && !('plugin' in option);
+        for (const option of finding.fixes.filter(mine)) {
             ++sureFixes;
             if ('renameTo' in option)
                 renames.push(renameOf(option, place));

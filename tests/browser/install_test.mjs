@@ -129,7 +129,22 @@ async function chromiumCases(browser, pageUrl) {
             await axeFinds(page, 'the install');
         }
         await setText(page, 'settings', row.typed);
-        await page.click(`input[name=install-bits][value="${row.bits}"]`);
+        if (row.bits === 64) {
+            // The report's finding leads to the offer, with its width chosen.
+            const choices = await page.$$('#check-problems button');
+            const labels = await Promise.all(choices.map((button) => button.evaluate((element) => element.textContent)));
+            const at = labels.findIndex((label) => label.includes('64-bit'));
+            if (at < 0)
+                fail(`${row.place}: the report's finding offers no 64-bit install: ${labels.join(', ')}`);
+            else
+                await choices[at].click();
+            const chosen = await page.evaluate(() => [document.activeElement.id,
+                document.querySelector('input[name=install-bits]:checked').value]);
+            if (chosen.join() !== 'install-button,64')
+                fail(`${row.place}: the finding's 64-bit choice leaves ${chosen.join()}`);
+        } else {
+            await page.click(`input[name=install-bits][value="${row.bits}"]`);
+        }
         if (row.name)
             await page.$eval('#install-name', (element, name) => { element.value = name; }, row.name);
         const said = await press(page);
