@@ -187,9 +187,8 @@ WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::
     for (PlannedFile& file : plan.Files)
         for (PlanStep& step : file.Steps)
             if (step.What == PlanStep::Action::Replace)
-                step.Failed = "it cannot be replaced while a program holds it open: if the simulator is running, "
-                              "close the simulator and " +
-                              std::string(again);
+                step.Failed = "it cannot be replaced (if the simulator is running, close the simulator and " +
+                              std::string(again) + ")";
     return plan;
 }
 

@@ -127,8 +127,8 @@ def cases():
         Case("newer-dll-kept", {"Veltrand.ini": CLEAN, "Veltrand.dll": "veltrand"}, ["--install", "vehicle"], 0,
              ["Veltrand 1.0.0 is here already, newer than 0.9.0: it is kept"], kind="older"),
         Case("dll-held-open-by-the-simulator", older_kept, ["--check", "vehicle", "--fix"], 2,
-             ["cannot update vehicle", "Class12.dll: it cannot be replaced while a program holds it open",
-              "close the simulator and run the fix again", "nothing was changed"], held="vehicle/Class12.dll"),
+             ["cannot update vehicle", "Class12.dll: it cannot be replaced (if the simulator is running, close the "
+              "simulator and run the fix again)", "nothing was changed"], held="vehicle/Class12.dll"),
         Case("damaged-package-installs-nothing", {}, ["--install", "vehicle"], 2,
              ["the package is damaged: Veltrand.dll does not match its sum in SHA256SUMS.txt", "nothing was changed"],
              kind="damaged"),

@@ -225,9 +225,9 @@ TEST(PluginPlan, UpdateExpectsTheOldDllAndSaysToCloseTheSimulator)
     held.FailedStep = 2;
     held.Problem = "another program has the file open";
     EXPECT_EQ(OutcomeWords(plan.Files[0], held),
-              std::vector<std::string>{"cannot update Class12.dll: it cannot be replaced while a program holds it "
-                                       "open: if the simulator is running, close the simulator and press Update "
-                                       "again: another program has the file open; nothing was changed"});
+              std::vector<std::string>{"cannot update Class12.dll: it cannot be replaced (if the simulator is "
+                                       "running, close the simulator and press Update again): another program has "
+                                       "the file open; nothing was changed"});
 }
 
 TEST(PluginFinding, OlderDllGetsTheSureUpdateAndAFolderWithoutOneTheInstallChoices)
