@@ -51,18 +51,6 @@ struct HeldPlan {
 SaveAsked asked;
 HeldPlan held;
 
-// The lines of a text.
-std::vector<std::string> Lines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
-        lines.emplace_back(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return lines;
-}
-
 // Lines of words as the page says them: each a sentence, the file names
 // that begin some as they are.
 std::string Sentences(const std::vector<std::string>& lines)
@@ -181,7 +169,7 @@ extern "C" {
 // file's.
 EMSCRIPTEN_KEEPALIVE void veltrand_save_begin(const char* names, const char* settingsName)
 {
-    asked = SaveAsked{Lines(names), settingsName, {}};
+    asked = SaveAsked{NamesIn(names), settingsName, {}};
 }
 
 // A rename Fix queued: the file from, with the bytes the page read of it
@@ -283,7 +271,7 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_download_words(const char* name, const
                                                          const char* names)
 {
     static std::string words;
-    const std::vector<std::string> taken = Lines(names);
+    const std::vector<std::string> taken = NamesIn(names);
     const std::string backup = BackupName(name, [&](std::string_view candidate) {
         return std::any_of(taken.begin(), taken.end(),
                            [&](const std::string& listed) { return profile::SameName(listed, candidate); });
