@@ -20,8 +20,9 @@ function valuesTable(values) {
     for (const { setting, source, meaning } of values) {
         const row = element('tr');
         const from = element('td', undefined, 'source');
-        // A long path may break after a folder's name, never inside one.
-        source.split('/').forEach((part, i) => {
+        // FILE:LINE said in words, as the findings' places are; a long path
+        // may break after a folder's name, never inside one.
+        source.replace(/:(\d+)$/, ', line $1').split('/').forEach((part, i) => {
             if (i > 0)
                 from.append('/', document.createElement('wbr'));
             from.append(part);
