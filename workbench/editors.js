@@ -5,7 +5,7 @@
 /* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut,
    keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, drawMarks,
    PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded, showToDo, giveReleaseDlls, withBytes,
-   takeOffer */
+   takeOffer, forgetOffer */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for (the
@@ -23,12 +23,15 @@ const editors = {
 // files are laid out anew in its file system each time, or, with a folder
 // open, the folder's listing is kept there.
 let checker = null;
+let checkerReady = null;  // one engine, whoever asks first, handed out once it holds the release's DLLs
 
 async function theChecker() {
-    if (checker === null) {
-        checker = await withModule({});
-        await giveReleaseDlls(checker.instance);
-    }
+    checkerReady ??= (async () => {
+        const made = await withModule({});
+        await giveReleaseDlls(made.instance);
+        checker = made;
+    })();
+    await checkerReady;
     return checker.instance;
 }
 
@@ -67,6 +70,7 @@ async function checkNow() {
         await showToDo();
     } catch (failure) {
         byId('check-verdict').textContent = 'The check failed: ' + String(failure);
+        forgetOffer();  // an offer made for a folder the page no longer checks would act on this one
     }
 }
 // Nothing opened and nothing typed: the editor holds the page's own

@@ -163,13 +163,18 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
     std::string said;
     std::string more;
     const std::vector<FindingFix> fixes = PluginFixes();
+    // The copy an update is for, which need not be the folder's first.
     const CheckedPlugin* plugin = vehicleCheck.First();
+    if (!fixes.empty())
+        for (const CheckedPlugin& each : vehicleCheck.Plugins)
+            if (each.Name == fixes.front().Plugin->DllName)
+                plugin = &each;
     if (!fixes.empty() && fixes.front().Plugin->What == PluginFix::Kind::Install) {
         offer = "install";
         button = "Install Veltrand here";
         said = "Veltrand is not installed here. The page can install Veltrand " + version +
                ": the DLL for your simulator, and beside it its settings file with the settings in the editor (every "
-               "output off where the editor is empty).";
+               "output off where the editor is empty); a settings file of that name already here is kept as it is.";
         std::vector<std::string> choices;
         choices.reserve(fixes.size());
         for (const FindingFix& fix : fixes)
@@ -234,6 +239,18 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_every_output_off()
 {
     static const std::string text = EveryOutputOffText();
     return text.c_str();
+}
+
+// Why an install of that width under dllName cannot be made, as the plan
+// of an install into an empty folder says it; empty where it can. For a
+// download, which no folder's names stand in the way of; the plan a save or
+// an install is carrying out is kept as it is.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_install_refused(int bits, const char* dllName)
+{
+    static std::string why;
+    const WritePlan plan = PlanInstall(PlanFolder("", ""), release, bits, dllName, std::nullopt);
+    why = plan.Files.empty() && !plan.Left.empty() ? plan.Left.front().Why : std::string();
+    return why.c_str();
 }
 
 // The settings file's name of a DLL of that name, as the plug-in finds it.

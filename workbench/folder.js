@@ -8,7 +8,7 @@
 // edits asks first (unsaved.js).
 /* global byId, fields, opened, atsOn, PageInterface, check, showFile, editors, editorBytes, withBytes, keepLink,
    showStale, loadCab, theChecker, folderRead, showVerdict, giveListing, giveWanted, listHandle, listPicked,
-   droppedListing, askFirst, markKept, saving, withEach, showOffer */
+   droppedListing, askFirst, markKept, saving, withEach, showOffer, unsavedEdits */
 'use strict';
 
 // By PageInterface.folders code: { name, names, files, handle } for an open
@@ -101,13 +101,16 @@ async function takeFolderFiles(engine) {
 }
 
 // Opens a vehicle folder (or the simulator's) from a listing: the check
-// reads it, the editors take its files, and the cab runs them.
-async function openFolder(which, listing) {
+// reads it, the editors take its files, and the cab runs them. keepEditor:
+// the same folder again, whose editor keeps the author's text.
+async function openFolder(which, listing, keepEditor = false) {
     const engine = await theChecker();
     giveListing(engine, which, listing);
     const field = editorOf(which);
-    taken[field] = false;
-    editors.edited[field] = false;
+    if (!keepEditor) {
+        taken[field] = false;
+        editors.edited[field] = false;
+    }
     const files = listing.entries.filter(({ file }) => file !== null).length;
     const counted = (count, what) => count + ' ' + what + (count === 1 ? '' : 's');
     // Each folder has its line: opening one leaves the other's.
@@ -167,8 +170,10 @@ function vehicleFolder() {
 }
 
 // Lists the vehicle folder again from its handle and checks what is on disk
-// now; the editor takes its file from the folder.
-async function openVehicleAgain() {
+// now; the editor takes its file from the folder, unless it holds edits not
+// saved and keepEdits says to keep them (an install or update, which
+// writes no settings file the author was editing).
+async function openVehicleAgain(keepEdits = false) {
     const folder = vehicleFolder();
-    await openFolder(PageInterface.folders.vehicle, await listHandle(folder.handle));
+    await openFolder(PageInterface.folders.vehicle, await listHandle(folder.handle), keepEdits && unsavedEdits());
 }

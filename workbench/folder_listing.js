@@ -1,6 +1,7 @@
 // A folder as the page lists it and reads it: its listing from a folder
 // button, a drop or a handle (names, and for each file a way to get it),
-// and the sizes and byte ranges the check asks for, read round by round.
+// and the sizes and byte ranges the check asks for, read round by round;
+// and the browser's refusals in the author's words.
 /* global PageInterface, withBytes, openFolders, withText */
 'use strict';
 
@@ -16,6 +17,27 @@ async function bytesIn(directory, name) {
             return null;
         throw failure;
     }
+}
+
+// A step's failure where the system raised none, in the author's words.
+class Refused extends Error {}
+const nameTaken = () => new Refused('a file of that name is there already');
+
+// What went wrong, in the author's words, as the program words the system's errors.
+function problemOf(failure) {
+    if (failure instanceof Refused)
+        return failure.message;
+    const notAllowed = 'the browser was not allowed to write into the folder';
+    const problems = {
+        NotAllowedError: notAllowed,
+        SecurityError: notAllowed,
+        NoModificationAllowedError: 'the folder cannot be written (a simulator under Program Files is kept from ' +
+            'changes; copy the vehicle folder somewhere of your own, or use Save as)',
+        QuotaExceededError: 'the disk is full',
+        NotFoundError: 'the file or its folder is no longer there',
+        TypeMismatchError: 'a folder of that name is there',
+    };
+    return problems[failure.name] || failure.message || String(failure);
 }
 
 // A listing from a folder button: each file with its path below the folder;

@@ -7,8 +7,8 @@
 // the old DLL's place, keeping the old one. The engine plans each write
 // and plan_runner.js carries it out; where the browser cannot write the
 // folder, each is a download, with its words.
-/* global byId, fields, element, PageInterface, theChecker, withEach, runPlan, problemOf, vehicleFolder, canWriteFolder,
-   openVehicleAgain, savedBytes, unpack, bytesOfHandle */
+/* global byId, fields, element, PageInterface, theChecker, withEach, planAndRun, problemOf, vehicleFolder, canWriteFolder,
+   openVehicleAgain, savedBytes, unpack, bytesOfHandle, Refused */
 'use strict';
 
 // The release's DLLs by width, as the page unpacked them, once the engine has read them.
@@ -60,6 +60,12 @@ function widthChoices(choices) {
 async function takeOffer() {
     const engine = await theChecker();
     offered = vehicleFolder() === null ? null : JSON.parse(engine.UTF8ToString(engine._veltrand_install_offer()));
+}
+
+// No offer, where the check that would make one failed.
+function forgetOffer() {
+    offered = null;
+    offerBox.hidden = true;
 }
 
 // The offer under the verdict; what was said of the last install or update goes.
@@ -124,10 +130,9 @@ async function writeOffer(engine, folder) {
     const directory = folder.handle;
     if (directory.requestPermission && await directory.requestPermission({ mode: 'readwrite' }) !== 'granted')
         throw new DOMException('refused', 'NotAllowedError');
-    const plan = await planOffer(engine, directory, folder);
-    const { said, made, failed } = await runPlan(engine, directory, plan);
+    const { plan, said, made, failed } = await planAndRun(engine, directory, () => planOffer(engine, directory, folder));
     if (made > 0)
-        await openVehicleAgain();
+        await openVehicleAgain(true);
     return [...said, failed?.said, plan.left].filter(Boolean).join(' ');
 }
 
@@ -137,6 +142,9 @@ async function downloadOffer(engine, folder) {
     const name = offered.offer === 'install' ? byId('install-name').value : offered.dll;
     const bits = offered.offer === 'install' ?
         Number(document.querySelector('input[name=install-bits]:checked').value) : offered.bits;
+    const refused = withEach(engine, [name], (dll) => engine.UTF8ToString(engine._veltrand_install_refused(bits, dll)));
+    if (refused !== '')
+        throw new Refused(refused);
     download(name, releaseDlls[bits]);
     if (offered.offer === 'install') {
         const settings = editorSettings() || engine.UTF8ToString(engine._veltrand_every_output_off());

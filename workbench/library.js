@@ -6,7 +6,7 @@
 // updates each older copy the engine names, one vehicle after another, each
 // by its own plan: one that fails changes nothing there and stops nothing
 // else. Elsewhere the library is only read.
-/* global byId, element, PageInterface, theChecker, withEach, runPlan, problemOf, openFolder, askFirst, bytesOfHandle,
+/* global byId, element, PageInterface, theChecker, withEach, planAndRun, problemOf, openFolder, askFirst, bytesOfHandle,
    handleFolder, entryFolder, fileListFolder, walkLibrary, checkLibraryFolder, unreadableBecause */
 'use strict';
 
@@ -64,7 +64,7 @@ const copies = (count) => count + (count === 1 ? ' copy' : ' copies');
 
 // Walks a library and fills the table as it goes.
 async function openLibrary(root) {
-    if (root === null || library.walking)
+    if (root === null || library.walking || updateAll.disabled)  // one walk, and no walk while updating
         return;
     const engine = await theChecker();
     Object.assign(library, { rows: [], stopped: false, root, walking: true });
@@ -109,13 +109,14 @@ stopLibrary.addEventListener('click', () => { library.stopped = true; });
 // Updates one older copy by the engine's plan; answers what is said of it.
 async function updateCopy(engine, row) {
     const directory = row.folder.handle;
-    const names = [];
-    for await (const name of directory.keys())
-        names.push(name);
-    const dll = await bytesOfHandle(await directory.getFileHandle(row.dll));
-    const plan = JSON.parse(withEach(engine, [row.path, names.join('\n'), row.dll, dll], (shown, listed, name, bytes) =>
-        engine.UTF8ToString(engine._veltrand_update_plan(shown, listed, name, bytes, dll.length))));
-    const { said, failed } = await runPlan(engine, directory, plan);
+    const { plan, said, failed } = await planAndRun(engine, directory, async () => {
+        const names = [];
+        for await (const name of directory.keys())
+            names.push(name);
+        const dll = await bytesOfHandle(await directory.getFileHandle(row.dll));
+        return JSON.parse(withEach(engine, [row.path, names.join('\n'), row.dll, dll], (shown, listed, name, bytes) =>
+            engine.UTF8ToString(engine._veltrand_update_plan(shown, listed, name, bytes, dll.length))));
+    });
     return [...said, failed?.said, plan.left].filter(Boolean).join(' ');
 }
 

@@ -65,9 +65,10 @@ function fileListFolder(fileList) {
 // visit(folder, path, listing) for each, path as the author would write it
 // from the library's own name; unreadable(path, failure) for a folder that
 // cannot be listed or lies deeper than a walk goes (a link that loops),
-// which harms nothing else, and where the walk meets more folders than it
-// takes. While a folder's check reads its files, no new listing starts, so
-// that its row shows soon. Stops going further once stopped() is true.
+// or whose check cannot read its files, each of which harms nothing else,
+// and where the walk meets more folders than it takes. While a folder's
+// check reads its files, no new listing starts, so that its row shows soon.
+// Stops going further once stopped() is true.
 async function walkLibrary(root, visit, unreadable, stopped) {
     const MostAtOnce = 16;  // listings in flight: the browser lists faster with many
     const waiting = [];  // by depth: the folders waiting for their listing
@@ -118,6 +119,8 @@ async function walkLibrary(root, visit, unreadable, stopped) {
         ++checking;
         try {
             await visit(folder, path, found);
+        } catch (failure) {
+            unreadable(path, failure);  // a folder whose files went or were refused: its row, and the walk goes on
         } finally {
             --checking;
             wake();

@@ -5,7 +5,7 @@
 // the first file that fails ends the plan. The browser's errors are told in
 // the author's words here; the plan, and the words of how it went, are the
 // engine's.
-/* global PageInterface, withEach, bytesOfHandle, bytesIn */
+/* global PageInterface, withEach, bytesOfHandle, bytesIn, Refused, nameTaken, problemOf */
 'use strict';
 
 const { actions, noStep } = PageInterface;
@@ -14,10 +14,6 @@ function sameBytes(a, b) {
     return a === null || b === null ? a === b : a.length === b.length && a.every((byte, i) => byte === b[i]);
 }
 
-
-// A step's failure where the system raised none, in the author's words.
-class Refused extends Error {}
-const nameTaken = () => new Refused('a file of that name is there already');
 
 // Writes bytes over a file: the browser writes them beside it and puts them
 // in its place when the writer closes.
@@ -120,30 +116,13 @@ const makers = {
     }),
 };
 
-// What went wrong, in the author's words, as the program words the system's errors.
-function problemOf(failure) {
-    if (failure instanceof Refused)
-        return failure.message;
-    const notAllowed = 'the browser was not allowed to write into the folder';
-    const problems = {
-        NotAllowedError: notAllowed,
-        SecurityError: notAllowed,
-        NoModificationAllowedError: 'the folder cannot be written (a simulator under Program Files is kept from ' +
-            'changes; copy the vehicle folder somewhere of your own, or use Save as)',
-        QuotaExceededError: 'the disk is full',
-        NotFoundError: 'the file or its folder is no longer there',
-        TypeMismatchError: 'a folder of that name is there',
-    };
-    return problems[failure.name] || failure.message || String(failure);
-}
-
 // Makes a step: answers whether it failed, the problem, and for an Expect
 // the bytes it found.
 async function make(engine, directory, step) {
-    const at = step.bytes === null ? 0 : engine._veltrand_plan_bytes(step.bytes);
-    const bytes = step.bytes === null ? null :
-        engine.HEAPU8.slice(at, at + engine._veltrand_plan_bytes_size(step.bytes));
     try {
+        const at = step.bytes === null ? 0 : engine._veltrand_plan_bytes(step.bytes);
+        const bytes = step.bytes === null ? null :
+            engine.HEAPU8.slice(at, at + engine._veltrand_plan_bytes_size(step.bytes));
         if (step.action !== actions.expect) {
             await makers[step.action](directory, step, bytes);
             return { failed: false, problem: '', disk: null };
@@ -192,4 +171,18 @@ async function runPlan(engine, directory, plan) {
         said.push(outcome.said);
     }
     return { said, made: plan.files.length, failed: null };
+}
+
+// One write at a time: the engine holds one plan, whose steps' bytes and
+// words the page asks for as it goes, so a plan is made (makePlan answers
+// it) and carried out only once the one before is done. Answers the plan
+// and how it went.
+let writing = Promise.resolve();
+function planAndRun(engine, directory, makePlan) {
+    const turn = writing.then(async () => {
+        const plan = await makePlan();
+        return { plan, ...await runPlan(engine, directory, plan) };
+    });
+    writing = turn.catch(() => {});
+    return turn;
 }

@@ -7,7 +7,7 @@
 // the browser cannot write folders, Save downloads the file and the page
 // says where it goes.
 /* global byId, fields, opened, encoder, editors, PageInterface, theChecker, textOf, markKept, vehicleFolder, openVehicleAgain,
-   showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf, runPlan, element */
+   showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf, planAndRun, element */
 'use strict';
 
 const saving = {
@@ -91,13 +91,13 @@ async function saveIntoFolder(base = saving.base) {
     saveSaid.textContent = 'Saving into ' + folder.name + '…';
     const stillDownloads = ' ' + byId('save-settings').textContent + ' still downloads the file.';
     const engine = await theChecker();
-    const plan = await planSave(engine, directory, base).catch((failure) => {
+    const done = await planAndRun(engine, directory, () => planSave(engine, directory, base)).catch((failure) => {
         saveSaid.textContent = 'The save failed: ' + problemOf(failure) + '. Nothing was changed.' + stillDownloads;
         return null;
     });
-    if (plan === null)
+    if (done === null)
         return;
-    const { said, made, failed } = await runPlan(engine, directory, plan);
+    const { plan, said, made, failed } = done;
     if (failed?.choose) {
         await showConflict(failed.file.shown, failed.disk, said.join(' '), plan.left);
         return;

@@ -173,6 +173,9 @@ async function chromiumCases(browser, pageUrl) {
         fail(`the update does not show the changelog's entries: ${changes}`);
     await shots(page, 'update');
     await axeFinds(page, 'the update');
+    // Edits not saved yet stay in the editor: the update writes no settings file.
+    const typed = '[DATA]\nPowerPanel=31\n';
+    await setText(page, 'settings', typed);
     const said = await press(page);
     expectFiles(await filesIn(page), { ...panel, 'Class12.dll': dll32, 'Class12.dll.bak': older,
         'Class12.ini': settings }, 'the update');
@@ -180,7 +183,23 @@ async function chromiumCases(browser, pageUrl) {
         fail(`the update says "${said}"`);
     if (!await page.$eval('#install', (element) => element.hidden))
         fail('after the update the page still offers one');
+    if (await page.$eval('#settings', (element) => element.value) !== typed)
+        fail('the update lost the edits in the editor');
     await page.close();
+
+    // Install pressed twice at once: one plan after the other, the second
+    // finding the DLL there and changing nothing.
+    const twice = await openPage(browser, browserName, pageUrl);
+    await openWithOffer(twice, 'install-twice', panel, 'Install Veltrand here');
+    await twice.evaluate(() => {
+        const button = document.getElementById('install-button');
+        button.click();
+        button.click();
+    });
+    await twice.waitForFunction(() => document.getElementById('install-done').textContent.includes('there already'));
+    expectFiles(await filesIn(twice), { ...panel, 'Veltrand.dll': dll32, 'Veltrand.ini': everyOutputOff },
+        'install pressed twice');
+    await twice.close();
 
     // A newer copy: said, and never replaced.
     const kept = await openPage(browser, browserName, pageUrl);

@@ -60,11 +60,11 @@ const rows = [
 const said = (page) => page.$eval('#library-said', (element) => element.textContent);
 
 // Opens the library with its button and waits until the walk is done.
-async function openLibrary(page, open) {
+async function openLibrary(page, open, copies = 4) {
     await open();
     await page.waitForFunction(() => document.getElementById('library-said').textContent.startsWith('Looked in all'));
     const text = await said(page);
-    if (!text.includes('4 copies of Veltrand'))
+    if (!text.includes(copies + ' copies of Veltrand'))
         fail(`the walk says "${text}"`);
 }
 
@@ -159,9 +159,9 @@ async function chromiumCase(browser, pageUrl) {
     await unreadableCase(browser, pageUrl);
 }
 
-// A folder that cannot be listed, and one deeper than a walk goes (as a
-// link that loops makes them): a row of its own each, that says why, and
-// the walk goes on.
+// A folder that cannot be listed, one deeper than a walk goes (as a link
+// that loops makes them), and one whose DLL the browser will not read for
+// its check: a row of its own each, that says why, and the walk goes on.
 async function unreadableCase(browser, pageUrl) {
     const page = await openPage(browser, browserName, pageUrl);
     const tooDeep = 'Loop' + '/a'.repeat(64);
@@ -173,9 +173,15 @@ async function unreadableCase(browser, pageUrl) {
                 throw new DOMException('refused', 'NotAllowedError');
             return values.call(this);
         };
+        const getFile = FileSystemFileHandle.prototype.getFile;
+        FileSystemFileHandle.prototype.getFile = function () {
+            if (this.name === 'Class5.dll')
+                return Promise.reject(new DOMException('refused', 'NotAllowedError'));
+            return getFile.call(this);
+        };
     });
-    await openLibrary(page, () => page.click('#open-library-button'));
-    if (!(await said(page)).endsWith(', 2 folders that could not be read.'))
+    await openLibrary(page, () => page.click('#open-library-button'), 3);
+    if (!(await said(page)).endsWith(', 3 folders that could not be read.'))
         fail(`with a folder that cannot be listed, the walk says "${await said(page)}"`);
     const listed = await page.$$eval('#library-rows tr', (lines) => lines.map((line) => line.cells[0].textContent +
         ': ' + line.cells[4].textContent));
@@ -183,7 +189,8 @@ async function unreadableCase(browser, pageUrl) {
         rows[2][0], rows[3][0]];
     if (JSON.stringify(listed.map((line) => line.split(': ')[0])) !== JSON.stringify(expected) ||
         !listed[0].endsWith(': not checked: it lies more than 64 folders deep') ||
-        listed[3] !== 'Library/Maker B/Class 4: not checked: the browser was not allowed to read it')
+        listed[3] !== 'Library/Maker B/Class 4: not checked: the browser was not allowed to read it' ||
+        listed[5] !== 'Library/Maker C/Class 5: not checked: the browser was not allowed to read it')
         fail(`with a folder that cannot be listed, the table holds ${listed.join('; ')}`);
     await shots(page, 'library-unreadable');
     await page.close();
