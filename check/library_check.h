@@ -45,7 +45,7 @@ std::vector<LibraryLine> LibraryLinesOf(const FolderCheck& check);
 LibraryLine UnwalkedFolder(std::string path, std::string problem);
 
 // One line as the program prints it: "Trains/Class 12: Class12.dll, 32-bit,
-// Veltrand 0.9.0: 2 problems found (an update to 1.0.0 awaits)", or
+// Veltrand 0.9.0: 2 problems; an update to 1.0.0 awaits", or
 // "Trains/Locked: not checked: PROBLEM".
 std::string LibraryLineText(const LibraryLine& line, const Checker& checker);
 

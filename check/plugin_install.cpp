@@ -83,7 +83,7 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
     if (folder.Find(name))
         return Leaving(shown,
                        "a file of that name is there already, and is no Veltrand plug-in the check could update; it "
-                       "is left as it is: remove it, or install under another name",
+                       "is left as it is: remove or rename it first",
                        false);
     const std::string& bytes = release.OfWidth(bits);
     const std::optional<FileVersion> version = VersionOfDll(bytes);

@@ -19,7 +19,7 @@ int WidthOf(const FindingFix& fix) { return fix.Plugin->Bits == 64 ? 64 : 32; }
 bool SayNotMade(const FindingFix& fix, const std::string& shown, const std::string& problem)
 {
     const bool update = fix.Plugin->What == PluginFix::Kind::Update;
-    std::cerr << "veltrand-drive: cannot " << (update ? "update " : "install Veltrand in ") << shown << ": " << problem
+    std::cerr << "veltrand-drive: cannot " << (update ? "update " : "install ") << shown << ": " << problem
               << "; nothing was changed\n";
     return false;
 }
@@ -48,14 +48,21 @@ bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream&
 
 namespace {
 
-// A folder with Veltrand already: its older copies updated, the others said.
-// Answers whether every update was made.
-bool UpdateOrKeep(const PathCheck& check)
+// A folder with Veltrand already: its older copies updated, each at its own
+// width whatever bits asked for, which is said; the others said. Answers
+// whether every update was made.
+bool UpdateOrKeep(const PathCheck& check, int bits)
 {
     bool made = true;
-    for (const Finding& finding : check.Check->Findings())
-        if (finding.Fix && finding.Fix->Plugin)
-            made = CarryPluginFix(check, *finding.Fix, std::cout) && made;
+    for (const Finding& finding : check.Check->Findings()) {
+        if (!finding.Fix || !finding.Fix->Plugin)
+            continue;
+        if (finding.Fix->Plugin->Bits != bits)
+            std::cout << check.View->PathOf(finding.Fix->Plugin->DllName) << ": an update keeps the DLL "
+                      << finding.Fix->Plugin->Bits << "-bit, as the simulator that loads it is, not " << bits
+                      << "-bit as asked\n";
+        made = CarryPluginFix(check, *finding.Fix, std::cout) && made;
+    }
     const std::optional<FileVersion>& release = ThisRelease().Version;
     for (const CheckedPlugin& plugin : check.Check->Plugins) {
         if (!plugin.Image || !plugin.Image->Version || !release || *plugin.Image->Version < *release)
@@ -78,7 +85,8 @@ int RunInstall(const std::string& folder, int bits, TimeUnit unit)
     if (!check.Check)
         return SayCannotCheck(folder, check.Problem);
     const FindingFix install{"", {}, {}, PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}};
-    const bool made = check.Check->Plugins.empty() ? CarryPluginFix(check, install, std::cout) : UpdateOrKeep(check);
+    const bool made =
+        check.Check->Plugins.empty() ? CarryPluginFix(check, install, std::cout) : UpdateOrKeep(check, bits);
     std::cout << "\n";
     const int status = RunSettingsCheck(folder, unit).Status;
     return made ? status : ExitCannotRun;

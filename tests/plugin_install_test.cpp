@@ -147,7 +147,7 @@ const std::vector<PluginPlanCase> PluginPlanCases = {
      32,
      "Veltrand.dll",
      {"left: Veltrand.dll: a file of that name is there already, and is no Veltrand plug-in the check could update; "
-      "it is left as it is: remove it, or install under another name"}},
+      "it is left as it is: remove or rename it first"}},
     {"install under a name that is no DLL's",
      {},
      PluginFix::Kind::Install,
