@@ -51,7 +51,7 @@ std::vector<ValueRow> ValueRows(const SettingsCheck& check, TimeUnit unit)
                         value.Path.empty() ? "default"
                         : value.Line == 0  ? value.Path
                                            : value.Path + ":" + std::to_string(value.Line),
-                        ValueMeaning(check, key, unit)});
+                        ValueMeaning(check, key, unit), value.Path, value.Line});
     }
     return rows;
 }

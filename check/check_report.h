@@ -19,6 +19,8 @@ struct ValueRow {
     std::string Setting;
     std::string Source;
     std::string Meaning;
+    std::string Path{};  // the file it comes from; empty for the default
+    size_t Line = 0;     // its line there, or 0
 };
 
 // The report of one plug-in, or of a folder without one.

@@ -75,10 +75,16 @@ const std::string AtsName(WorkingDirectorySettingsName);
 // line 3"), the name of its file in its folder (what a
 // rename renames), whether it is in the file the editor holds, and there,
 // where it is about a line, the part of the editor's text it is about.
+// A place in the author's words: "Class12.ini, line 3", or the file alone.
+std::string PlaceInWords(const std::string& path, size_t line)
+{
+    return path + (line != 0 ? ", line " + std::to_string(line) : "");
+}
+
 std::string PlaceJson(const Finding& finding, const EditorText& editor)
 {
     const bool inEditor = finding.Path == last.EditorPath;
-    const std::string shown = finding.Path + (finding.Line != 0 ? ", line " + std::to_string(finding.Line) : "");
+    const std::string shown = PlaceInWords(finding.Path, finding.Line);
     std::string json = "{\"shown\":" + Json(shown) + ",\"file\":" + Json(NameInFolder(finding.Path)) +
                        ",\"inEditor\":" + (inEditor ? "true" : "false");
     if (inEditor && finding.Line != 0) {
@@ -182,7 +188,8 @@ EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit, const char* settingsName, cons
 // The last check as the page draws it, as JSON: the report as
 // veltrand-drive --check --format json writes it (report_formats.h), and
 // "places", where each of its findings stands for the page, in the report's
-// order, section after section (PlaceJson). bytes: the file the editor
+// order, section after section (PlaceJson); and "sources", where each value
+// of each section comes from, in the same words. bytes: the file the editor
 // holds, for where its findings stand.
 EMSCRIPTEN_KEEPALIVE const char* veltrand_check_report(const char* bytes, int count)
 {
@@ -194,7 +201,16 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_check_report(const char* bytes, int co
     std::vector<std::string> places;
     for (const Finding& finding : last.Findings)
         places.push_back(PlaceJson(finding, editor));
-    json = "{\"report\":" + report.str() + ",\"places\":" + JsonList(places) + "}";
+    // Where each value comes from, section by section, in the same words.
+    std::vector<std::string> sources;
+    for (const ReportSection& section : last.Said.Sections) {
+        std::vector<std::string> words;
+        for (const ValueRow& row : section.Values)
+            words.push_back(Json(row.Path.empty() ? row.Source : PlaceInWords(row.Path, row.Line)));
+        sources.push_back(JsonList(words));
+    }
+    json =
+        "{\"report\":" + report.str() + ",\"places\":" + JsonList(places) + ",\"sources\":" + JsonList(sources) + "}";
     return json.c_str();
 }
 

@@ -5,7 +5,7 @@
 /* global byId, fixAll, element, eachFinding, findingItem, canMake, renameOf, isQueued, PageInterface */
 'use strict';
 
-function valuesTable(values) {
+function valuesTable(values, sources) {
     const table = element('table', undefined, 'values');
     table.append(element('caption', 'The values the plug-in will run with'));
     const head = element('tr');
@@ -17,12 +17,11 @@ function valuesTable(values) {
     table.append(element('thead'));
     table.tHead.append(head);
     const body = element('tbody');
-    for (const { setting, source, meaning } of values) {
+    for (const [at, { setting, meaning }] of values.entries()) {
         const row = element('tr');
         const from = element('td', undefined, 'source');
-        // FILE:LINE said in words, as the findings' places are; a long path
-        // may break after a folder's name, never inside one.
-        source.replace(/:(\d+)$/, ', line $1').split('/').forEach((part, i) => {
+        // A long path may break after a folder's name, never inside one.
+        sources[at].split('/').forEach((part, i) => {
             if (i > 0)
                 from.append('/', document.createElement('wbr'));
             from.append(part);
@@ -67,7 +66,7 @@ function drawReport(checked, text, before) {
     // plug-in; each copy's own under it.
     if (report.verdict !== null)
         verdicts.append(element('p', report.verdict, verdictClass));
-    for (const section of report.sections) {
+    for (const [at, section] of report.sections.entries()) {
         verdicts.append(element('p', section.verdict, report.verdict !== null ? 'note' : verdictClass));
         if (section.notes.length > 0) {
             const notes = element('ul', undefined, 'notes');
@@ -76,7 +75,7 @@ function drawReport(checked, text, before) {
             details.append(notes);
         }
         if (section.values.length > 0)
-            details.append(valuesTable(section.values));
+            details.append(valuesTable(section.values, checked.sources[at]));
     }
     // Fix all makes the sure fixes: the editor's, and the renames Save makes.
     let sureFixes = 0;
