@@ -190,8 +190,17 @@ def as_nobody(command, work):
                           cwd=work, capture_output=True)
 
 
+def needed(case):
+    """The DLLs a case cannot do without: the package's two, those its files
+    and its outcome name, and the older one a library (a named layout) holds."""
+    named = [value for files in (case.files, case.after) if isinstance(files, dict) for value in files.values()
+             if isinstance(value, str)]
+    older = case.kind == "older" or isinstance(case.files, str)
+    return {"veltrand", "veltrand-64", *case.needs, *named, *(["veltrand-older"] if older else [])}
+
+
 def run_case(driver, dlls, work, case, emulator):
-    if (case.native_only and emulator) or any(kind not in dlls for kind in case.needs):
+    if (case.native_only and emulator) or any(kind not in dlls for kind in needed(case)):
         return SKIP
     if case.held and emulator and "holder" not in dlls:
         return SKIP
@@ -252,7 +261,9 @@ def main():
     driver, dlls, work, name = sys.argv[1:5]
     # The emulator's words may come as one argument, joined by ";" (CMake's list).
     emulator = [word for argument in sys.argv[5:] for word in argument.split(";") if word]
-    named = dict(item.split("=", 1) for item in dlls.split(";") if item)
+    # A DLL not built (yet) is not at hand: the cases that need it are skipped.
+    named = {kind: path for kind, path in (item.split("=", 1) for item in dlls.split(";") if item)
+             if os.path.exists(path)}
     contents = {kind: read(path) for kind, path in named.items() if kind.startswith("veltrand")}
     contents.update({kind: os.path.abspath(path) for kind, path in named.items() if not kind.startswith("veltrand")})
     case = next(case for case in cases() if case.name == name)
