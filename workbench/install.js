@@ -164,7 +164,9 @@ function download(name, bytes) {
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
 }
 
-byId('install-button').addEventListener('click', async () => {
+// One press at a time: the offer is of the folder as the author saw it.
+byId('install-button').addEventListener('click', async (event) => {
+    event.target.disabled = true;
     const engine = await theChecker();
     const folder = vehicleFolder();
     offerDone.textContent = 'Working…';
@@ -172,5 +174,7 @@ byId('install-button').addEventListener('click', async () => {
         offerDone.textContent = await (canWriteFolder() ? writeOffer(engine, folder) : downloadOffer(engine, folder));
     } catch (failure) {
         offerDone.textContent = 'Nothing was changed: ' + problemOf(failure) + '.';
+    } finally {
+        event.target.disabled = false;
     }
 });

@@ -187,8 +187,8 @@ async function chromiumCases(browser, pageUrl) {
         fail('the update lost the edits in the editor');
     await page.close();
 
-    // Install pressed twice at once: one plan after the other, the second
-    // finding the DLL there and changing nothing.
+    // Install pressed twice at once: one install, the second press taken
+    // while the first is at work changing nothing.
     const twice = await openPage(browser, browserName, pageUrl);
     await openWithOffer(twice, 'install-twice', panel, 'Install Veltrand here');
     await twice.evaluate(() => {
@@ -196,7 +196,7 @@ async function chromiumCases(browser, pageUrl) {
         button.click();
         button.click();
     });
-    await twice.waitForFunction(() => document.getElementById('install-done').textContent.includes('there already'));
+    await twice.waitForFunction(() => document.getElementById('install-done').textContent.includes('installed:'));
     expectFiles(await filesIn(twice), { ...panel, 'Veltrand.dll': dll32, 'Veltrand.ini': everyOutputOff },
         'install pressed twice');
     await twice.close();
