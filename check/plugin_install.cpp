@@ -114,19 +114,15 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
     WritePlan plan = PlanChanges(NamesOf(folder), changes, Installing);
     if (!plan.Left.empty() || plan.Files.empty())
         return plan;
-    // One file of the plan, all or nothing: the DLL's last step, its new
-    // name, is put back to the new file's name, which its write then removes.
+    // One file of the plan, all or nothing: where a step of the settings
+    // file fails, the DLL's steps are put back too. Each of its steps says
+    // that it is about the settings file.
     PlannedFile& dll = plan.Files.front();
-    PlanStep& named = dll.Steps.back();
-    PlanStep back;
-    back.What = PlanStep::Action::Rename;
-    back.Name = named.To;
-    back.To = named.Name;
-    back.Failed = "the new DLL could not be taken away again: it is named " + name;
-    named.Undo.push_back(std::move(back));
     if (plan.Files.size() > 1) {
         PlannedFile settings = std::move(plan.Files.back());
         plan.Files.pop_back();
+        for (PlanStep& step : settings.Steps)
+            step.Failed = settingsShown + ": " + step.Failed;
         dll.Steps.insert(dll.Steps.end(), settings.Steps.begin(), settings.Steps.end());
         dll.Done.insert(dll.Done.end(), settings.Done.begin(), settings.Done.end());
     }

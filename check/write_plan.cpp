@@ -98,8 +98,10 @@ PlannedFile Plan(const FileChange& change, Names& names, PlanVerb verb)
     if (!change.NewName.empty() && change.Expected) {
         const std::string to = FolderPart(change.Name) + change.NewName;
         PlanStep rename = Simple(Action::Rename, name, to, "it cannot be renamed " + change.NewName);
-        rename.Undo.push_back(
-            Simple(Action::Rename, to, name, "it could not be given its old name back: it is named " + change.NewName));
+        PlanStep back =
+            Simple(Action::Rename, to, name, "it could not be given its old name back: it is named " + change.NewName);
+        back.Bytes = change.Expected;
+        rename.Undo.push_back(std::move(back));
         file.Steps.push_back(std::move(rename));
         names.Take(to);
         name = to;
@@ -111,12 +113,22 @@ PlannedFile Plan(const FileChange& change, Names& names, PlanVerb verb)
     const std::string written = names.FreeNew(name);
     PlanStep write = Simple(Action::WriteNew, written, "", "its new bytes cannot be written beside it");
     write.Bytes = change.NewBytes;
-    write.Undo.push_back(Simple(Action::Remove, written, "",
-                                "the new file " + std::string(LastPart(written)) + " could not be removed"));
+    PlanStep remove =
+        Simple(Action::Remove, written, "", "the new file " + std::string(LastPart(written)) + " could not be removed");
+    remove.Bytes = change.NewBytes;
+    write.Undo.push_back(std::move(remove));
     file.Steps.push_back(std::move(write));
     if (!change.Expected) {
-        // A file that was not there: the new one takes the free name.
-        file.Steps.push_back(Simple(Action::Rename, written, name, "it cannot be made"));
+        // A file that was not there: the new one takes the free name. Where
+        // a later step of the file fails, it goes back to the new file's
+        // name (which the write's undo then removes), only while the name
+        // still holds the file written.
+        PlanStep named = Simple(Action::Rename, written, name, "it cannot be made");
+        PlanStep back = Simple(Action::Rename, name, written,
+                               "the new file could not be taken away again: it is named " + std::string(LastPart(name)));
+        back.Bytes = change.NewBytes;
+        named.Undo.push_back(std::move(back));
+        file.Steps.push_back(std::move(named));
         names.Take(name);
         return file;
     }

@@ -21,7 +21,8 @@
 // step creates was free when the plan was made (as Windows compares names,
 // whatever their letter case), and is created so that an existing file of
 // that name, a dangling link included, makes the step fail rather than be
-// replaced. Only names the plan created are ever removed.
+// replaced. Only files the plan created are ever removed or taken back,
+// told by their bytes, never by their name alone.
 
 // One step, on names relative to the folder the plan is for ('/' between a
 // subfolder and a name).
@@ -33,7 +34,8 @@ struct PlanStep {
         Expect,
         // Writes Bytes under Name, which must be free.
         WriteNew,
-        // Renames Name to To, which must be free.
+        // Renames Name to To, which must be free; with Bytes, only while
+        // Name still holds them (the file the plan made or found there).
         Rename,
         // Puts the file To (written by a WriteNew before) in Name's place and
         // keeps Name's file under Backup, a free name: by moving it, never by
@@ -46,6 +48,9 @@ struct PlanStep {
         // puts the backup back.
         MoveOver,
         // Removes Name, a name the plan created: the undo of a WriteNew.
+        // With Bytes, only while Name holds them: a file another program
+        // put under that name meanwhile is theirs, and stays. A name gone
+        // already is removed.
         Remove,
     };
     Action What = Action::Expect;

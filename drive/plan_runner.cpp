@@ -14,21 +14,40 @@ namespace {
 
 using Action = PlanStep::Action;
 
-// Whether a name is taken in its folder as Windows compares names, whatever
-// their letter case: the system here may tell "Veltrand.ini" and
-// "VELTRAND.INI" apart, the simulator's does not.
-bool TakenAsWindowsSees(const fs::path& path)
+constexpr const char* TakenProblem = "a file of that name is there already";
+
+// Why a name cannot be taken in its folder, as Windows compares names,
+// whatever their letter case (the system here may tell "Veltrand.ini" and
+// "VELTRAND.INI" apart, the simulator's does not); empty where it is free.
+// A name the system cannot even look at (too long, say) says why.
+std::string WhyTaken(const fs::path& path)
 {
     std::error_code error;
-    if (fs::symlink_status(platform::SystemPath(path), error).type() != fs::file_type::not_found)
-        return true;
+    const fs::file_type type = fs::symlink_status(platform::SystemPath(path), error).type();
+    if (type != fs::file_type::not_found)
+        return error && type == fs::file_type::none ? platform::ProblemOf(error) : TakenProblem;
     const std::string name = Utf8Path(path.filename());
     const platform::FolderNames listed = platform::ListFolder(path.parent_path());
-    return std::any_of(listed.Names.begin(), listed.Names.end(),
-                       [&](const fs::path& other) { return profile::SameName(Utf8Path(other.filename()), name); });
+    const bool taken = std::any_of(listed.Names.begin(), listed.Names.end(), [&](const fs::path& other) {
+        return profile::SameName(Utf8Path(other.filename()), name);
+    });
+    return taken ? TakenProblem : "";
 }
 
-constexpr const char* TakenProblem = "a file of that name is there already";
+// Why a step that removes or renames a file the plan made must leave it:
+// where the step says what the file holds, the name holds something else
+// now (another program's file) or cannot be read. Empty where it may go on.
+std::string WhyNotOurs(const PlanStep& step, const fs::path& path)
+{
+    if (!step.Bytes)
+        return {};
+    const platform::WholeFile now = platform::ReadWholeFile(path, UINT64_MAX);
+    if (now.Missing && step.What == Action::Remove)
+        return {};
+    if (!now.Bytes)
+        return now.Missing ? "the file or its folder is no longer there" : now.Problem;
+    return *now.Bytes == *step.Bytes ? "" : "another program put a file of its own there; it is left as it is";
+}
 
 // Makes one step; answers the system's problem, if any.
 std::string Make(const PlanStep& step, const fs::path& folder, bool& failed)
@@ -40,7 +59,7 @@ std::string Make(const PlanStep& step, const fs::path& folder, bool& failed)
     case Action::Expect: {
         const platform::WholeFile now = platform::ReadWholeFile(path, UINT64_MAX);
         if (step.Absent) {
-            failed = !now.Missing || TakenAsWindowsSees(path);
+            failed = !now.Missing || !WhyTaken(path).empty();
             return {};
         }
         if (!now.Bytes)
@@ -49,19 +68,24 @@ std::string Make(const PlanStep& step, const fs::path& folder, bool& failed)
         return {};
     }
     case Action::WriteNew:
-        if (TakenAsWindowsSees(path))
-            return TakenProblem;
+        if (std::string taken = WhyTaken(path); !taken.empty())
+            return taken;
         break;
     case Action::Rename:
-        if (TakenAsWindowsSees(to))
-            return TakenProblem;
+        if (std::string taken = WhyTaken(to); !taken.empty())
+            return taken;
+        if (std::string theirs = WhyNotOurs(step, path); !theirs.empty())
+            return theirs;
         break;
     case Action::Replace:
-        if (TakenAsWindowsSees(folder / PathFromUtf8(step.Backup)))
-            return TakenProblem;
+        if (std::string taken = WhyTaken(folder / PathFromUtf8(step.Backup)); !taken.empty())
+            return taken;
         break;
-    case Action::MoveOver:
-    case Action::Remove: break;
+    case Action::Remove:
+        if (std::string theirs = WhyNotOurs(step, path); !theirs.empty())
+            return theirs;
+        break;
+    case Action::MoveOver: break;
     }
     std::string problem;
     switch (step.What) {

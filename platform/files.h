@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // Reading and writing an author's files so that nothing is ever lost or
 // half written. Each write answers an empty text when it succeeded, or else
@@ -50,5 +51,8 @@ std::string MoveOver(const std::filesystem::path& from, const std::filesystem::p
 
 // Removes a file the caller created.
 std::string RemoveCreated(const std::filesystem::path& path);
+
+// A system error met elsewhere (by std::filesystem, say), in the same words.
+std::string ProblemOf(const std::error_code& error);
 
 }  // namespace platform

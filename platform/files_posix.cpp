@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +23,9 @@ std::string Problem(int error)
     case EAGAIN:
     case ETXTBSY: return "another program has the file open; close it, then try again";
     case EIO: return "the disk could not read or write it";
-    case ENAMETOOLONG: return "its path is too long";
+    case ENAMETOOLONG: return "its name or path is too long";
+    case EXDEV: return "it cannot be moved there, as that lies on another disk";
+    case ELOOP: return "a link stands at that name";
     default: break;
     }
     return "the system refused (error " + std::to_string(error) + ")";
@@ -56,33 +59,61 @@ bool StickyKeepsName(const std::filesystem::path& path)
 constexpr const char* StickyProblem =
     "the folder lets only the file's owner rename or replace it; run the fix as that user";
 
-// Puts replacement in path's place, where path is still the file found
-// (by its device and inode, as status gives them). Where the system can
-// swap two names at once, the swap shows what stood at path in that very
-// moment: another program's save that came in between is swapped back, and
-// nothing of it is lost. Elsewhere a plain rename, which cannot tell.
-std::string PutInPlace(const std::filesystem::path& replacement, const std::filesystem::path& path,
-                       const struct stat& status)
+// Whether a rename flag is beyond this system or file system, rather than
+// refused for this file.
+bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
+
+// Renames from to a name that must be free, at once: never over a file,
+// and never with both names standing, so that a run stopped at any moment
+// leaves the file under one name. Answers 0, or the system's error.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-#if defined(RENAME_EXCHANGE)
-    constexpr const char* ChangedProblem = "another program saved it meanwhile";
-    if (renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
-        struct stat displaced {};
-        if (lstat(replacement.c_str(), &displaced) == 0 && displaced.st_dev == status.st_dev &&
-            displaced.st_ino == status.st_ino) {
-            unlink(replacement.c_str());  // the old file, which the backup keeps
-            return {};
-        }
-        renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
-        return ChangedProblem;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return Problem(errno);
-#else
-    (void)status;
+#if defined(RENAME_NOREPLACE)
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (!Unsupported(errno))
+        return errno;
 #endif
-    return std::rename(replacement.c_str(), path.c_str()) == 0 ? std::string() : Problem(errno);
+    // A hard link fails where the name is taken; the old name goes once the
+    // new one stands.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        if (unlink(from.c_str()) != 0) {
+            const int error = errno;
+            unlink(to.c_str());
+            return error;
+        }
+        return 0;
+    }
+    if (errno == EEXIST || (errno != EPERM && errno != ENOTSUP && errno != ENOSYS && errno != EXDEV))
+        return errno;
+    // A file system with neither (some network shares): a plain rename after
+    // a look.
+    struct stat status {};
+    if (lstat(to.c_str(), &status) == 0)
+        return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
+
+// While a write lease is held, another program's open of the file is held
+// back until the lease goes, and the system tells the holder by SIGIO,
+// whose default ends the program. The plan's own checks decide what such a
+// program changed, so the signal is only let pass while the lease stands.
+class LeaseSignalIgnored {
+public:
+    LeaseSignalIgnored()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGIO, &ignore, &before_);
+    }
+    LeaseSignalIgnored(const LeaseSignalIgnored&) = delete;
+    LeaseSignalIgnored& operator=(const LeaseSignalIgnored&) = delete;
+    ~LeaseSignalIgnored() { sigaction(SIGIO, &before_, nullptr); }
+
+private:
+    struct sigaction before_ {};
+};
 
 // Closes a descriptor on every way out.
 class Descriptor {
@@ -168,38 +199,86 @@ std::string WriteNewFile(const std::filesystem::path& path, std::string_view byt
 
 std::string RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    // A hard link fails where the name is taken, so no file is ever
-    // replaced; the old name goes once the new one stands. A file system
-    // without hard links gets a plain rename after a look.
     if (StickyKeepsName(from))
         return StickyProblem;
-    if (link(from.c_str(), to.c_str()) == 0) {
-        if (unlink(from.c_str()) != 0) {
-            // A sticky folder lets a name be added, not removed: the file
-            // keeps its one old name.
-            const int error = errno;
-            unlink(to.c_str());
-            return Problem(error);
-        }
-        SyncFolder(to);
-        return {};
-    }
-    if (errno == EEXIST || (errno != EPERM && errno != ENOTSUP && errno != ENOSYS && errno != EXDEV))
-        return Problem(errno);
-    struct stat status {};
-    if (lstat(to.c_str(), &status) == 0)
-        return Problem(EEXIST);
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-        return Problem(errno);
+    if (const int error = RenameNoReplace(from, to); error != 0)
+        return Problem(error);
     SyncFolder(to);
     return {};
 }
+
+namespace {
+
+// Whether the name holds the file of that identity (device and inode).
+bool Holds(const std::filesystem::path& path, const struct stat& file)
+{
+    struct stat now {};
+    return lstat(path.c_str(), &now) == 0 && now.st_dev == file.st_dev && now.st_ino == file.st_ino;
+}
+
+constexpr const char* ChangedProblem = "another program saved it meanwhile";
+
+// Swaps replacement and path at once, where the system can: path never
+// stands empty, and the swap shows what stood at path in that very moment.
+// Where that was not the file found (another program saved it in between),
+// the two are swapped back and nothing of theirs is lost. The old file then
+// goes from the replacement's name to the backup's. Answers 0 or the error;
+// EINVAL where the system cannot swap.
+int SwapInPlace(const std::filesystem::path& path, const std::filesystem::path& replacement,
+                const std::filesystem::path& backup, const struct stat& old, std::string& problem)
+{
+#if defined(RENAME_EXCHANGE)
+    if (renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0)
+        return errno;
+    const auto swapBack = [&] {
+        renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    };
+    if (!Holds(replacement, old)) {
+        swapBack();
+        problem = ChangedProblem;
+        return 0;
+    }
+    if (const int error = RenameNoReplace(replacement, backup); error != 0) {
+        swapBack();
+        problem = Problem(error);
+    }
+    return 0;
+#else
+    (void)path, (void)replacement, (void)backup, (void)old, (void)problem;
+    return EINVAL;
+#endif
+}
+
+// The same in two renames, where the system cannot swap: the old file
+// moves to the backup's name, then the replacement to path. In between the
+// name stands empty for a moment.
+std::string MoveAsideThenIn(const std::filesystem::path& path, const std::filesystem::path& replacement,
+                            const std::filesystem::path& backup, const struct stat& old)
+{
+    if (const int error = RenameNoReplace(path, backup); error != 0)
+        return Problem(error);
+    if (!Holds(backup, old)) {
+        RenameNoReplace(backup, path);
+        return ChangedProblem;
+    }
+    if (const int error = RenameNoReplace(replacement, path); error != 0) {
+        RenameNoReplace(backup, path);
+        return Problem(error);
+    }
+    return {};
+}
+
+}  // namespace
 
 std::string ReplaceKeepingBackup(const std::filesystem::path& path, const std::filesystem::path& replacement,
                                  const std::filesystem::path& backup)
 {
     if (StickyKeepsName(path))
         return StickyProblem;
+#if defined(F_SETLEASE)
+    // Stands until the descriptor below, and with it the lease, is gone.
+    const LeaseSignalIgnored signalIgnored;
+#endif
     const Descriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0)
         return Problem(errno);
@@ -208,13 +287,10 @@ std::string ReplaceKeepingBackup(const std::filesystem::path& path, const std::f
         return Problem(errno);
 #if defined(F_SETLEASE)
     // A write lease is granted only while no other program has the file
-    // open; held until the file is replaced, it keeps others from opening
-    // it meanwhile. Where leases are not allowed (another owner, a file
-    // system without them) the check is left out.
-    bool leased = false;
-    if (fcntl(file.Get(), F_SETLEASE, F_WRLCK) == 0)
-        leased = true;
-    else if (errno == EAGAIN)
+    // open: one that has is told to close it first. Where leases are not
+    // allowed (another owner, a file system without them) the check is left
+    // out. The lease goes with the descriptor.
+    if (fcntl(file.Get(), F_SETLEASE, F_WRLCK) != 0 && errno == EAGAIN)
         return Problem(EAGAIN);
 #endif
     {
@@ -227,18 +303,15 @@ std::string ReplaceKeepingBackup(const std::filesystem::path& path, const std::f
         // Only a privileged user can give a file away; the mode is kept.
         (void)!fchown(written.Get(), status.st_uid, status.st_gid);
     }
-    if (link(path.c_str(), backup.c_str()) != 0)
-        return Problem(errno);
-    if (std::string problem = PutInPlace(replacement, path, status); !problem.empty()) {
-        unlink(backup.c_str());
-        return problem;
+    std::string problem;
+    if (const int error = SwapInPlace(path, replacement, backup, status, problem); error != 0) {
+        if (!Unsupported(error))
+            return Problem(error);
+        problem = MoveAsideThenIn(path, replacement, backup, status);
     }
-#if defined(F_SETLEASE)
-    if (leased)
-        fcntl(file.Get(), F_SETLEASE, F_UNLCK);
-#endif
-    SyncFolder(path);
-    return {};
+    if (problem.empty())
+        SyncFolder(path);
+    return problem;
 }
 
 std::string MoveOver(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -254,5 +327,7 @@ std::string RemoveCreated(const std::filesystem::path& path)
     // Gone already: a replace took it over.
     return unlink(path.c_str()) == 0 || errno == ENOENT ? std::string() : Problem(errno);
 }
+
+std::string ProblemOf(const std::error_code& error) { return Problem(error.value()); }
 
 }  // namespace platform

@@ -190,4 +190,10 @@ std::string RemoveCreated(const std::filesystem::path& path)
     return DeleteFileW(SystemPath(path).c_str()) ? std::string() : Problem(GetLastError());
 }
 
+std::string ProblemOf(const std::error_code& error)
+{
+    // The standard library gives the system's own error codes here.
+    return Problem(static_cast<DWORD>(error.value()));
+}
+
 }  // namespace platform

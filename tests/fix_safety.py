@@ -173,7 +173,7 @@ def cases(dll):
              ["--check", "vehicle/Veltrand.ini", "--fix"], 2,
              ["another program saved it meanwhile; nothing was changed"],
              with_files(Veltrand__ini=(SAVED_BY_ANOTHER, 0o644, 1)), native_only=True,
-             run=another_program_saves_during("link", SAVED_BY_ANOTHER)),
+             run=another_program_saves_during("fchmod", SAVED_BY_ANOTHER)),
         # The same save just before the new file takes the name: the swap of
         # the two names shows it, and swaps back.
         Case("saved-by-another-program-while-replacing", vehicle(dll, {"Veltrand.ini": MISSPELT}),

@@ -133,7 +133,7 @@ const std::vector<PluginPlanCase> PluginPlanCases = {
      {"expect Veltrand.dll absent", "write Veltrand.dll.new (32-bit release)", "  undo: remove Veltrand.dll.new",
       "rename Veltrand.dll.new to Veltrand.dll", "  undo: rename Veltrand.dll to Veltrand.dll.new",
       "expect Veltrand.ini absent", "write Veltrand.ini.new", "  undo: remove Veltrand.ini.new",
-      "rename Veltrand.ini.new to Veltrand.ini"}},
+      "rename Veltrand.ini.new to Veltrand.ini", "  undo: rename Veltrand.ini to Veltrand.ini.new"}},
     {"install for a 64-bit simulator beside a settings file",
      {{"veltrand.INI", Settings}},
      PluginFix::Kind::Install,

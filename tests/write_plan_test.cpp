@@ -88,7 +88,7 @@ std::vector<PlanCase> PlanCases()
          {"Veltrand.dll"},
          {Change("Veltrand.ini", std::nullopt, "", New)},
          {"expect Veltrand.ini absent", "write Veltrand.ini.new", "  undo: remove Veltrand.ini.new",
-          "rename Veltrand.ini.new to Veltrand.ini"}},
+          "rename Veltrand.ini.new to Veltrand.ini", "  undo: rename Veltrand.ini to Veltrand.ini.new"}},
         {"rename_onto_a_name_alike_but_for_case",
          {"Class12.dll", "CLASS12.INI", "Veltrand.ini"},
          {Change("Veltrand.ini", Old, "Class12.ini", std::nullopt)},
