@@ -124,8 +124,9 @@ PlannedFile Plan(const FileChange& change, Names& names, PlanVerb verb)
         // name (which the write's undo then removes), only while the name
         // still holds the file written.
         PlanStep named = Simple(Action::Rename, written, name, "it cannot be made");
-        PlanStep back = Simple(Action::Rename, name, written,
-                               "the new file could not be taken away again: it is named " + std::string(LastPart(name)));
+        PlanStep back =
+            Simple(Action::Rename, name, written,
+                   "the new file could not be taken away again: it is named " + std::string(LastPart(name)));
         back.Bytes = change.NewBytes;
         named.Undo.push_back(std::move(back));
         file.Steps.push_back(std::move(named));

@@ -1,8 +1,8 @@
 #include "files.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,9 +230,7 @@ int SwapInPlace(const std::filesystem::path& path, const std::filesystem::path& 
 #if defined(RENAME_EXCHANGE)
     if (renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0)
         return errno;
-    const auto swapBack = [&] {
-        renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
-    };
+    const auto swapBack = [&] { renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE); };
     if (!Holds(replacement, old)) {
         swapBack();
         problem = ChangedProblem;
