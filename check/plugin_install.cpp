@@ -100,7 +100,16 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
                        false,
                        {shown + ": installed: Veltrand " + version->Text() + ", for a " + Width(bits) + " simulator"}});
     std::vector<std::string> kept;
-    if (folder.Find(settingsName))
+    if (const std::optional<size_t> settings = folder.Find(settingsName);
+        settings && folder.Entries[*settings].What != FolderEntry::Type::File)
+        return Leaving(settingsShown,
+                       std::string(folder.Entries[*settings].What == FolderEntry::Type::Folder
+                                       ? "it is a folder"
+                                       : "it is no plain file") +
+                           ", where the plug-in reads its settings file; nothing was installed: remove or rename it "
+                           "first",
+                       false);
+    else if (settings)
         kept.push_back(settingsShown + ": kept as it is, beside the plug-in, which reads it");
     else
         changes.push_back(
@@ -114,16 +123,18 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
     WritePlan plan = PlanChanges(NamesOf(folder), changes, Installing);
     if (!plan.Left.empty() || plan.Files.empty())
         return plan;
-    // One file of the plan, all or nothing: where a step of the settings
-    // file fails, the DLL's steps are put back too. Each of its steps says
-    // that it is about the settings file.
+    // One file of the plan, all or nothing: the settings file first, so that
+    // a run stopped between the two leaves no plug-in without it (the same
+    // install again then keeps it and puts the DLL beside it), and where a
+    // step of the DLL fails, the settings file's steps are put back too.
+    // Each of its steps says that it is about the settings file.
     PlannedFile& dll = plan.Files.front();
     if (plan.Files.size() > 1) {
         PlannedFile settings = std::move(plan.Files.back());
         plan.Files.pop_back();
         for (PlanStep& step : settings.Steps)
             step.Failed = settingsShown + ": " + step.Failed;
-        dll.Steps.insert(dll.Steps.end(), settings.Steps.begin(), settings.Steps.end());
+        dll.Steps.insert(dll.Steps.begin(), settings.Steps.begin(), settings.Steps.end());
         dll.Done.insert(dll.Done.end(), settings.Done.begin(), settings.Done.end());
     }
     dll.Done.insert(dll.Done.end(), kept.begin(), kept.end());

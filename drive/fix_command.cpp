@@ -83,6 +83,8 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
     std::ostream& said = format == ReportFormat::Text ? std::cout : std::cerr;
     std::string checked = path;
     bool failed = false;
+    if (const PathCheck check = CheckPath(checked, simulator); check.Check)
+        failed = !FinishLeftovers(check, said, beforeStep);
     for (int round = 0; round < MostFixRounds && !failed; ++round) {
         const PathCheck check = CheckPath(checked, simulator);
         if (!check.Check || !check.View)

@@ -5,6 +5,7 @@
 #include "check_report.h"
 #include "exit_status.h"
 #include "input_file.h"
+#include "leftovers.h"
 #include "module_file.h"
 #include "plan_runner.h"
 #include "plugin_install.h"
@@ -46,6 +47,14 @@ bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream&
     return RunPlan(plan, check.Folder, said, std::cerr, beforeStep);
 }
 
+bool FinishLeftovers(const PathCheck& check, std::ostream& said, const std::function<void(const PlanStep&)>& beforeStep)
+{
+    if (!check.View)
+        return true;
+    const WritePlan plan = PlanLeftovers(*check.View, ThisRelease().Dlls);
+    return plan.Files.empty() || RunPlan(plan, check.Folder, said, std::cerr, beforeStep);
+}
+
 namespace {
 
 // A folder with Veltrand already: its older copies updated, each at its own
@@ -81,7 +90,12 @@ int RunInstall(const std::string& folder, int bits, TimeUnit unit)
 {
     if (KindOf(PathFromUtf8(folder)).What != FileKind::Folder)
         return SayCannotCheck(folder, "it is no folder; name the vehicle folder, which must be there already");
-    const PathCheck check = CheckPath(folder, std::nullopt);
+    PathCheck check = CheckPath(folder, std::nullopt);
+    if (!check.Check)
+        return SayCannotCheck(folder, check.Problem);
+    if (!FinishLeftovers(check, std::cout))
+        return ExitCannotRun;
+    check = CheckPath(folder, std::nullopt);
     if (!check.Check)
         return SayCannotCheck(folder, check.Problem);
     const FindingFix install{"", {}, {}, PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}};

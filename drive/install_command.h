@@ -21,7 +21,14 @@
 bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream& said,
                     const std::function<void(const PlanStep&)>& beforeStep = {});
 
-// veltrand-drive --install [--64] FOLDER: where FOLDER holds no Veltrand
+// Finishes or undoes what a run that was stopped midway left in the folder
+// of check (leftovers.h), saying what it did as RunPlan does. Answers
+// whether every such file was finished or undone.
+bool FinishLeftovers(const PathCheck& check, std::ostream& said,
+                     const std::function<void(const PlanStep&)>& beforeStep = {});
+
+// veltrand-drive --install [--64] FOLDER: where a run before was stopped
+// midway, first finishes or undoes what it left; where FOLDER holds no Veltrand
 // plug-in, writes the package's DLL of that width (32 or 64) there as
 // Veltrand.dll, and Veltrand.ini beside it with every output off (one that is
 // there already is kept), then says what is left to the author; where it

@@ -11,6 +11,7 @@
 #include "changelog.h"
 #include "entry_point_list.h"
 #include "folder_in_memory.h"
+#include "leftovers.h"
 #include "pe_image_maker.h"
 #include "plugin_install.h"
 #include "sha256.h"
@@ -130,10 +131,10 @@ const std::vector<PluginPlanCase> PluginPlanCases = {
      PluginFix::Kind::Install,
      32,
      "Veltrand.dll",
-     {"expect Veltrand.dll absent", "write Veltrand.dll.new (32-bit release)", "  undo: remove Veltrand.dll.new",
-      "rename Veltrand.dll.new to Veltrand.dll", "  undo: rename Veltrand.dll to Veltrand.dll.new",
-      "expect Veltrand.ini absent", "write Veltrand.ini.new", "  undo: remove Veltrand.ini.new",
-      "rename Veltrand.ini.new to Veltrand.ini", "  undo: rename Veltrand.ini to Veltrand.ini.new"}},
+     {"expect Veltrand.ini absent", "write Veltrand.ini.new", "  undo: remove Veltrand.ini.new",
+      "rename Veltrand.ini.new to Veltrand.ini", "  undo: rename Veltrand.ini to Veltrand.ini.new",
+      "expect Veltrand.dll absent", "write Veltrand.dll.new (32-bit release)", "  undo: remove Veltrand.dll.new",
+      "rename Veltrand.dll.new to Veltrand.dll", "  undo: rename Veltrand.dll to Veltrand.dll.new"}},
     {"install for a 64-bit simulator beside a settings file",
      {{"veltrand.INI", Settings}},
      PluginFix::Kind::Install,
@@ -196,6 +197,54 @@ TEST_P(PluginPlanTest, MakesTheStepsInOrder)
 
 INSTANTIATE_TEST_SUITE_P(Plugin, PluginPlanTest, testing::ValuesIn(PluginPlanCases), NamedByCase{});
 
+// What a run stopped at any step of a plan leaves, and what the next run
+// makes of it: its own new file finished or removed, told by its bytes; a
+// file of the same kind of name that no plan made, left as it is.
+struct LeftoverCase {
+    std::string Name;
+    std::vector<MadeEntry> Folder;
+    std::vector<std::string> Steps;
+};
+
+const std::string Misspelt = "[DATA]\r\nBreakPanel=11\r\n";
+const std::string Mended = "[DATA]\r\nBrakePanel=11\r\n";
+
+const std::vector<LeftoverCase> LeftoverCases = {
+    {"a fix's new file cut short",
+     {{"Class12.ini", Misspelt}, {"Class12.ini.new", Mended.substr(0, 9)}},
+     {"expect Class12.ini.new", "remove Class12.ini.new"}},
+    {"a fix's new file whole",
+     {{"Class12.ini", Misspelt}, {"Class12.ini.new", Mended}},
+     {"expect Class12.ini.new", "remove Class12.ini.new"}},
+    {"a fix's old file swapped out",
+     {{"Class12.ini", Mended}, {"Class12.ini.new", Misspelt}, {"Class12.ini.bak", "x"}},
+     {"expect Class12.ini.new", "rename Class12.ini.new to Class12.ini.2.bak"}},
+    {"an update's old DLL swapped out",
+     {{"Class12.dll", Release.Dll32}, {"Class12.dll.new2", Dll(32, 1)}},
+     {"expect Class12.dll.new2", "rename Class12.dll.new2 to Class12.dll.bak"}},
+    {"an install's DLL cut short",
+     {{"Veltrand.dll.new", Release.Dll64.substr(0, 100)}},
+     {"expect Veltrand.dll.new", "remove Veltrand.dll.new"}},
+    {"an install's settings file",
+     {{"Veltrand.ini.new", EveryOutputOffText()}},
+     {"expect Veltrand.ini.new", "remove Veltrand.ini.new"}},
+    {"an author's own file of such a name",
+     {{"Class12.ini", Mended}, {"Class12.ini.new", "[DATA]\r\nPowerPanel=3\r\n"}},
+     {}},
+    {"an author's empty file without its original", {{"Notes.new", ""}}, {}},
+    {"a newer DLL beside the release's", {{"Class12.dll", Release.Dll32}, {"Class12.dll.new", Dll(32, 3)}}, {}},
+};
+
+class LeftoverTest : public testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(LeftoverTest, IsFinishedOrUndoneOnlyWhereAPlanMadeIt)
+{
+    const MadeFolder folder{"", GetParam().Folder, true};
+    EXPECT_EQ(Said(PlanLeftovers(folder.AtHand(), Release)), GetParam().Steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, LeftoverTest, testing::ValuesIn(LeftoverCases), NamedByCase{});
+
 // What an install writes, what is left to the author, and what an update
 // expects to find and says where the DLL is held open.
 TEST(PluginPlan, InstallWritesTheReleaseAndTheSettingsAndSaysWhatIsLeft)
@@ -203,12 +252,12 @@ TEST(PluginPlan, InstallWritesTheReleaseAndTheSettingsAndSaysWhatIsLeft)
     const MadeFolder folder{"Class 12", {}, true};
     const WritePlan plan = PlanInstall(folder.AtHand(), Release, 32, "Class12.dll", "[DATA]\r\nPowerPanel=12\r\n");
     ASSERT_EQ(plan.Files.size(), 1U);
-    EXPECT_EQ(plan.Files[0].Steps[4].Bytes, "[DATA]\r\nPowerPanel=12\r\n");
+    EXPECT_EQ(plan.Files[0].Steps[1].Bytes, "[DATA]\r\nPowerPanel=12\r\n");
     EXPECT_EQ(plan.Files[0].Done.back(),
               "Class 12/Class12.dll: left to you: name Class12.dll as the vehicle's plug-in in the vehicle's own "
               "files, where your simulator looks for it; until then the simulator does not load it");
     const WritePlan off = PlanInstall(MadeFolder{}.AtHand(), Release, 32);
-    EXPECT_EQ(off.Files[0].Steps[4].Bytes, EveryOutputOffText());
+    EXPECT_EQ(off.Files[0].Steps[1].Bytes, EveryOutputOffText());
     EXPECT_EQ(EveryOutputOffText(), "[DATA]\r\nPowerPanel=-1\r\nBrakePanel=-1\r\nReverserPanel=-1\r\n"
                                     "HoldingSpeedNotchCount=0\r\nNotchLag=100\r\n");
 }

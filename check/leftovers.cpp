@@ -1,0 +1,144 @@
+#include "leftovers.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "fixing.h"
+#include "names.h"
+
+namespace {
+
+using Action = PlanStep::Action;
+
+constexpr std::string_view NewFileExtension = ".new";
+constexpr std::string_view DllExtension = ".dll";
+
+// The name a new file was written for: "Class12.ini" for "Class12.ini.new"
+// or "Class12.ini.new2"; nothing for any other name.
+std::optional<std::string> WrittenFor(std::string_view name)
+{
+    const size_t at = name.rfind(NewFileExtension);
+    if (at == std::string_view::npos || at == 0)
+        return std::nullopt;
+    const std::string_view number = name.substr(at + NewFileExtension.size());
+    if (!std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return std::nullopt;
+    return std::string(name.substr(0, at));
+}
+
+bool StartsTheSame(std::string_view bytes, std::string_view whole)
+{
+    return bytes.size() <= whole.size() && whole.substr(0, bytes.size()) == bytes;
+}
+
+// An entry's bytes whole: a file of the folder's own, of one name, of no
+// more than the largest the plans write; nothing otherwise.
+std::optional<std::string> WholeBytes(const FolderView& folder, size_t entry)
+{
+    const FolderEntry& found = folder.Entries[entry];
+    if (found.What != FolderEntry::Type::File || !found.LinksTo.empty() || found.Names > 1)
+        return std::nullopt;
+    const std::optional<uint64_t> size = folder.SizeOf(entry);
+    if (!size || *size > MostDllSize)
+        return std::nullopt;
+    std::optional<std::string> bytes = folder.Read(entry, 0, static_cast<size_t>(*size));
+    if (!bytes || bytes->size() != *size)
+        return std::nullopt;
+    return bytes;
+}
+
+// What a plan writes over a file named name that holds bytes: the
+// release's DLL of the same width over an older copy, a settings file with
+// its sure fixes made; nothing where no plan writes there.
+std::optional<std::string> WrittenOver(std::string_view name, const std::string& bytes, const ReleaseDlls& release)
+{
+    if (profile::NameEndsWith(name, DllExtension)) {
+        const PeImage image = ReadPeImage(bytes.size(), [&](uint64_t offset, size_t length) {
+            return std::optional<std::string>(
+                offset >= bytes.size() ? std::string() : bytes.substr(static_cast<size_t>(offset), length));
+        });
+        if ((image.Bits != 32 && image.Bits != 64) || !image.Version)
+            return std::nullopt;
+        const std::string& newer = release.OfWidth(image.Bits);
+        const std::optional<FileVersion> version = VersionOfDll(newer);
+        if (!version || !(*image.Version < *version))
+            return std::nullopt;
+        return newer;
+    }
+    if (bytes.size() > MostSettingsFileSize)
+        return std::nullopt;
+    const FixedText fixed = FixSettingsText(std::string(name), bytes);
+    if (!fixed.Settled || fixed.Bytes == bytes)
+        return std::nullopt;
+    return fixed.Bytes;
+}
+
+PlanStep Step(Action what, const std::string& name, const std::string& to, const std::string& bytes, std::string failed)
+{
+    PlanStep step;
+    step.What = what;
+    step.Name = name;
+    step.To = to;
+    step.Bytes = bytes;
+    step.Failed = std::move(failed);
+    return step;
+}
+
+}  // namespace
+
+WritePlan PlanLeftovers(const FolderView& folder, const ReleaseDlls& release)
+{
+    WritePlan plan;
+    std::vector<std::string> taken;
+    for (const FolderEntry& entry : folder.Entries)
+        taken.push_back(entry.Name);
+    const auto isTaken = [&](std::string_view name) {
+        return std::any_of(taken.begin(), taken.end(),
+                           [&](const std::string& listed) { return profile::SameName(listed, name); });
+    };
+    for (size_t entry = 0; entry < folder.Entries.size(); ++entry) {
+        const std::string& name = folder.Entries[entry].Name;
+        const std::optional<std::string> of = WrittenFor(name);
+        if (!of)
+            continue;
+        const std::optional<std::string> bytes = WholeBytes(folder, entry);
+        if (!bytes)
+            continue;
+        const std::optional<size_t> original = folder.Find(*of);
+        bool unfinished = false;
+        bool swappedOut = false;
+        if (!original) {
+            const std::string everyOutputOff = EveryOutputOffText();
+            // An empty file is no sign of an install: some program may
+            // keep one of that name.
+            unfinished =
+                !bytes->empty() && (StartsTheSame(*bytes, release.Dll32) || StartsTheSame(*bytes, release.Dll64) ||
+                                    StartsTheSame(*bytes, everyOutputOff));
+        } else if (const std::optional<std::string> now = WholeBytes(folder, *original)) {
+            const std::optional<std::string> overNow = WrittenOver(*of, *now, release);
+            const std::optional<std::string> overThis = WrittenOver(*of, *bytes, release);
+            unfinished = overNow && StartsTheSame(*bytes, *overNow);
+            swappedOut = !unfinished && overThis && *overThis == *now;
+        }
+        const std::string shown = folder.PathOf(name);
+        PlannedFile file{shown, {}, {}, {}, "finish"};
+        PlanStep expect = Step(Action::Expect, name, "", *bytes, "it changed since it was read; check it again");
+        if (unfinished) {
+            file.Steps.push_back(std::move(expect));
+            file.Steps.push_back(Step(Action::Remove, name, "", *bytes, "it cannot be removed"));
+            file.Done.push_back(shown +
+                                ": removed: a new file that a stopped run wrote, which never took the place of " + *of);
+        } else if (swappedOut) {
+            const std::string backup = BackupName(*of, isTaken);
+            taken.push_back(backup);
+            file.Steps.push_back(std::move(expect));
+            file.Steps.push_back(Step(Action::Rename, name, backup, *bytes, "it cannot be renamed " + backup));
+            file.Done.push_back(folder.PathOf(*of) + ": the file as it was before a stopped run changed it, left as " +
+                                name + ", is kept as " + backup);
+        } else {
+            continue;
+        }
+        plan.Files.push_back(std::move(file));
+    }
+    return plan;
+}
