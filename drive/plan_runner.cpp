@@ -137,6 +137,13 @@ FileOutcome RunFile(const PlannedFile& file, const fs::path& folder,
 bool RunPlan(const WritePlan& plan, const fs::path& folder, std::ostream& out, std::ostream& errors,
              const std::function<void(const PlanStep&)>& beforeStep)
 {
+    const platform::FolderWrites writes(folder);
+    if (!writes.Held()) {
+        errors << "veltrand-drive: cannot change " << Utf8Path(folder)
+               << ": another run of veltrand-drive is changing it now; try again once it is done; nothing was "
+                  "changed\n";
+        return false;
+    }
     bool allMade = true;
     for (const LeftAlone& left : plan.Left) {
         (left.Failed ? errors << "veltrand-drive: " : out) << left.Shown << ": not fixed: " << left.Why << "\n";

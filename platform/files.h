@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,6 +52,24 @@ std::string MoveOver(const std::filesystem::path& from, const std::filesystem::p
 
 // Removes a file the caller created.
 std::string RemoveCreated(const std::filesystem::path& path);
+
+// Keeps a folder for one run of this program's writes while it stands: a
+// second run that asks for the same folder meanwhile is told (Held() is
+// false), so that the two never take each other's new files and backups
+// for another program's. Other programs are not held back; where the
+// system cannot keep the folder, it is held by nobody and Held() is true.
+class FolderWrites {
+public:
+    explicit FolderWrites(const std::filesystem::path& folder);
+    FolderWrites(const FolderWrites&) = delete;
+    FolderWrites& operator=(const FolderWrites&) = delete;
+    ~FolderWrites();
+    bool Held() const { return held_; }
+
+private:
+    bool held_ = true;
+    intptr_t handle_ = -1;  // what keeps it: a descriptor, or a handle on Windows
+};
 
 // A system error met elsewhere (by std::filesystem, say), in the same words.
 std::string ProblemOf(const std::error_code& error);

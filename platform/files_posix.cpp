@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,6 +325,25 @@ std::string RemoveCreated(const std::filesystem::path& path)
 {
     // Gone already: a replace took it over.
     return unlink(path.c_str()) == 0 || errno == ENOENT ? std::string() : Problem(errno);
+}
+
+FolderWrites::FolderWrites(const std::filesystem::path& folder)
+{
+    const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        handle_ = descriptor;
+        return;
+    }
+    held_ = errno != EWOULDBLOCK;
+    close(descriptor);
+}
+
+FolderWrites::~FolderWrites()
+{
+    if (handle_ >= 0)
+        close(static_cast<int>(handle_));
 }
 
 std::string ProblemOf(const std::error_code& error) { return Problem(error.value()); }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 
 #include "disk_names.h"
 
@@ -188,6 +189,43 @@ std::string MoveOver(const std::filesystem::path& from, const std::filesystem::p
 std::string RemoveCreated(const std::filesystem::path& path)
 {
     return DeleteFileW(SystemPath(path).c_str()) ? std::string() : Problem(GetLastError());
+}
+
+FolderWrites::FolderWrites(const std::filesystem::path& folder)
+{
+    // A named mutex of the session, named by the folder's full path as
+    // Windows compares names (a mutex's name may hold no backslash, and is
+    // short: the path's FNV-1a hash stands for it).
+    std::error_code error;
+    const std::wstring path = std::filesystem::absolute(folder.empty() ? "." : folder, error).wstring();
+    uint64_t hash = 14695981039346656037ULL;
+    for (const wchar_t c : path) {
+        hash ^= static_cast<uint64_t>(towlower(c));
+        hash *= 1099511628211ULL;
+    }
+    const std::wstring name = L"Local\\Veltrand folder " + std::to_wstring(hash);
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, name.c_str());
+    if (mutex == nullptr)
+        return;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Opened, not made: another run holds it, or is just letting go.
+        const DWORD waited = WaitForSingleObject(mutex, 0);
+        held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+        if (!held_) {
+            CloseHandle(mutex);
+            return;
+        }
+    }
+    handle_ = reinterpret_cast<intptr_t>(mutex);
+}
+
+FolderWrites::~FolderWrites()
+{
+    if (handle_ != -1) {
+        const auto mutex = reinterpret_cast<HANDLE>(handle_);
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
 }
 
 std::string ProblemOf(const std::error_code& error)
