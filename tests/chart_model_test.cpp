@@ -281,6 +281,22 @@ ChartModel ChartWithCallsAt50(const IndicatorSettings& settings, const std::vect
     return chart;
 }
 
+TEST(ChartModel, MarksWhereTheRunRestarted)
+{
+    // The cab's Initialize restarts the module's run: the chart keeps the
+    // place, and the picture marks it in words.
+    IndicatorSettings settings;
+    StoreSetting(settings.NotchLag, 100);
+    StoreSetting(settings.PowerPanel, 10);
+    const ChartModel chart = ChartWithCallsAt50(settings, {{50, ScenarioEvent::Kind::Initialize, 0, 0}});
+    ASSERT_EQ(chart.Initializes().size(), 1U);
+    EXPECT_EQ(chart.Initializes()[0].Time, 50);
+    std::ostringstream svg;
+    WriteSvgChart(chart, svg);
+    EXPECT_NE(svg.str().find("run restarted"), std::string::npos);
+    EXPECT_TRUE(ChartWithCallsAt50(settings, {}).Initializes().empty());
+}
+
 TEST(ChartModel, AHandleThatStaysWhereItWasOpensNoWindow)
 {
     // The cab tells the module where each handle stands when it loads it:
