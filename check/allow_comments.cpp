@@ -1,9 +1,11 @@
 #include "allow_comments.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "check_words.h"
 #include "finding_words.h"
 #include "names.h"
 #include "profile_text.h"
@@ -14,8 +16,14 @@ namespace {
 constexpr std::string_view AllowPrefix = "veltrand:";
 constexpr std::string_view AllowWord = "allow";
 
-// One allow comment: where it stands, the line it speaks for (0: the whole
-// file), and each code it names, with whether it quieted anything.
+// The line an allow comment speaks for where it stands at the top of its
+// file (the whole file), and where no line follows it (none).
+constexpr size_t WholeFile = 0;
+constexpr size_t NoLine = SIZE_MAX;
+
+// One allow comment: where it stands, the line it speaks for (WholeFile,
+// NoLine or a line's number), and each code it names, with whether it
+// quieted anything.
 struct Allow {
     size_t Line;
     profile::Columns At;
@@ -59,7 +67,8 @@ std::vector<Allow> AllowsOf(const std::string& bytes)
         if (line.Kind == profile::LineKind::Comment) {
             if (std::optional<std::vector<std::string>> codes = AllowedCodes(line.Name)) {
                 const size_t count = codes->size();
-                allows.push_back({line.Number, line.Line, 0, std::move(*codes), std::vector<bool>(count, false)});
+                allows.push_back({line.Number, line.Line, top ? WholeFile : NoLine, std::move(*codes),
+                                  std::vector<bool>(count, false)});
                 if (!top)
                     waiting.push_back(allows.size() - 1);
             }
@@ -99,15 +108,18 @@ namespace {
 // that quiets them.
 void Quiet(const CheckedFile& file, std::vector<Allow>& allows, std::vector<Finding>& findings)
 {
+    // The whole file's allows speak for the folder's findings too (those of
+    // no line of a file), but for the simulator's ATS.ini, which every
+    // vehicle of the simulator reads: its allows speak for itself alone.
+    const bool speaksForTheFolder = !check_words::IsWorkingDirectoryFile(file.Path);
     for (Finding& finding : findings) {
-        // The whole file's allows speak for the folder's findings too.
         const bool here = finding.Path == file.Path;
-        if (!here && finding.Line != 0)
+        if (!here && (finding.Line != 0 || !speaksForTheFolder))
             continue;
         for (Allow& allow : allows)
             for (size_t code = 0; code < allow.Codes.size(); ++code)
                 if (allow.Codes[code] == CodeName(finding.Code) &&
-                    (allow.For == 0 || (here && allow.For == finding.Line))) {
+                    (allow.For == WholeFile || (here && allow.For == finding.Line))) {
                     finding.Allowed = true;
                     allow.Used[code] = true;
                 }
@@ -117,12 +129,17 @@ void Quiet(const CheckedFile& file, std::vector<Allow>& allows, std::vector<Find
 // A note for each code an allow comment names that quieted nothing.
 void NoteUnused(const CheckedFile& file, const std::vector<Allow>& allows, std::vector<Finding>& notes)
 {
-    for (const Allow& allow : allows)
+    using Reach = finding_words::UnusedAllowReach;
+    for (const Allow& allow : allows) {
+        const Reach reach = allow.For != WholeFile                           ? Reach::Line
+                            : check_words::IsWorkingDirectoryFile(file.Path) ? Reach::SimulatorsFile
+                                                                             : Reach::File;
         for (size_t code = 0; code < allow.Codes.size(); ++code)
             if (!allow.Used[code])
                 notes.push_back({FindingCode::UnusedAllow, file.Path, allow.Line, allow.At,
-                                 finding_words::UnusedAllow(allow.Codes[code], IsCode(allow.Codes[code])),
+                                 finding_words::UnusedAllow(allow.Codes[code], IsCode(allow.Codes[code]), reach),
                                  std::nullopt});
+    }
 }
 
 }  // namespace

@@ -18,9 +18,13 @@ Severity SeverityOf(FindingCode code) { return KindOf(code).Level; }
 
 std::string_view SeverityWord(Severity level) { return level == Severity::Note ? "note" : "warning"; }
 
+const FindingFix* SureFix(const Finding& finding) { return finding.Fix && !finding.Allowed ? &*finding.Fix : nullptr; }
+
 std::vector<ListedFix> FixesOf(const Finding& finding)
 {
     std::vector<ListedFix> fixes;
+    if (finding.Allowed)
+        return fixes;
     if (finding.Fix)
         fixes.push_back({&*finding.Fix, true});
     for (const FindingFix& choice : finding.Choices)
@@ -32,7 +36,7 @@ std::vector<profile::Edit> EditsFor(const std::vector<Finding>& findings, std::s
 {
     std::vector<profile::Edit> edits;
     for (const Finding& finding : findings)
-        if (finding.Fix && finding.Path == path && !finding.Allowed)
-            edits.insert(edits.end(), finding.Fix->Edits.begin(), finding.Fix->Edits.end());
+        if (const FindingFix* fix = SureFix(finding); fix != nullptr && finding.Path == path)
+            edits.insert(edits.end(), fix->Edits.begin(), fix->Edits.end());
     return edits;
 }

@@ -155,8 +155,14 @@ struct Finding {
     bool IsNote() const { return !Allowed && Level() == Severity::Note; }
 };
 
+// The fix made without asking (by --fix, and the page's Fix all): the
+// finding's sure fix, but none where the author allowed the finding. Every
+// planner asks here.
+const FindingFix* SureFix(const Finding& finding);
+
 // A finding's fixes in the order every report lists them: the sure fix
-// first, then the choices. The page names a fix by its place here.
+// first, then the choices; none of a finding the author allowed, which
+// stays as the author means it. The page names a fix by its place here.
 struct ListedFix {
     const FindingFix* Fix;
     bool Sure;

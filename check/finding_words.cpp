@@ -258,7 +258,8 @@ std::string StrayCopy(std::string_view settingsName)
 {
     return "this file is not read: the plug-in reads " + S(settingsName) +
            ", which holds the same values; keep this one aside, or, if you keep it on purpose, allow it (the line '; "
-           "veltrand: allow stray-copy' at its top)";
+           "veltrand: allow stray-copy' at the top of " +
+           S(settingsName) + ")";
 }
 
 std::string StrayValues(std::string_view besideIt, const std::vector<std::string>& its, std::string_view settingsName,
@@ -313,10 +314,15 @@ std::string AllowIt() { return "allow it"; }
 
 std::string KeepAside(std::string_view backup) { return "keep it aside as " + S(backup); }
 
-std::string UnusedAllow(std::string_view code, bool known)
+std::string UnusedAllow(std::string_view code, bool known, UnusedAllowReach reach)
 {
-    return "'; veltrand: allow " + S(code) + "' allows nothing here: " +
-           (known ? "no such finding stands on the line after it" : S(code) + " is no code of the check") +
+    std::string why = !known                            ? S(code) + " is no code of the check"
+                      : reach == UnusedAllowReach::Line ? "no such finding stands on the line after it"
+                      : reach == UnusedAllowReach::SimulatorsFile
+                          ? "at the top of the simulator's ATS.ini it speaks for ATS.ini alone, which has no such "
+                            "finding; put it at the top of the vehicle's own settings file"
+                          : "no such finding stands in this file";
+    return "'; veltrand: allow " + S(code) + "' allows nothing here: " + why +
            "; remove the comment, or put it on the line before the finding it is for";
 }
 

@@ -63,7 +63,11 @@ enum class NothingShownWhy { NoDataLine, NoSettingsFile, AtsGivesNone, EveryOutp
 std::string NothingShown(NothingShownWhy why, std::string_view panelRange);
 
 // code: as the comment names it; known: it is a kind's code.
-std::string UnusedAllow(std::string_view code, bool known);
+// Where an allow comment stood that quieted nothing: above a line, at the
+// top of a file (speaking for the whole file), or at the top of the
+// simulator's ATS.ini (speaking for that file alone).
+enum class UnusedAllowReach { Line, File, SimulatorsFile };
+std::string UnusedAllow(std::string_view code, bool known, UnusedAllowReach reach);
 
 // Files of a folder.
 std::string NotAFile(bool folder);

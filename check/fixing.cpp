@@ -42,7 +42,7 @@ FixedText FixSettingsText(const std::string& path, const std::string& bytes)
         std::vector<profile::Edit> edits;
         for (const Finding& finding : check.Findings) {
             // What the author allowed is left as it is.
-            if (!finding.Fix || finding.Fix->Edits.empty() || finding.Path != path || finding.Allowed)
+            if (SureFix(finding) == nullptr || finding.Fix->Edits.empty() || finding.Path != path)
                 continue;
             const std::vector<profile::Edit>& mine = finding.Fix->Edits;
             if (std::any_of(taken.begin(), taken.end(),

@@ -74,7 +74,7 @@ std::optional<std::string> NothingShown(const SettingsCheck& check, const std::v
     const bool ownFile = std::any_of(files.begin(), files.end(),
                                      [](const CheckedFile& f) { return f.Bytes && !IsWorkingDirectoryFile(f.Path); });
     const bool noDataLine = std::any_of(check.Findings.begin(), check.Findings.end(), [](const Finding& finding) {
-        return finding.Code == FindingCode::NoSection && finding.Fix && !finding.Allowed;
+        return finding.Code == FindingCode::NoSection && SureFix(finding) != nullptr;
     });
     using Why = finding_words::NothingShownWhy;
     const Why why = noDataLine                         ? Why::NoDataLine

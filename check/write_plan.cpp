@@ -209,7 +209,7 @@ bool HasFix(const FolderCheck& check, const std::string& path)
 {
     const std::vector<Finding> findings = check.Findings();
     return std::any_of(findings.begin(), findings.end(),
-                       [&](const Finding& finding) { return finding.Path == path && finding.Fix; });
+                       [&](const Finding& finding) { return finding.Path == path && SureFix(finding) != nullptr; });
 }
 
 // Where a file really lies, from the folder: where a link leads, or its
@@ -270,17 +270,18 @@ public:
     void Rename()
     {
         for (const Finding& finding : check_.Findings()) {
-            if (!finding.Fix || finding.Fix->RenameTo.empty())
+            const FindingFix* fix = SureFix(finding);
+            if (fix == nullptr || fix->RenameTo.empty())
                 continue;
             FileChange* change = ChangeOf(finding);
             if (change == nullptr)
                 continue;
-            if (!change->NewName.empty() && !profile::SameName(change->NewName, finding.Fix->RenameTo)) {
+            if (!change->NewName.empty() && !profile::SameName(change->NewName, fix->RenameTo)) {
                 Leave(change->Shown, "more than one plug-in could read it under another name; rename it as you mean");
                 Drop(change);
                 continue;
             }
-            change->NewName = finding.Fix->RenameTo;
+            change->NewName = fix->RenameTo;
         }
     }
 

@@ -98,8 +98,8 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
     if (!failed)
         if (const PathCheck check = CheckPath(checked, simulator); check.Check)
             for (const Finding& finding : check.Check->Findings())
-                if (finding.Fix && finding.Fix->Plugin && !finding.Allowed)
-                    failed = !CarryPluginFix(check, *finding.Fix, said, beforeStep) || failed;
+                if (const FindingFix* fix = SureFix(finding); fix != nullptr && fix->Plugin)
+                    failed = !CarryPluginFix(check, *fix, said, beforeStep) || failed;
     if (chooser && !failed)
         failed = !MakeChoices(checked, simulator, mayReach, beforeStep, chooser, said);
     const int status = RunSettingsCheck(checked, unit, simulator, format).Status;

@@ -64,7 +64,7 @@ std::optional<size_t> AskWhichChoice(const Finding& finding)
 int OfferFixes(const Options& options, const CheckRun& checked)
 {
     const auto fixable = std::count_if(checked.Findings.begin(), checked.Findings.end(),
-                                       [](const Finding& finding) { return finding.Fix.has_value(); });
+                                       [](const Finding& finding) { return SureFix(finding) != nullptr; });
     if (fixable == 0)
         return checked.Status;
     std::cout << "\n"

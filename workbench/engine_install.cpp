@@ -41,11 +41,9 @@ std::vector<FindingFix> PluginFixes()
 {
     for (const Finding& finding : vehicleCheck.Findings()) {
         std::vector<FindingFix> fixes;
-        if (finding.Fix && finding.Fix->Plugin)
-            fixes.push_back(*finding.Fix);
-        for (const FindingFix& choice : finding.Choices)
-            if (choice.Plugin)
-                fixes.push_back(choice);
+        for (const ListedFix& listed : FixesOf(finding))
+            if (listed.Fix->Plugin)
+                fixes.push_back(*listed.Fix);
         if (!fixes.empty())
             return fixes;
     }
