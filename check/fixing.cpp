@@ -101,3 +101,13 @@ std::optional<std::string> BackedUpName(std::string_view name)
         rest = rest.substr(0, dot);
     return rest.empty() ? std::nullopt : std::optional(std::string(rest));
 }
+
+WholeFix FixWhole(const std::string& path, const std::string& bytes)
+{
+    FixedText fixed = FixSettingsText(path, bytes);
+    if (!fixed.Settled)
+        return {std::nullopt, "its fixes do not settle: fix it by hand, as the check says"};
+    if (fixed.Bytes.size() > MostSettingsFileSize)
+        return {std::nullopt, "its fixes would make it larger than a settings file may be"};
+    return {std::move(fixed), {}};
+}

@@ -28,6 +28,16 @@ struct FixedText {
 // line ending. Fixing the result again changes nothing.
 FixedText FixSettingsText(const std::string& path, const std::string& bytes);
 
+// Every sure fix of a file made, where they make a whole fix: they settle,
+// and the file stays within the size a settings file may have. Otherwise
+// no bytes, and why not, in the author's words ("its fixes do not settle:
+// ..."). The program's --fix and the page's Fix all both ask here.
+struct WholeFix {
+    std::optional<FixedText> Fixed;
+    std::string Why;
+};
+WholeFix FixWhole(const std::string& path, const std::string& bytes);
+
 // The name a fix keeps a file's old bytes under, beside it: "Class12.ini.bak",
 // or, where that name is taken, "Class12.ini.2.bak", and so on. The plug-in
 // never reads it.

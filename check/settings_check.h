@@ -9,6 +9,10 @@
 #include "finding.h"
 #include "settings_file.h"
 
+// The largest file the check reads as a settings file: a settings file is a
+// few hundred bytes.
+constexpr uint64_t MostSettingsFileSize = 1 << 20;
+
 // The settings check: how the module will read a vehicle author's settings
 // files, and every likely mistake in them. It reads with the same
 // profile-file code as the module's own reader, so it cannot describe a

@@ -38,10 +38,6 @@ struct FolderEntry {
     uint64_t Names = 1;  // the names the file has (hard links), where the listing can tell
 };
 
-// The largest file the check reads as a settings file: a settings file is a
-// few hundred bytes.
-constexpr uint64_t MostSettingsFileSize = 1 << 20;
-
 // Up to length bytes of an entry's file from offset, or nothing when they
 // are not at hand yet.
 using ReadEntry = std::function<std::optional<std::string>(size_t entry, uint64_t offset, size_t length)>;

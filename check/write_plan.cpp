@@ -325,13 +325,13 @@ private:
         FileChange* change = Added(*entry, source.Path);
         if (change == nullptr || change->NewBytes)
             return;
-        const FixedText fixed = FixSettingsText(source.Path, *change->Expected);
-        if (!fixed.Settled || fixed.Bytes.size() > MostSettingsFileSize) {
-            Leave(change->Shown, !fixed.Settled ? "its fixes do not settle: fix it by hand, as the check says"
-                                                : "its fixes would make it larger than a settings file may be");
+        const WholeFix whole = FixWhole(source.Path, *change->Expected);
+        if (!whole.Fixed) {
+            Leave(change->Shown, whole.Why);
             Drop(change);
             return;
         }
+        const FixedText& fixed = *whole.Fixed;
         if (fixed.Bytes == *change->Expected)
             return;
         change->NewBytes = fixed.Bytes;

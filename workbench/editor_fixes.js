@@ -2,7 +2,7 @@
 // makes each in the file's bytes, and the editor takes the result as an
 // edit of the author's, which Ctrl+Z takes back; and a finding's place
 // selected in the editor.
-/* global fields, opened, theChecker, editorBytes, withBytes, textOf */
+/* global byId, fields, opened, theChecker, editorBytes, withBytes, textOf */
 'use strict';
 
 // Whether the editor's text is changing by a fix: the fixed bytes stay the
@@ -21,6 +21,10 @@ async function fix(finding, which = 0) {
         const at = engine._veltrand_fix(finding, which, pointer, bytes.length);
         return engine.HEAPU8.slice(at, at + engine._veltrand_fixed_size());
     });
+    // Where Fix all leaves the file as it is, the engine says why.
+    const left = engine.UTF8ToString(engine._veltrand_fix_left());
+    if (left !== '')
+        byId('save-said').textContent = left;
     opened.ini = fixed;  // the fixed file, byte for byte, until the next edit
     fixing = true;
     try {

@@ -42,6 +42,7 @@ struct LastCheck {
     int Status = ExitDone;
     std::vector<Finding> Findings;  // every section's, in the report's order: the page names them by their place here
     std::string Fixed;              // the editor's file as the last fix left it
+    std::string FixLeft;            // why the last Fix all changed nothing, or empty
 };
 
 LastCheck last;
@@ -224,8 +225,13 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_fix(int finding, int fix, const char* 
 {
     std::string& fixed = last.Fixed;
     fixed.assign(bytes, static_cast<size_t>(count));
+    last.FixLeft.clear();
     if (finding == page::FixAll) {
-        fixed = FixSettingsText(last.EditorPath, fixed).Bytes;
+        WholeFix whole = FixWhole(last.EditorPath, fixed);
+        if (whole.Fixed)
+            fixed = std::move(whole.Fixed->Bytes);
+        else
+            last.FixLeft = "Fix all left " + last.EditorPath + " as it is: " + whole.Why + ".";
     } else if (finding >= 0 && static_cast<size_t>(finding) < last.Findings.size()) {
         const Finding& chosen = last.Findings[static_cast<size_t>(finding)];
         const std::vector<ListedFix> fixes = FixesOf(chosen);
@@ -236,6 +242,10 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_fix(int finding, int fix, const char* 
 }
 
 EMSCRIPTEN_KEEPALIVE int veltrand_fixed_size() { return static_cast<int>(last.Fixed.size()); }
+
+// Why the last Fix all changed nothing, in the author's words; empty where
+// it made its fixes.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_fix_left() { return last.FixLeft.c_str(); }
 
 // A file's bytes as the editor shows them (editor_text.h), as UTF-8.
 EMSCRIPTEN_KEEPALIVE const char* veltrand_text_of(const char* bytes, int count)
