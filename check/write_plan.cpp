@@ -316,8 +316,10 @@ private:
     {
         const std::optional<size_t> entry =
             EntryShownAs(folder_, source.Path, source.Where == SettingsSource::Place::Alone);
-        if (!entry) {
-            // ATS.ini of the simulator's folder, or the working directory's.
+        if (!entry || check_words::IsWorkingDirectoryFile(source.Path)) {
+            // ATS.ini of the simulator's folder, or the working directory's
+            // (the vehicle's own folder, where the check starts there): said
+            // only where it has something to fix.
             if (HasFix(check_, source.Path))
                 Leave(source.Path, SimulatorsFile);
             return;
