@@ -10,7 +10,7 @@
 
 // Writing an author's files, as one plan made here and only carried out
 // elsewhere: by the program through platform/ (drive/plan_runner.h), and by
-// the page through the browser's file system access (workbench/save.js).
+// the page through the browser's file system access (workbench/plan_runner.js).
 // Neither decides anything of its own: the order of the steps, the names of
 // backups and new files, what each step expects to find, what puts a step
 // back, and the words of every outcome all come from the plan.

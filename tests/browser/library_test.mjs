@@ -120,10 +120,11 @@ async function chromiumCase(browser, pageUrl) {
         .map((v) => `${v.id}: ${v.help}: ${v.nodes.map((node) => node.target.join(' ')).join('; ')}`)))
         fail('with the library shown, axe-core finds ' + violation);
 
-    // Class 3 cannot be written: its DLL refuses a writer.
+    // Class 3 cannot be written: its DLL refuses to be moved aside, as a
+    // running simulator holds it.
     await page.evaluate(() => {
-        const original = FileSystemFileHandle.prototype.createWritable;
-        FileSystemFileHandle.prototype.createWritable = function (...args) {
+        const original = FileSystemFileHandle.prototype.move;
+        FileSystemFileHandle.prototype.move = function (...args) {
             return this.name === 'Class3.dll' ? Promise.reject(new DOMException('refused', 'NoModificationAllowedError')) :
                 original.apply(this, args);
         };

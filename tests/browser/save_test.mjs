@@ -100,13 +100,14 @@ async function openCase(browser, pageUrl, place, files) {
 }
 
 // Makes the browser's file system fail as a disk or a folder does: the
-// call-th call of a method (write or close of a writer), or every call on
-// a name (createWritable of a file, removeEntry of a name), throws a
-// DOMException named error.
+// call-th call of a method (write or close of a writer, move of a file), or
+// every call on a name (createWritable or move of a file, removeEntry of a
+// name), throws a DOMException named error.
 async function failing(page, { method, call = 0, name = null, error }) {
     await page.evaluate((method, call, name, error) => {
         const owner = { write: FileSystemWritableFileStream, close: FileSystemWritableFileStream,
-            createWritable: FileSystemFileHandle, removeEntry: FileSystemDirectoryHandle }[method].prototype;
+            createWritable: FileSystemFileHandle, move: FileSystemFileHandle,
+            removeEntry: FileSystemDirectoryHandle }[method].prototype;
         const original = owner[method];
         let calls = 0;
         owner[method] = function (...args) {
@@ -140,23 +141,26 @@ async function madeByAnother(page, { asTheNewFileTakesIt }) {
     }, theirs.toString(), asTheNewFileTakesIt);
 }
 
-// A Save that fails part of the way (the writes in order: the new bytes
-// beside the file, its backup, then the file itself): every file as it
-// was, no name the save made left but where putting back failed too, and
-// the plan's words say what failed and that nothing was changed.
+// A Save that fails part of the way (in order: the new bytes written beside
+// the file, the file moved aside as its backup, the new one moved into its
+// place): every file as it was, no name the save made left but where
+// putting back failed too, and the plan's words say what failed and that
+// nothing was changed.
 const mine = '[DATA]\nPowerPanel=50\n';
+const cannotWrite = 'the folder cannot be written (a simulator under Program Files is kept from changes; copy the ' +
+    'vehicle folder somewhere of your own, or use Save as)';
 const halfWay = [
     { place: 'new-file-full', fault: { method: 'write', call: 1, error: 'QuotaExceededError' },
       said: 'its new bytes cannot be written beside it: the disk is full; nothing was changed' },
-    { place: 'backup-full', fault: { method: 'write', call: 2, error: 'QuotaExceededError' },
-      said: 'it cannot be replaced: the disk is full; nothing was changed' },
-    { place: 'not-allowed', fault: { method: 'createWritable', name: 'Class12.ini', error: 'NotAllowedError' },
+    { place: 'backup-refused', fault: { method: 'move', call: 1, error: 'NoModificationAllowedError' },
+      said: `it cannot be replaced: ${cannotWrite}; nothing was changed` },
+    { place: 'not-allowed', fault: { method: 'move', name: 'Class12.ini', error: 'NotAllowedError' },
       said: 'it cannot be replaced: the browser was not allowed to write into the folder; nothing was changed' },
-    { place: 'last-close-full', fault: { method: 'close', call: 3, error: 'QuotaExceededError' },
-      said: 'it cannot be replaced: the disk is full; nothing was changed' },
-    { place: 'undo-refused', fault: { method: 'write', call: 2, error: 'QuotaExceededError' },
+    { place: 'last-move-refused', fault: { method: 'move', call: 2, error: 'NoModificationAllowedError' },
+      said: `it cannot be replaced: ${cannotWrite}; nothing was changed` },
+    { place: 'undo-refused', fault: { method: 'move', call: 2, error: 'NoModificationAllowedError' },
       also: { method: 'removeEntry', name: 'Class12.ini.new', error: 'NoModificationAllowedError' },
-      said: 'it cannot be replaced: the disk is full; and the new file Class12.ini.new could not be removed (the ' +
+      said: `it cannot be replaced: ${cannotWrite}; and the new file Class12.ini.new could not be removed (the ` +
           'folder cannot be written', left: { 'Class12.ini.new': crlf(mine) } },
 ];
 const madeMeanwhile = [
