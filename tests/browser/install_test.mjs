@@ -27,7 +27,8 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { dropFiles, openPage, setText, servedOnLoopback, fillFolder, sayingVersion9 } from './workbench_page.mjs';
+import { catchDownloads, caughtDownloads, dropFiles, expectFiles, filesIn, openPage, setText, servedOnLoopback, fillFolder,
+    sayingVersion9 } from './workbench_page.mjs';
 
 const [browserName, pagePath, dll32Path, dll64Path, olderPath, version, screenshots] = process.argv.slice(2);
 fs.mkdirSync(screenshots, { recursive: true });
@@ -68,29 +69,6 @@ async function axeFinds(page, what) {
     for (const violation of await page.evaluate(async () => (await window.axe.run(document)).violations
         .map((v) => `${v.id}: ${v.help}: ${v.nodes.map((node) => node.target.join(' ')).join('; ')}`)))
         fail(`with ${what} shown, axe-core finds ${violation}`);
-}
-
-// The folder's files now, by name.
-async function filesIn(page) {
-    const listed = await page.evaluate(async () => {
-        const files = {};
-        for await (const [name, handle] of window.testFolder.entries()) {
-            const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
-            files[name] = btoa(Array.from(bytes, (byte) => String.fromCharCode(byte)).join(''));
-        }
-        return files;
-    });
-    return Object.fromEntries(Object.entries(listed).map(([name, base64]) => [name, Buffer.from(base64, 'base64')]));
-}
-
-function expectFiles(files, expected, what) {
-    const names = Object.keys(files).sort().join(', ');
-    if (names !== Object.keys(expected).sort().join(', '))
-        fail(`${what}: the folder holds ${names}, not ${Object.keys(expected).sort().join(', ')}`);
-    for (const [name, bytes] of Object.entries(expected)) {
-        if (files[name] && !files[name].equals(Buffer.from(bytes)))
-            fail(`${what}: ${name} is not what it should be (${files[name].length} bytes)`);
-    }
 }
 
 // Opens the folder place/Class 12 and waits for the offer.
@@ -239,23 +217,9 @@ async function firefoxCases(browser) {
             const button = await page.$eval('#install-button', (element) => element.textContent);
             if (button !== row.button)
                 fail(`Firefox: the button says "${button}", not "${row.button}"`);
-            await page.evaluate(() => {
-                const made = URL.createObjectURL;
-                const blobs = new Map();
-                URL.createObjectURL = (blob) => {
-                    const url = made(blob);
-                    blobs.set(url, blob);
-                    return url;
-                };
-                window.caught = [];
-                HTMLAnchorElement.prototype.click = function () {
-                    window.caught.push({ name: this.download, blob: blobs.get(this.href) });
-                };
-            });
+            await catchDownloads(page);
             const said = await press(page);
-            const caught = await page.evaluate(async () => Promise.all(window.caught.map(async ({ name, blob }) =>
-                ({ name, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) }))));
-            const got = Object.fromEntries(caught.map(({ name, bytes }) => [name, Buffer.from(bytes)]));
+            const got = Object.fromEntries((await caughtDownloads(page)).map(({ name, bytes }) => [name, bytes]));
             expectFiles(got, row.downloads, `Firefox, ${row.shot}`);
             if (!said.startsWith(row.words))
                 fail(`Firefox: the download says "${said}"`);

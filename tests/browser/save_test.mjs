@@ -28,7 +28,8 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { catchDownloads, caughtDownload, dropFiles, openPage, setText, servedOnLoopback, fillFolder } from './workbench_page.mjs';
+import { catchDownloads, caughtDownload, dropFiles, expectFiles, filesIn, openPage, setText, servedOnLoopback, fillFolder }
+    from './workbench_page.mjs';
 
 const [browserName, pagePath, dllPath, screenshots] = process.argv.slice(2);
 fs.mkdirSync(screenshots, { recursive: true });
@@ -41,30 +42,6 @@ const class12 = crlf('[DATA]\nPowerPanel=10\nBreakPanel=11\nNotchLag=1,000\n');
 const class12Fixed = crlf('[DATA]\nPowerPanel=10\nBrakePanel=11\nNotchLag=1000\n');
 const theirs = crlf('[DATA]\nPowerPanel=30\n');
 const others = { 'horn.wav': Buffer.from('RIFF a sound'), 'panel.cfg': crlf('[This]\nImages=panel.png\n') };
-
-// The folder's files now, by name, as base64.
-async function filesIn(page) {
-    const listed = await page.evaluate(async () => {
-        const files = {};
-        for await (const [name, handle] of window.testFolder.entries()) {
-            const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
-            files[name] = btoa(Array.from(bytes, (byte) => String.fromCharCode(byte)).join(''));
-        }
-        return files;
-    });
-    return Object.fromEntries(Object.entries(listed).map(([name, base64]) => [name, Buffer.from(base64, 'base64')]));
-}
-
-// Holds the folder's files against what they should be, byte for byte.
-function expectFiles(files, expected, what) {
-    const names = Object.keys(files).sort().join(', ');
-    if (names !== Object.keys(expected).sort().join(', '))
-        fail(`${what}: the folder holds ${names}, not ${Object.keys(expected).sort().join(', ')}`);
-    for (const [name, bytes] of Object.entries(expected)) {
-        if (files[name] && !files[name].equals(Buffer.from(bytes)))
-            fail(`${what}: ${name} holds ${JSON.stringify(files[name].toString('latin1').slice(0, 200))}`);
-    }
-}
 
 // Waits until the page has checked once more than it had (it counts its checks).
 async function afterCheck(page, act) {

@@ -65,8 +65,8 @@ export async function dropFiles(page, files) {
     });
 }
 
-// Catches what Save downloads instead of letting the browser save it: the
-// name and bytes behind the link Save clicks (not the live chart's
+// Catches what the page downloads instead of letting the browser save it:
+// the name and bytes behind each link it clicks (not the live chart's
 // pictures, which the cab makes a few times a second).
 export async function catchDownloads(page) {
     await page.evaluate(() => {
@@ -77,18 +77,23 @@ export async function catchDownloads(page) {
             blobs.set(url, blob);
             return url;
         };
+        window.caughtDownloads = [];
         HTMLAnchorElement.prototype.click = function () {
-            window.savedAs = this.download;
-            window.savedBlob = blobs.get(this.href);
+            window.caughtDownloads.push({ name: this.download, blob: blobs.get(this.href) });
         };
     });
 }
 
+// Every download caught, in order: each its name and its bytes.
+export async function caughtDownloads(page) {
+    const caught = await page.evaluate(() => Promise.all(window.caughtDownloads.map(async ({ name, blob }) =>
+        ({ name, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) }))));
+    return caught.map(({ name, bytes }) => ({ name, bytes: Buffer.from(bytes) }));
+}
+
 // The last download caught: its name and its bytes.
 export async function caughtDownload(page) {
-    const saved = await page.evaluate(async () => ({ name: window.savedAs,
-        bytes: Array.from(new Uint8Array(await window.savedBlob.arrayBuffer())) }));
-    return { name: saved.name, bytes: Buffer.from(saved.bytes) };
+    return (await caughtDownloads(page)).at(-1);
 }
 
 // Serves the page from a loopback HTTP server for the time of use(url), as
@@ -130,6 +135,32 @@ export async function fillFolder(page, place, name, files) {
         window.testFolder = folder;
         window.showDirectoryPicker = async () => folder;
     }, place, name, encoded);
+}
+
+// The files of the folder window.testFolder now (fillFolder), by name.
+export async function filesIn(page) {
+    const listed = await page.evaluate(async () => {
+        const files = {};
+        for await (const [name, handle] of window.testFolder.entries()) {
+            const bytes = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+            files[name] = btoa(Array.from(bytes, (byte) => String.fromCharCode(byte)).join(''));
+        }
+        return files;
+    });
+    return Object.fromEntries(Object.entries(listed).map(([name, base64]) => [name, Buffer.from(base64, 'base64')]));
+}
+
+// Holds files, by name, against what they should be, byte for byte: the
+// same names, each with its bytes.
+export function expectFiles(files, expected, what) {
+    const names = Object.keys(files).sort().join(', ');
+    if (names !== Object.keys(expected).sort().join(', '))
+        fail(`${what}: the folder holds ${names}, not ${Object.keys(expected).sort().join(', ')}`);
+    for (const [name, bytes] of Object.entries(expected)) {
+        if (files[name] && !files[name].equals(Buffer.from(bytes)))
+            fail(`${what}: ${name} holds ${files[name].length} bytes, ` +
+                 `${JSON.stringify(files[name].toString('latin1').slice(0, 200))}`);
+    }
 }
 
 // A DLL saying of itself that it is version 9.0: its version resource's
