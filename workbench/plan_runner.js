@@ -43,20 +43,21 @@ class Owned {
 
     // The page's own file under a name now: null where none of the page's
     // is there (it moved on, or is gone); throws where another program's
-    // file took its place or was written into it.
+    // file took its place or was written into it. A file of the page's that
+    // the folder says is gone is looked for once more before it counts as
+    // gone, so that the page says it left nothing only where it saw so twice.
     async at(name) {
         const file = this.files.findLast(({ handle }) => handle.name === name);
         if (file === undefined)
             return null;
-        const there = await this.directory.getFileHandle(name).catch((failure) => {
+        const look = () => this.directory.getFileHandle(name).catch((failure) => {
             if (failure.name !== 'NotFoundError')
                 throw failure;
             return null;
         });
-        if (there === null) {
-            this.drop(file);
+        const there = await look() ?? await look();
+        if (there === null)
             return null;
-        }
         if (!await file.handle.isSameEntry(there) ||
             (file.bytes !== null && !sameBytes(await bytesOfHandle(there), file.bytes)))
             throw changedMeanwhile();
@@ -105,12 +106,23 @@ async function removeOwn(owned, name) {
     owned.drop(file);
 }
 
+// A step that failed and could not put back what it did itself: the
+// failure, and the problem putting back met. Where that is what the step's
+// first undo step does (undone), the plan's words of that undo say it;
+// else these words.
+class NotPutBack extends Refused {
+    constructor(failure, left, words, undone) {
+        super(problemOf(failure) + ', and ' + words + ' (' + problemOf(left) + ')');
+        Object.assign(this, { failure, left, undone });
+    }
+}
+
 // After a failure, removes the file the step made under a name, then throws
-// the failure; where even the removal fails, the failure says so.
-async function failedAfter(owned, name, failure) {
+// the failure; where even the removal fails, the failure says so. undone:
+// the removal is what the step's first undo step does.
+async function failedAfter(owned, name, failure, undone = false) {
     await removeOwn(owned, name).catch((left) => {
-        throw new Refused(problemOf(failure) + ', and the file ' + name + ' it made could not be removed (' +
-            problemOf(left) + ')');
+        throw new NotPutBack(failure, left, 'the file ' + name + ' it made could not be removed', undone);
     });
     throw failure;
 }
@@ -133,9 +145,9 @@ async function claim(owned, name) {
 
 // Writes a file under a name that must be free, never over another; where
 // the write fails, the file it made goes.
-async function writeNewFile(owned, name, bytes) {
+async function writeNewFile(owned, name, bytes, undone = false) {
     const held = await claim(owned, name);
-    await writeOver(held.handle, bytes).catch((failure) => failedAfter(owned, name, failure));
+    await writeOver(held.handle, bytes).catch((failure) => failedAfter(owned, name, failure, undone));
     held.bytes = bytes;
     return held;
 }
@@ -147,7 +159,7 @@ async function moveInto(owned, handle, to) {
     owned.drop(held);
 }
 
-// The page's own file under a name, for an undo to move or remove: where
+// The page's own file under a name, for a step to move or remove: where
 // none of the page's is there, the failure says what is.
 async function ownFile(owned, name) {
     const file = await owned.at(name);
@@ -190,7 +202,7 @@ async function replaceInPlace(owned, handle, own, fresh, backup) {
 // where it fails, having put back what it did itself. undoing: the step
 // puts back one made before, and so acts only on the page's own files.
 const makers = {
-    [actions.writeNew]: (owned, { name }, bytes) => writeNewFile(owned, name, bytes),
+    [actions.writeNew]: (owned, { name }, bytes) => writeNewFile(owned, name, bytes, true),
     // By the browser's own move where it has one, else by writing the new
     // name and then removing the old.
     [actions.rename]: async (owned, { name, to }, bytes, undoing) => {
@@ -222,8 +234,8 @@ const makers = {
         const kept = own ?? owned.add(handle);
         await moveInto(owned, fresh.handle, name).catch(async (failure) => {
             await moveInto(owned, handle, name).catch((left) => {
-                throw new Refused(problemOf(failure) + ', and the file as it was could not be put back: it is kept as ' +
-                    backup + ' (' + problemOf(left) + ')');
+                throw new NotPutBack(failure, left, 'the file as it was could not be put back: it is kept as ' + backup,
+                    true);
             });
             if (!own)
                 owned.drop(kept);
@@ -251,7 +263,8 @@ const makers = {
 };
 
 // Makes a step: answers whether it failed, the problem, and for an Expect
-// the bytes it found.
+// the bytes it found; where the step could not put back what it did itself
+// as its first undo step would, that undo's problem.
 async function make(engine, owned, step, undoing = false) {
     try {
         const at = step.bytes === null ? 0 : engine._veltrand_plan_bytes(step.bytes);
@@ -265,6 +278,8 @@ async function make(engine, owned, step, undoing = false) {
         const failed = step.absent ? disk !== null : disk === null || (bytes !== null && !sameBytes(disk, bytes));
         return { failed, problem: '', disk };
     } catch (failure) {
+        if (failure instanceof NotPutBack && failure.undone && !undoing)
+            return { failed: true, problem: problemOf(failure.failure), disk: null, undoProblem: problemOf(failure.left) };
         return { failed: true, problem: problemOf(failure), disk: null };
     }
 }
@@ -276,9 +291,11 @@ async function runFile(engine, directory, file) {
     const owned = new Owned(directory);
     const fared = { failedStep: noStep, problem: '', disk: null, undoOf: noStep, undoIndex: noStep, undoProblem: '' };
     for (let at = 0; at < file.steps.length && fared.failedStep === noStep; ++at) {
-        const { failed, problem, disk } = await make(engine, owned, file.steps[at]);
+        const { failed, problem, disk, undoProblem } = await make(engine, owned, file.steps[at]);
         if (failed)
             Object.assign(fared, { failedStep: at, problem, disk });
+        if (undoProblem !== undefined)
+            Object.assign(fared, { undoOf: at, undoIndex: 0, undoProblem });
     }
     for (let at = fared.failedStep - 1; at >= 0 && fared.undoOf === noStep; --at) {
         for (const [index, undo] of file.steps[at].undo.entries()) {
