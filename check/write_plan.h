@@ -17,7 +17,9 @@
 //
 // A plan changes files one by one, each all or nothing: its steps are made
 // in order, and where one fails, the steps made before it are put back by
-// their Undo, newest first, so that the file is as it was. Every name a
+// their Undo, newest first, so that the file is as it was. An undo that
+// fails is said, and the others still go on: each puts back only what the
+// plan made. Every name a
 // step creates was free when the plan was made (as Windows compares names,
 // whatever their letter case), and is created so that an existing file of
 // that name, a dangling link included, makes the step fail rather than be

@@ -119,14 +119,15 @@ FileOutcome RunFile(const PlannedFile& file, const fs::path& folder,
     }
     if (!outcome.FailedStep)
         return outcome;
+    // Each undo puts back only what the plan made, told by its bytes, so
+    // where one fails the others still go on: the first failure is said.
     for (size_t step = *outcome.FailedStep; step-- > 0;)
         for (const PlanStep& undo : file.Steps[step].Undo) {
             bool failed = false;
             std::string problem = Make(undo, folder, failed);
-            if (failed) {
+            if (failed && outcome.FailedUndo == nullptr) {
                 outcome.FailedUndo = &undo;
                 outcome.UndoProblem = std::move(problem);
-                return outcome;
             }
         }
     return outcome;

@@ -285,8 +285,9 @@ async function make(engine, owned, step, undoing = false) {
 }
 
 // Carries out a file of the plan: its steps in order; where one fails, the
-// undo of each step made, newest first, until one of those fails. Answers
-// how it went, as the engine takes it.
+// undo of each step made, newest first. Each undo puts back only what the
+// page made, so where one fails the others still go on; the first failure
+// is said. Answers how it went, as the engine takes it.
 async function runFile(engine, directory, file) {
     const owned = new Owned(directory);
     const fared = { failedStep: noStep, problem: '', disk: null, undoOf: noStep, undoIndex: noStep, undoProblem: '' };
@@ -297,13 +298,11 @@ async function runFile(engine, directory, file) {
         if (undoProblem !== undefined)
             Object.assign(fared, { undoOf: at, undoIndex: 0, undoProblem });
     }
-    for (let at = fared.failedStep - 1; at >= 0 && fared.undoOf === noStep; --at) {
+    for (let at = fared.failedStep - 1; at >= 0; --at) {
         for (const [index, undo] of file.steps[at].undo.entries()) {
             const { failed, problem } = await make(engine, owned, undo, true);
-            if (failed) {
+            if (failed && fared.undoOf === noStep)
                 Object.assign(fared, { undoOf: at, undoIndex: index, undoProblem: problem });
-                break;
-            }
         }
     }
     return fared;
