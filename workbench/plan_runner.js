@@ -329,11 +329,20 @@ async function runPlan(engine, directory, plan) {
 // it) and carried out only once the one before is done. Answers the plan
 // and how it went.
 let writing = Promise.resolve();
+// The plans asked for and not yet done: closing or reloading the page
+// meanwhile asks first, as a write cut short leaves its new files behind.
+let plansUnderway = 0;
 function planAndRun(engine, directory, makePlan) {
+    ++plansUnderway;
     const turn = writing.then(async () => {
         const plan = await makePlan();
         return { plan, ...await runPlan(engine, directory, plan) };
-    });
+    }).finally(() => { --plansUnderway; });
     writing = turn.catch(() => {});
     return turn;
+}
+
+// Whether the page is writing in the folder now.
+function writingNow() {
+    return plansUnderway > 0;
 }

@@ -4,7 +4,8 @@
 // Stay), and closing or reloading the tab is guarded by the browser's own
 // question. Discarded edits come back with "Bring back my edits" until the
 // next edit.
-/* global byId, fields, opened, editors, canWriteFolder, saveIntoFolder, saveInto, check, showStale, keepLink */
+/* global byId, fields, opened, editors, canWriteFolder, saveIntoFolder, saveInto, check, showStale, keepLink,
+   writingNow */
 'use strict';
 
 const unsaved = byId('unsaved');
@@ -81,7 +82,7 @@ bringBack.addEventListener('click', () => {
 });
 
 window.addEventListener('beforeunload', (event) => {
-    if (unsavedEdits()) {
+    if (unsavedEdits() || writingNow()) {
         event.preventDefault();
         event.returnValue = '';  // the browsers that ask only where a value is set
     }
