@@ -73,7 +73,7 @@ EditorText::EditorText(std::string_view bytes) : bytes_(bytes)
             continue;
         }
         lines_.push_back({begin, i, 0});
-        i += c == '\r' && i + 1 < count && At(i + 1) == '\n' ? 2 : 1;
+        i += c == '\r' && i + 1 < count && At(i + 1) == '\n' ? 2U : 1U;
         begin = i;
     }
     lines_.push_back({begin, count, 0});
@@ -102,10 +102,30 @@ size_t EditorText::Units(size_t begin, size_t end) const
             continue;
         }
         size_t size = 1;
-        units += DecodeAt(bytes_, i, size) > LastOneUnit ? 2 : 1;
+        units += DecodeAt(bytes_, i, size) > LastOneUnit ? 2U : 1U;
         i += size;
     }
     return units;
+}
+
+std::string EditorText::LineUtf8(size_t line) const
+{
+    std::string text;
+    for (size_t i = lines_[line].Begin; i < lines_[line].End;) {
+        size_t size = 1;
+        char32_t c = At(i);
+        if (utf16_ && IsHighSurrogate(c) && i + 1 < lines_[line].End && IsLowSurrogate(At(i + 1))) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (At(i + 1) - 0xDC00);
+            size = 2;
+        } else if (utf16_ && (IsHighSurrogate(c) || IsLowSurrogate(c))) {
+            c = Replacement;
+        } else if (!utf16_) {
+            c = DecodeAt(bytes_, i, size);
+        }
+        AppendUtf8(text, c);
+        i += size;
+    }
+    return text;
 }
 
 std::string EditorText::Utf8() const
@@ -115,22 +135,79 @@ std::string EditorText::Utf8() const
     for (size_t line = 0; line < lines_.size(); ++line) {
         if (line > 0)
             text += '\n';
-        for (size_t i = lines_[line].Begin; i < lines_[line].End;) {
-            size_t size = 1;
-            char32_t c = At(i);
-            if (utf16_ && IsHighSurrogate(c) && i + 1 < lines_[line].End && IsLowSurrogate(At(i + 1))) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (At(i + 1) - 0xDC00);
-                size = 2;
-            } else if (utf16_ && (IsHighSurrogate(c) || IsLowSurrogate(c))) {
-                c = Replacement;
-            } else if (!utf16_) {
-                c = DecodeAt(bytes_, i, size);
-            }
-            AppendUtf8(text, c);
-            i += size;
-        }
+        text += LineUtf8(line);
     }
     return text;
+}
+
+size_t EditorText::ByteOf(size_t i) const { return utf16_ ? profile::Utf16LittleEndianMark.size() + 2 * i : i; }
+
+std::string EditorText::Edited(std::string_view text) const
+{
+    std::vector<std::string_view> edited;
+    for (size_t begin = 0;;) {
+        const size_t end = text.find('\n', begin);
+        edited.push_back(text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+        if (end == std::string_view::npos)
+            break;
+        begin = end + 1;
+    }
+    const size_t count = lines_.size();
+    size_t same = 0;  // lines alike at the start
+    while (same < count && same < edited.size() && LineUtf8(same) == edited[same])
+        ++same;
+    size_t sameAtEnd = 0;
+    while (sameAtEnd < count - same && sameAtEnd < edited.size() - same &&
+           LineUtf8(count - 1 - sameAtEnd) == edited[edited.size() - 1 - sameAtEnd])
+        ++sameAtEnd;
+    // The line break most lines have: CRLF, LF or CR.
+    size_t crlf = 0;
+    size_t lf = 0;
+    size_t cr = 0;
+    for (size_t line = 0; line + 1 < count; ++line) {
+        const size_t breakSize = lines_[line + 1].Begin - lines_[line].End;
+        (breakSize == 2 ? crlf : At(lines_[line].End) == '\n' ? lf : cr) += 1;
+    }
+    const std::u32string lineBreak = crlf >= lf && crlf >= cr ? U"\r\n" : lf >= cr ? U"\n" : U"\r";
+    std::string bytes(bytes_.substr(0, ByteOf(0)));
+    const auto whole = [&](size_t line, bool withBreak) {
+        const size_t end = withBreak && line + 1 < count ? lines_[line + 1].Begin : lines_[line].End;
+        bytes += bytes_.substr(ByteOf(lines_[line].Begin), ByteOf(end) - ByteOf(lines_[line].Begin));
+    };
+    const auto written = [&](std::u32string_view characters) {
+        for (const char32_t c : characters) {
+            if (!utf16_) {
+                AppendUtf8(bytes, c);
+                continue;
+            }
+            const auto unit = [&](char32_t u) {
+                bytes += static_cast<char>(u & 0xFF);
+                bytes += static_cast<char>(u >> 8);
+            };
+            if (c > LastOneUnit) {
+                unit(0xD800 + ((c - 0x10000) >> 10));
+                unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                unit(c);
+            }
+        }
+    };
+    for (size_t line = 0; line < same; ++line)
+        whole(line, line + 1 < edited.size());
+    for (size_t line = same; line < edited.size() - sameAtEnd; ++line) {
+        std::u32string characters;
+        for (size_t i = 0; i < edited[line].size();) {
+            size_t size = 1;
+            characters += DecodeAt(edited[line], i, size);
+            i += size;
+        }
+        written(characters);
+        if (line + 1 < edited.size())
+            written(lineBreak);
+    }
+    for (size_t line = count - sameAtEnd; line < count; ++line)
+        whole(line, true);
+    return bytes;
 }
 
 size_t EditorText::Offset(size_t line, size_t column) const
@@ -145,7 +222,7 @@ size_t EditorText::Offset(size_t line, size_t column) const
     while (begin < end) {
         size_t size = 1;
         if (!utf16_ && static_cast<unsigned char>(bytes_[begin]) >= 0x80)
-            units += DecodeAt(bytes_, begin, size) > LastOneUnit ? 2 : 1;
+            units += DecodeAt(bytes_, begin, size) > LastOneUnit ? 2U : 1U;
         else
             ++units;
         if (begin + size > end && size > 1) {

@@ -25,6 +25,14 @@ public:
     // Where a line ends, before its line break.
     size_t LineEnd(size_t line) const;
 
+    // The file as the editor's text (UTF-8, lines broken by "\n") would be
+    // saved: the lines the edits left as they were at the file's start and
+    // end keep their bytes and line breaks whole; the lines between are
+    // written in the file's encoding, each with the line break most of the
+    // file's lines have (CRLF where none has one yet), and the last line
+    // ends as the text does.
+    std::string Edited(std::string_view text) const;
+
 private:
     // A line of the file: its characters (bytes, or UTF-16 units) from Begin
     // to End, and where it starts in the editor's text.
@@ -35,6 +43,10 @@ private:
     };
 
     char32_t At(size_t i) const;
+    // A line's text as UTF-8, as Utf8 gives it.
+    std::string LineUtf8(size_t line) const;
+    // Where a character of the file stands in its bytes.
+    size_t ByteOf(size_t i) const;
     size_t Count() const;
     // How many UTF-16 units the file's characters from begin to end take.
     size_t Units(size_t begin, size_t end) const;

@@ -2,7 +2,7 @@
 // dropped (Save is save.js); and the check as the author types, drawn in the report
 // (report.js) and marked in the editor (editor_marks.js), its fixes made
 // there (editor_fixes.js).
-/* global byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut,
+/* global based, byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut,
    keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, drawMarks,
    PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded, showToDo, giveReleaseDlls, withBytes,
    takeOffer, forgetOffer */
@@ -105,6 +105,8 @@ async function check() {
 // in an open folder).
 async function showFile(field, bytes, name, known = name) {
     opened[field] = bytes;
+    if (field in based)
+        based[field] = bytes;
     editors.names[field] = name;
     editors.known[field] = known;
     fields[field].value = textOf(await theChecker(), bytes);

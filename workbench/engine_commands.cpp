@@ -255,6 +255,21 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_text_of(const char* bytes, int count)
     return text.c_str();
 }
 
+// The bytes a file opened as original would be saved as, with the editor's
+// text (UTF-8) in it (EditorText::Edited). Answers where they are;
+// veltrand_edited_size says how many.
+namespace {
+std::string editedBytes;
+}  // namespace
+
+EMSCRIPTEN_KEEPALIVE const char* veltrand_edited(const char* original, int count, const char* text)
+{
+    editedBytes = EditorText(std::string_view(original, static_cast<size_t>(count))).Edited(text);
+    return editedBytes.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int veltrand_edited_size() { return static_cast<int>(editedBytes.size()); }
+
 // veltrand-drive on the module and the scenario, from the simulator's
 // folder, each file named as the author knows it (as for veltrand_check;
 // scenarioName: the scenario file the author opened, or empty for text

@@ -65,7 +65,8 @@ std::string Sentences(const std::vector<std::string>& lines)
 // The editor's file as a change: its bytes written under the plug-in's
 // settings file name; where the editor took in a file of another name (a
 // rename Fix queued), that file renamed so. The bytes it expects are the
-// ones the author saw.
+// ones the author saw. An empty editor is never written: an empty settings
+// file turns every output off.
 FileChange EditorsChange(const std::string& name, std::optional<std::string> read, std::string edited)
 {
     FileChange change;
@@ -74,7 +75,10 @@ FileChange EditorsChange(const std::string& name, std::optional<std::string> rea
     change.AsTheAuthorSaw = true;
     if (name != asked.SettingsName)
         change.NewName = asked.SettingsName;
-    if (read != edited) {
+    if (edited.empty() && read != edited) {
+        change.Done.push_back("The editor is empty, so " + asked.SettingsName +
+                              " was not written: an empty settings file turns every output off.");
+    } else if (read != edited) {
         change.NewBytes = std::move(edited);
         change.Done.push_back("Wrote " + asked.SettingsName + ".");
     } else if (change.NewName.empty()) {

@@ -6,7 +6,7 @@
 // lets the page keep a folder's handle (the folder picker, a dropped
 // folder), save.js can write into it. Opening another folder over unsaved
 // edits asks first (unsaved.js).
-/* global byId, fields, opened, atsOn, PageInterface, check, showFile, editors, editorBytes, withBytes, keepLink,
+/* global based, byId, fields, opened, atsOn, PageInterface, check, showFile, editors, editorBytes, withBytes, keepLink,
    showStale, loadCab, theChecker, folderRead, showVerdict, giveListing, giveWanted, listHandle, listPicked,
    droppedListing, askFirst, markKept, saving, withEach, showOffer, unsavedEdits */
 'use strict';
@@ -79,6 +79,7 @@ async function takeFolderFiles(engine) {
             fields.ini.value = '';
             markKept();
             opened.ini = null;
+            based.ini = null;
             editors.names.ini = name;
             editors.known.ini = '';
             byId('save-settings').textContent = 'Save as ' + name;

@@ -2,7 +2,7 @@
 // editors' texts, the names of the files they hold, and every choice of the
 // page. A link from before the names and choices were kept still opens.
 // A link followed into the open page, over unsaved edits, asks first.
-/* global byId, fields, opened, atsOn, editors, markKept, askFirst, showStale, check */
+/* global based, byId, fields, opened, atsOn, editors, markKept, askFirst, showStale, check */
 'use strict';
 
 // The link follows the editors a moment after the author stops typing: a
@@ -87,6 +87,7 @@ function takeLink(link) {
     if ('ini' in link) {
         fields.ini.value = link.ini;
         opened.ini = null;
+        based.ini = null;
     }
     if ('ats' in link) {
         fields.ats.value = link.ats;

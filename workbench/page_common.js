@@ -5,7 +5,7 @@
 // workbench/CMakeLists.txt gives: this one first, with what they all use.
 // withModule, layOut, playScenario and encoder come from instance.js, which
 // the replay worker runs too; PageInterface from the build.
-/* global PageInterface, encoder */
+/* global checker, PageInterface, encoder */
 'use strict';
 
 const byId = (id) => document.getElementById(id);
@@ -15,6 +15,9 @@ const atsOn = byId('ats-on');
 // author edits them: a byte-order mark or a UTF-16 file reads as it does
 // on disk.
 const opened = { ini: null, ats: null, scenario: null };
+// The file each settings editor was last opened from, which its edits are
+// laid over; null where the editor's text is the author's own.
+const based = { ini: null, ats: null };
 const unit = byId('unit');
 
 // Bytes in the engine's memory for the time of a call.
@@ -41,9 +44,21 @@ function withEach(engine, values, use, pointers = []) {
     return pass(engine, values[pointers.length], (pointer) => withEach(engine, values, use, [...pointers, pointer]));
 }
 
-// A settings editor's file: as opened, or as typed.
+// A settings editor's file: as opened (or as a fix left it); as edited, the
+// file it was opened from with the editor's text laid over it, as the
+// engine keeps each line the edits left and its line break; or, typed
+// anew, with the line breaks Windows' own editors write.
 function settingsBytes(field) {
-    return opened[field] !== null ? opened[field] : encoder.encode(fields[field].value);
+    if (opened[field] !== null)
+        return opened[field];
+    const text = fields[field].value;
+    const engine = checker?.instance;
+    if (based[field] === null || !engine)
+        return encoder.encode(text.replace(/\r?\n/g, '\r\n'));
+    return withBytes(engine, based[field], (original) => withText(engine, text, (edited) => {
+        const at = engine._veltrand_edited(original, based[field].length, edited);
+        return engine.HEAPU8.slice(at, at + engine._veltrand_edited_size());
+    }));
 }
 
 // The settings files as the module finds them: the editor's beside it, and

@@ -7,7 +7,7 @@
 // the browser cannot write folders, Save downloads the file and the page
 // says where it goes.
 /* global byId, fields, opened, encoder, editors, PageInterface, theChecker, textOf, markKept, vehicleFolder, openVehicleAgain,
-   showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf, planAndRun, element */
+   settingsBytes, showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf, planAndRun, element */
 'use strict';
 
 const saving = {
@@ -158,7 +158,7 @@ async function fixAll(renames) {
 // The settings file as it would be saved: as opened, or as typed with the
 // line ends Windows' own editors write.
 function savedBytes() {
-    return opened.ini !== null ? opened.ini : encoder.encode(fields.ini.value.replace(/\r?\n/g, '\r\n'));
+    return settingsBytes('ini');
 }
 
 byId('save-settings').addEventListener('click', () => {

@@ -4,7 +4,7 @@
 // Stay), and closing or reloading the tab is guarded by the browser's own
 // question. Discarded edits come back with "Bring back my edits" until the
 // next edit.
-/* global byId, fields, opened, editors, canWriteFolder, saveIntoFolder, saveInto, check, showStale, keepLink,
+/* global based, byId, fields, opened, editors, canWriteFolder, saveIntoFolder, saveInto, check, showStale, keepLink,
    writingNow */
 'use strict';
 
@@ -48,7 +48,8 @@ async function chosen(choice) {
         return true;
     }
     if (choice === 'discard') {
-        discarded = { text: fields.ini.value, bytes: opened.ini, name: editors.names.ini, known: editors.known.ini,
+        discarded = { text: fields.ini.value, bytes: opened.ini, base: based.ini, name: editors.names.ini,
+            known: editors.known.ini,
             line: byId('ini-opened-as').textContent, save: byId('save-settings').textContent };
         bringBack.hidden = false;
         return true;
@@ -67,10 +68,11 @@ function forgetDiscarded() {
 }
 
 bringBack.addEventListener('click', () => {
-    const { text, bytes, name, known, line, save } = discarded;
+    const { text, bytes, base, name, known, line, save } = discarded;
     forgetDiscarded();
     fields.ini.value = text;
     opened.ini = bytes;
+    based.ini = base;
     editors.names.ini = name;
     editors.known.ini = known;
     editors.edited.ini = true;
