@@ -20,11 +20,12 @@ that need the native system (links, modes, strace, users) are skipped there
 
 import os
 import shutil
-import stat
 import subprocess
 import sys
 import threading
 import time
+
+from folder_state import run, said, short, state, write
 
 SKIP = 77
 
@@ -35,30 +36,6 @@ CLEAN = MENDED
 LONG = MISSPELT + b"; a comment that an author wrote, line after line\r\n" * 200
 LONG_MENDED = LONG.replace(b"BreakPanel", b"BrakePanel")
 SAVED_BY_ANOTHER = b"[DATA]\r\nPowerPanel=20\r\nBrakePanel=21\r\n"
-
-
-def write(path, data, mode=None):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as file:
-        file.write(data)
-    if mode is not None:
-        os.chmod(path, mode)
-
-
-def state(folder):
-    """Every name under folder: its bytes (or its link target) and mode."""
-    found = {}
-    for root, folders, files in os.walk(folder):
-        for name in sorted(files + [f for f in folders if os.path.islink(os.path.join(root, f))]):
-            path = os.path.join(root, name)
-            relative = os.path.relpath(path, folder)
-            if os.path.islink(path):
-                found[relative] = ("link", os.readlink(path))
-            else:
-                info = os.stat(path)
-                with open(path, "rb") as file:
-                    found[relative] = (file.read(), stat.S_IMODE(info.st_mode), info.st_nlink)
-    return found
 
 
 class Case:
@@ -263,13 +240,13 @@ def run_case(driver, dll, work, case, emulator):
     command = [*emulator, driver, *case.args]
     if case.name == "read-error-on-every-read-in-turn":
         return every_read_fails_in_turn(command, work, before)
-    done = (case.run or (lambda c, cwd: subprocess.run(c, cwd=cwd, capture_output=True)))(command, work)
-    said = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+    done = (case.run or run)(command, work)
+    words_said = said(done)
     failures = []
     if done.returncode != case.status:
         failures.append("exit %d, expected %d" % (done.returncode, case.status))
     for words in case.words:
-        if words not in said:
+        if words not in words_said:
             failures.append("the words %r are missing" % words)
     expected = case.after(work, before)
     now = state(work)
@@ -279,15 +256,9 @@ def run_case(driver, dll, work, case, emulator):
                 failures.append("%s: %r, expected %r" % (name, short(now.get(name)), short(expected.get(name))))
     if failures:
         print("\n".join(failures))
-        print("--- what the program said:\n" + said)
+        print("--- what the program said:\n" + words_said)
         return 1
     return 0
-
-
-def short(value):
-    if isinstance(value, tuple) and isinstance(value[0], bytes) and len(value[0]) > 60:
-        return (value[0][:60] + b"...",) + value[1:]
-    return value
 
 
 def every_read_fails_in_turn(command, work, before):
@@ -304,16 +275,17 @@ def every_read_fails_in_turn(command, work, before):
         done = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", target, "-e", "trace=read,pread64",
                                "-e", "inject=read,pread64:error=EIO:when=%d" % when, "--", *command],
                               cwd=work, capture_output=True)
-        said = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+        words_said = said(done)
         now = state(work)
         fixed = {target: (LONG_MENDED, 0o644, 1), target + ".bak": (LONG, 0o644, 1)}
-        if now == before and done.returncode != 0 and ": fixed:" not in said:
+        if now == before and done.returncode != 0 and ": fixed:" not in words_said:
             continue
         # A later read that fails (the check after the fix) is said, and fails the status.
-        if now == fixed and "fixed: write BrakePanel" in said and (done.returncode == 2) == ("veltrand-drive:" in said):
+        if now == fixed and "fixed: write BrakePanel" in words_said and \
+                (done.returncode == 2) == ("veltrand-drive:" in words_said):
             continue
         print("EIO on read %d: exit %d, files %r\n%s" % (when, done.returncode,
-                                                         {n: short(v) for n, v in now.items()}, said))
+                                                         {n: short(v) for n, v in now.items()}, words_said))
         return 1
     return 0
 

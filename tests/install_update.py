@@ -25,6 +25,8 @@ import shutil
 import subprocess
 import sys
 
+from folder_state import contents, read, run, said, write
+
 SKIP = 77
 
 CLEAN = b"[DATA]\r\nPowerPanel=10\r\nBrakePanel=11\r\n"
@@ -35,27 +37,6 @@ NOT_A_DLL = b"these are the author's notes, named like a DLL\r\n"
 # but never reads.
 MANY_FILES = 3000
 DEPTH = 20
-
-
-def read(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as file:
-        file.write(data)
-
-
-def state(folder):
-    """Every file under folder (links not followed): its bytes."""
-    found = {}
-    for root, folders, files in os.walk(folder):
-        for name in files:
-            path = os.path.join(root, name)
-            found[os.path.relpath(path, folder)] = ("link",) if os.path.islink(path) else read(path)
-    return found
 
 
 def package(dlls, kind="good"):
@@ -213,7 +194,7 @@ def run_case(driver, dlls, work, case, emulator):
     else:
         for name, data in case.files.items():
             write(os.path.join(work, "vehicle", name), dlls[data] if isinstance(data, str) else data)
-    before = state(os.path.join(work, "vehicle"))
+    before = contents(os.path.join(work, "vehicle"))
     command = [*emulator, driver, *case.args]
     environment = dict(os.environ, VELTRAND_RELEASE="release", WINEDEBUG="-all")
     if case.held and emulator:
@@ -225,17 +206,17 @@ def run_case(driver, dlls, work, case, emulator):
     elif case.native_only:
         done = as_nobody(command, work)
     else:
-        done = subprocess.run(command, cwd=work, capture_output=True, env=environment)
-    said = (done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")).replace("\\", "/")
+        done = run(command, work, environment)
+    words_said = said(done).replace("\\", "/")
     failures = []
     if done.returncode != case.status:
         failures.append("exit %d, expected %d" % (done.returncode, case.status))
     for words in case.words:
-        if words not in said:
+        if words not in words_said:
             failures.append("the words %r are missing" % words)
     expected = before if case.after is None else {
         name: dlls[data] if isinstance(data, str) else data for name, data in case.after.items()}
-    now = state(os.path.join(work, "vehicle"))
+    now = contents(os.path.join(work, "vehicle"))
     for name in sorted(set(now) | set(expected)):
         if now.get(name) != expected.get(name):
             failures.append("vehicle/%s: %d bytes%s, expected %s" % (
@@ -249,7 +230,7 @@ def run_case(driver, dlls, work, case, emulator):
                             probe.stdout.decode(errors="replace") + probe.stderr.decode(errors="replace"))
     if failures:
         print("\n".join(failures))
-        print("--- what the program said:\n" + said)
+        print("--- what the program said:\n" + words_said)
         return 1
     return 0
 
