@@ -61,9 +61,11 @@ def state(folder):
 def package(dlls, kind="good"):
     """The release's files by name in the package: good, damaged (a byte of
     the 32-bit DLL changed after its sum was taken), incomplete (no sums),
-    or older (the older DLL as the release)."""
+    older (the older DLL as the release), or x64-is-32-bit (the 32-bit DLL
+    in the 64-bit one's place, with its sum)."""
     release32 = dlls["veltrand-older"] if kind == "older" else dlls["veltrand"]
-    files = {"Veltrand.dll": release32, "x64/Veltrand.dll": dlls["veltrand-64"]}
+    release64 = release32 if kind == "x64-is-32-bit" else dlls["veltrand-64"]
+    files = {"Veltrand.dll": release32, "x64/Veltrand.dll": release64}
     sums = "".join("%s *%s\n" % (hashlib.sha256(data).hexdigest(), name) for name, data in sorted(files.items()))
     if kind != "incomplete":
         files["SHA256SUMS.txt"] = sums.encode("ascii")
@@ -137,6 +139,9 @@ def cases():
              ["cannot update vehicle", "the package is damaged"], kind="damaged"),
         Case("incomplete-package-installs-nothing", {}, ["--install", "vehicle"], 2,
              ["the package is incomplete: there is no SHA256SUMS.txt"], kind="incomplete"),
+        Case("package-whose-64-bit-dll-is-32-bit", {}, ["--install", "--64", "vehicle"], 2,
+             ["the package is wrong: x64/Veltrand.dll should be the plug-in for a 64-bit simulator, but it is the "
+              "32-bit one", "nothing was changed"], kind="x64-is-32-bit"),
         Case("library", "library", ["--check", "library"], 1,
              ["library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to 1.0.0 awaits",
               "library/Shared/Two: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
