@@ -187,6 +187,33 @@ std::string NoPluginAdvice()
            "plug-in, or its settings file.";
 }
 
+// The report of a folder where no plug-in was found: none there, or none
+// known while a DLL that may be it cannot be read.
+ReportSection NoPluginSection(const FolderCheck& check, const std::vector<std::string>& others)
+{
+    ReportSection section;
+    section.Findings = check.DllFindings;
+    std::vector<std::string> unreadable;
+    for (const DllFound* dll : check.UnreadableDlls())
+        unreadable.push_back(dll->Name);
+    if (check.Dlls.empty()) {
+        section.Notes.push_back(check.Here + ": no DLL here, so no plug-in to check");
+    } else if (unreadable.empty()) {
+        section.Notes.push_back(check.Here + ": no Veltrand plug-in here" +
+                                (others.empty() ? std::string() : ", only " + check_words::Listed(others)));
+    } else {
+        const std::string those = check_words::Listed(unreadable);
+        section.Notes.push_back(check.Here + ": no Veltrand plug-in found, but " + those + " cannot be read and may " +
+                                (unreadable.size() == 1 ? "be it" : "hold it") +
+                                (others.empty() ? std::string() : "; the others are " + check_words::Listed(others)));
+        section.Verdict = "Nothing checked: whether Veltrand is in this folder is not known while " + those +
+                          " cannot be read. Check the disk, or copy the DLL anew, and check again.";
+        return section;
+    }
+    section.Verdict = "Nothing checked: Veltrand is not in this folder. " + NoPluginAdvice();
+    return section;
+}
+
 }  // namespace
 
 Report ReportOf(const FolderCheck& check, TimeUnit unit)
@@ -194,15 +221,7 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit)
     Report report;
     std::vector<std::string> others = check.Here.empty() ? std::vector<std::string>() : OtherDlls(check);
     if (!check.Here.empty() && check.Plugins.empty()) {
-        ReportSection section;
-        section.Notes.push_back(check.Here + ": " +
-                                (check.Dlls.empty()
-                                     ? "no DLL here, so no plug-in to check"
-                                     : "no Veltrand plug-in here" +
-                                           (others.empty() ? std::string() : ", only " + check_words::Listed(others))));
-        section.Findings = check.DllFindings;
-        section.Verdict = "Nothing checked: Veltrand is not in this folder. " + NoPluginAdvice();
-        report.Sections.push_back(std::move(section));
+        report.Sections.push_back(NoPluginSection(check, others));
         return report;
     }
     for (const CheckedPlugin& plugin : check.Plugins) {

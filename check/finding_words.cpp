@@ -281,6 +281,13 @@ std::string DamagedDll(std::string_view problem)
            "): no simulator can load it; copy it again from where it came from";
 }
 
+std::string UnreadableDll(std::string_view why)
+{
+    return "this DLL cannot be read (" + S(why) +
+           "), so the check cannot tell what it is: it may be the plug-in; check the disk, or copy the DLL anew, and "
+           "check again";
+}
+
 std::string NotADll()
 {
     return "this file is named like a DLL, but it is none, whatever its name: no simulator can load it";

@@ -92,12 +92,15 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
         if (plan.Files.empty())
             break;
     }
-    // The sure fixes that put the plug-in in place: an older copy updated.
+    // The sure fixes that put the plug-in in place: an older copy updated. A
+    // DLL that cannot be read may be one, whose update is then not made.
     if (!failed)
-        if (const PathCheck check = CheckPath(checked, simulator); check.Check)
+        if (const PathCheck check = CheckPath(checked, simulator); check.Check) {
+            failed = !NoUnreadableDlls(check);
             for (const Finding& finding : check.Check->Findings())
                 if (finding.Fix && finding.Fix->Plugin && !finding.Allowed)
                     failed = !CarryPluginFix(check, *finding.Fix, said, beforeStep) || failed;
+        }
     if (chooser && !failed)
         failed = !MakeChoices(checked, simulator, mayReach, beforeStep, chooser, said);
     const int status = RunSettingsCheck(checked, unit, simulator, format).Status;
