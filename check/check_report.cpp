@@ -1,6 +1,7 @@
 #include "check_report.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 
 #include "check_words.h"
@@ -17,6 +18,28 @@ constexpr size_t SourceColumn = 20;   // how far after it its meaning starts
 std::string Padding(size_t used, size_t column) { return std::string(used < column ? column - used : 1, ' '); }
 
 }  // namespace
+
+std::string OnOneLine(std::string_view text)
+{
+    constexpr unsigned char FirstPrintable = 0x20;
+    constexpr unsigned char Delete = 0x7F;
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if ((byte < FirstPrintable && c != '\t') || byte == Delete) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            line += escaped;
+        } else
+            line += c;
+    }
+    return line;
+}
 
 std::string PlaceOf(const Finding& finding)
 {
@@ -259,19 +282,20 @@ void WriteReport(const Report& report, std::ostream& out)
 {
     for (const ReportSection& section : report.Sections) {
         for (const std::string& note : section.Notes)
-            out << "# " << note << "\n";
+            out << "# " << OnOneLine(note) << "\n";
         for (const ValueRow& row : section.Values) {
-            out << row.Setting << Padding(row.Setting.size(), SettingColumn) << row.Source;
+            const std::string source = OnOneLine(row.Source);
+            out << row.Setting << Padding(row.Setting.size(), SettingColumn) << source;
             if (!row.Meaning.empty())
-                out << Padding(row.Source.size(), SourceColumn) << row.Meaning;
+                out << Padding(source.size(), SourceColumn) << row.Meaning;
             out << "\n";
         }
         for (const Finding* finding : InReportOrder(section.Findings))
-            out << FindingLine(*finding) << "\n";
-        out << section.Verdict << "\n";
+            out << OnOneLine(FindingLine(*finding)) << "\n";
+        out << OnOneLine(section.Verdict) << "\n";
     }
     if (!report.Verdict.empty())
-        out << report.Verdict << "\n";
+        out << OnOneLine(report.Verdict) << "\n";
 }
 
 void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out)

@@ -64,11 +64,14 @@ FolderNames ListFolder(const fs::path& folder)
 {
     FolderNames listing;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    // Stepped with the error_code form: a listing that fails halfway says
+    // why, where the iterator's ++ would throw.
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
         std::error_code kind;
-        listing.Names.push_back(entry.path().filename());
-        listing.IsFolder.push_back(entry.is_directory(kind));
-        listing.IsLink.push_back(entry.is_symlink(kind));
+        listing.Names.push_back(entry->path().filename());
+        listing.IsFolder.push_back(entry->is_directory(kind));
+        listing.IsLink.push_back(entry->is_symlink(kind));
     }
     if (error)
         listing.Problem = ReadProblem(error);

@@ -167,18 +167,41 @@ def cases():
         Case("library-with-a-dll-held-open", "library", ["--check", "library"], 1,
              ["library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to 1.0.0 awaits",
               "5 copies of Veltrand checked"], held="library/Class 12/Class12.dll"),
+        # A folder whose listing fails halfway, a copy cut short, a link to a
+        # vehicle checked already and a name with a line break: each on a
+        # line of its own, the walk going on past them.
+        Case("library-past-faults", "library-faults", ["--check", "library"], 1,
+             ["library/Broken: not checked: the disk could not read it",
+              "library/Class 12: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
+              "library/Cut: Cut.dll: 1 problem: it is damaged, perhaps cut short in copying",
+              # "Line\nbreak" escaped on one line, its backslash read as the table reads them all.
+              "library/Line/nbreak: Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
+              "library/Other/Twelve: a link to library/Class 12, checked there",
+              "2 copies of Veltrand checked, none with problems; 1 DLL damaged or unreadable, which may be a copy; "
+              "1 folder not checked."],
+             native_only=True, fails=("library/Broken", "getdents64", 2)),
         Case("library-with-a-loop-and-a-folder-it-may-not-read", "library-loop", ["--check", "library"], 1,
              ["library/Class 12: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
               "library/Locked: not checked: it or its folder cannot be read",
-              "library/Loop/back: not checked: a link to a folder this check walks already",
-              "1 copy of Veltrand checked, none with problems; 2 folders not checked."], native_only=True),
+              "library/Loop/back: a link to library, checked there",
+              "1 copy of Veltrand checked, none with problems; 1 folder not checked."], native_only=True),
     ]
 
 
-def lay_out_library(work, dlls, loop):
+def lay_out_library(work, dlls, layout):
     library = os.path.join(work, "library")
+    loop = layout == "library-loop"
     write(os.path.join(library, "Class 12", "Class12.ini"), CLEAN)
-    write(os.path.join(library, "Class 12", "Class12.dll"), dlls["veltrand" if loop else "veltrand-older"])
+    write(os.path.join(library, "Class 12", "Class12.dll"),
+          dlls["veltrand-older" if layout == "library" else "veltrand"])
+    if layout == "library-faults":
+        write(os.path.join(library, "Broken", "Vehicle", "Veltrand.dll"), dlls["veltrand"])
+        write(os.path.join(library, "Cut", "Cut.dll"), dlls["veltrand"][:len(dlls["veltrand"]) // 2])
+        write(os.path.join(library, "Line\nbreak", "Veltrand.dll"), dlls["veltrand"])
+        write(os.path.join(library, "Line\nbreak", "Veltrand.ini"), CLEAN)
+        os.makedirs(os.path.join(library, "Other"))
+        os.symlink(os.path.join("..", "Class 12"), os.path.join(library, "Other", "Twelve"))
+        return
     if loop:
         os.makedirs(os.path.join(library, "Loop"))
         os.symlink("..", os.path.join(library, "Loop", "back"))
@@ -228,7 +251,7 @@ def run_case(driver, dlls, work, case, emulator):
     for name, data in package(dlls, case.kind).items():
         write(os.path.join(work, "release", name), data)
     if isinstance(case.files, str):
-        lay_out_library(work, dlls, case.files == "library-loop")
+        lay_out_library(work, dlls, case.files)
     else:
         for name, data in case.files.items():
             write(os.path.join(work, "vehicle", name), dlls[data] if isinstance(data, str) else data)
@@ -250,7 +273,6 @@ def run_case(driver, dlls, work, case, emulator):
         done = under_strace(command, work, environment, path, calls, when)
     elif case.native_only:
         done = as_nobody(command, work)
-
     else:
         done = subprocess.run(command, cwd=work, capture_output=True, env=environment)
     said = (done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")).replace("\\", "/")
