@@ -1,6 +1,7 @@
 #include "check_report.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 
 #include "check_words.h"
@@ -17,6 +18,28 @@ constexpr size_t SourceColumn = 20;   // how far after it its meaning starts
 std::string Padding(size_t used, size_t column) { return std::string(used < column ? column - used : 1, ' '); }
 
 }  // namespace
+
+std::string OnOneLine(std::string_view text)
+{
+    constexpr unsigned char FirstPrintable = 0x20;
+    constexpr unsigned char Delete = 0x7F;
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if ((byte < FirstPrintable && c != '\t') || byte == Delete) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            line += escaped;
+        } else
+            line += c;
+    }
+    return line;
+}
 
 std::string PlaceOf(const Finding& finding)
 {
@@ -187,6 +210,33 @@ std::string NoPluginAdvice()
            "plug-in, or its settings file.";
 }
 
+// The report of a folder where no plug-in was found: none there, or none
+// known while a DLL that may be it cannot be read.
+ReportSection NoPluginSection(const FolderCheck& check, const std::vector<std::string>& others)
+{
+    ReportSection section;
+    section.Findings = check.DllFindings;
+    std::vector<std::string> unreadable;
+    for (const DllFound* dll : check.UnreadableDlls())
+        unreadable.push_back(dll->Name);
+    if (check.Dlls.empty()) {
+        section.Notes.push_back(check.Here + ": no DLL here, so no plug-in to check");
+    } else if (unreadable.empty()) {
+        section.Notes.push_back(check.Here + ": no Veltrand plug-in here" +
+                                (others.empty() ? std::string() : ", only " + check_words::Listed(others)));
+    } else {
+        const std::string those = check_words::Listed(unreadable);
+        section.Notes.push_back(check.Here + ": no Veltrand plug-in found, but " + those + " cannot be read and may " +
+                                (unreadable.size() == 1 ? "be it" : "hold it") +
+                                (others.empty() ? std::string() : "; the others are " + check_words::Listed(others)));
+        section.Verdict = "Nothing checked: whether Veltrand is in this folder is not known while " + those +
+                          " cannot be read. Check the disk, or copy the DLL anew, and check again.";
+        return section;
+    }
+    section.Verdict = "Nothing checked: Veltrand is not in this folder. " + NoPluginAdvice();
+    return section;
+}
+
 }  // namespace
 
 Report ReportOf(const FolderCheck& check, TimeUnit unit)
@@ -194,15 +244,7 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit)
     Report report;
     std::vector<std::string> others = check.Here.empty() ? std::vector<std::string>() : OtherDlls(check);
     if (!check.Here.empty() && check.Plugins.empty()) {
-        ReportSection section;
-        section.Notes.push_back(check.Here + ": " +
-                                (check.Dlls.empty()
-                                     ? "no DLL here, so no plug-in to check"
-                                     : "no Veltrand plug-in here" +
-                                           (others.empty() ? std::string() : ", only " + check_words::Listed(others))));
-        section.Findings = check.DllFindings;
-        section.Verdict = "Nothing checked: Veltrand is not in this folder. " + NoPluginAdvice();
-        report.Sections.push_back(std::move(section));
+        report.Sections.push_back(NoPluginSection(check, others));
         return report;
     }
     for (const CheckedPlugin& plugin : check.Plugins) {
@@ -240,19 +282,20 @@ void WriteReport(const Report& report, std::ostream& out)
 {
     for (const ReportSection& section : report.Sections) {
         for (const std::string& note : section.Notes)
-            out << "# " << note << "\n";
+            out << "# " << OnOneLine(note) << "\n";
         for (const ValueRow& row : section.Values) {
-            out << row.Setting << Padding(row.Setting.size(), SettingColumn) << row.Source;
+            const std::string source = OnOneLine(row.Source);
+            out << row.Setting << Padding(row.Setting.size(), SettingColumn) << source;
             if (!row.Meaning.empty())
-                out << Padding(row.Source.size(), SourceColumn) << row.Meaning;
+                out << Padding(source.size(), SourceColumn) << row.Meaning;
             out << "\n";
         }
         for (const Finding* finding : InReportOrder(section.Findings))
-            out << FindingLine(*finding) << "\n";
-        out << section.Verdict << "\n";
+            out << OnOneLine(FindingLine(*finding)) << "\n";
+        out << OnOneLine(section.Verdict) << "\n";
     }
     if (!report.Verdict.empty())
-        out << report.Verdict << "\n";
+        out << OnOneLine(report.Verdict) << "\n";
 }
 
 void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out)

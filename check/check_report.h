@@ -54,6 +54,11 @@ void WriteReport(const FolderCheck& check, TimeUnit unit, std::ostream& out);
 // notes as they were found, then what the author allowed.
 std::vector<const Finding*> InReportOrder(const std::vector<Finding>& findings);
 
+// A text as one line of the text report: each control character that
+// would break or disturb the line (all but the tab) shown escaped, "\n",
+// "\r" or "\x1B", so that a name holding one cannot split a line in two.
+std::string OnOneLine(std::string_view text);
+
 // Where a finding is, as editors jump to it: "PATH:LINE", or "PATH" for the
 // file as a whole.
 std::string PlaceOf(const Finding& finding);

@@ -71,6 +71,9 @@
     X(Unreadable, "unreadable", Problem, "`this file cannot be read`",                                                 \
       "close the program that holds it, or copy it anew")                                                              \
     X(DamagedDll, "damaged-dll", Problem, "`this DLL is damaged`", "copy the DLL again from where it came from")       \
+    X(UnreadableDll, "unreadable-dll", Problem, "`this DLL cannot be read`",                                           \
+      "check the disk, close the program that holds it, or copy the DLL anew: until it is read, nothing is "           \
+      "installed beside it, since it may be the plug-in")                                                              \
     X(NotADll, "not-a-dll", Problem, "`this file is named like a DLL, but it is none`",                                \
       "remove it, or give it its real name")                                                                           \
     X(OtherWidth, "other-width", Problem, "`this is the 64-bit DLL`",                                                  \

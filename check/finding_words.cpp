@@ -60,11 +60,11 @@ std::string NoSection(const std::vector<std::string>& names, bool dataBelow)
         quoted.push_back(Quoted(name));
     const std::string keys = check_words::Listed(quoted);
     const bool one = names.size() == 1;
+    const std::string notRead = one ? "does not read it" : "reads none of them";
     if (dataBelow)
-        return keys + (one ? " stands" : " stand") + " before any section, so the plug-in reads " +
-               (one ? "it" : "none of them") + ": only keys under [DATA] are read; move " + (one ? "it" : "them") +
-               " under [DATA]";
-    return "no [DATA] line stands above " + keys + ", so the plug-in reads " + (one ? "it" : "none of them") +
+        return keys + (one ? " stands" : " stand") + " before any section, so the plug-in " + notRead +
+               ": only keys under [DATA] are read; move " + (one ? "it" : "them") + " under [DATA]";
+    return "no [DATA] line stands above " + keys + ", so the plug-in " + notRead +
            ": only keys under [DATA] are read; put a [DATA] line above " + (one ? "it" : "them");
 }
 
@@ -280,6 +280,13 @@ std::string DamagedDll(std::string_view problem)
 {
     return "this DLL is damaged, perhaps cut short in copying (" + S(problem) +
            "): no simulator can load it; copy it again from where it came from";
+}
+
+std::string UnreadableDll(std::string_view why)
+{
+    return "this DLL cannot be read (" + S(why) +
+           "), so the check cannot tell what it is: it may be the plug-in; check the disk, or copy the DLL anew, and "
+           "check again";
 }
 
 std::string NotADll()

@@ -85,6 +85,7 @@ std::string StrayValues(std::string_view besideIt, const std::vector<std::string
                         const std::vector<std::string>& read);
 std::string MisnamedFile(std::string_view meant);
 std::string DamagedDll(std::string_view problem);
+std::string UnreadableDll(std::string_view why);
 std::string NotADll();
 std::string OtherWidth(int bits, std::string_view name);
 std::string NoPlugin();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "check_report.h"
 #include "exit_status.h"
 #include "verdict.h"
 
@@ -21,6 +22,24 @@ std::vector<LibraryLine> LibraryLinesOf(const FolderCheck& check)
         line.Older = line.Version && check.By.Release && *line.Version < *check.By.Release;
         lines.push_back(std::move(line));
     }
+    if (!check.Plugins.empty())
+        return lines;
+    // Where no copy was found, a DLL that could not be read for what it is
+    // may be one: a copy cut short, or on a disk that fails.
+    for (const DllFound& dll : check.Dlls) {
+        if (dll.Unreadable.empty() && dll.Image.What != PeImage::Kind::Damaged)
+            continue;
+        LibraryLine line;
+        line.Path = check.Here;
+        line.DllName = dll.Name;
+        line.MaybeCopy = true;
+        line.Problems = 1;
+        line.Verdict = dll.Unreadable.empty()
+                           ? "it is damaged, perhaps cut short in copying (" + dll.Image.Problem + ")"
+                           : "it cannot be read (" + dll.Unreadable + ")";
+        line.Verdict += ", so whether it is a copy of Veltrand is not known; copy it anew";
+        lines.push_back(std::move(line));
+    }
     return lines;
 }
 
@@ -32,10 +51,22 @@ LibraryLine UnwalkedFolder(std::string path, std::string problem)
     return line;
 }
 
+LibraryLine LinkToWalkedFolder(std::string path, std::string walked)
+{
+    LibraryLine line;
+    line.Path = std::move(path);
+    line.LinksTo = std::move(walked);
+    return line;
+}
+
 std::string LibraryLineText(const LibraryLine& line, const Checker& checker)
 {
+    if (!line.LinksTo.empty())
+        return OnOneLine(line.Path + ": a link to " + line.LinksTo + ", checked there");
     if (line.DllName.empty())
-        return line.Path + ": not checked: " + line.Problem;
+        return OnOneLine(line.Path + ": not checked: " + line.Problem);
+    if (line.MaybeCopy)
+        return OnOneLine(line.Path + ": " + line.DllName + ": 1 problem: " + line.Verdict);
     std::string text = line.Path + ": " + line.DllName;
     if (line.Bits != 0)
         text += ", " + std::to_string(line.Bits) + "-bit";
@@ -43,7 +74,7 @@ std::string LibraryLineText(const LibraryLine& line, const Checker& checker)
     text += ": " + (line.Problems == 0 ? std::string("no problems") : Counted(line.Problems, "problem"));
     if (line.Older && checker.Release)
         text += "; an update to " + checker.Release->Text() + " awaits";
-    return text;
+    return OnOneLine(text);
 }
 
 std::string LibrarySummary(const std::vector<LibraryLine>& lines, const Checker& checker)
@@ -53,9 +84,16 @@ std::string LibrarySummary(const std::vector<LibraryLine>& lines, const Checker&
     size_t problems = 0;
     size_t older = 0;
     size_t unwalked = 0;
+    size_t maybe = 0;
     for (const LibraryLine& line : lines) {
+        if (!line.LinksTo.empty())
+            continue;
         if (line.DllName.empty()) {
             ++unwalked;
+            continue;
+        }
+        if (line.MaybeCopy) {
+            ++maybe;
             continue;
         }
         ++copies;
@@ -73,6 +111,9 @@ std::string LibrarySummary(const std::vector<LibraryLine>& lines, const Checker&
     if (older > 0 && checker.Release)
         text += ", " + std::to_string(older) + " older than " + checker.Release->Text() +
                 " (veltrand-drive --check FOLDER --fix updates one)";
+    if (maybe > 0)
+        text += "; " + Counted(maybe, "DLL") + " damaged or unreadable, which may " +
+                (maybe == 1 ? "be a copy" : "be copies");
     if (unwalked > 0)
         text += "; " + std::to_string(unwalked) + (unwalked == 1 ? " folder" : " folders") + " not checked";
     return text + ".";
@@ -84,7 +125,8 @@ int LibraryStatus(const std::vector<LibraryLine>& lines)
         std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) { return !line.DllName.empty(); });
     if (!found)
         return ExitCannotRun;
-    const bool trouble = std::any_of(lines.begin(), lines.end(),
-                                     [](const LibraryLine& line) { return line.DllName.empty() || line.Problems > 0; });
+    const bool trouble = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
+        return (line.DllName.empty() && line.LinksTo.empty()) || line.Problems > 0;
+    });
     return trouble ? ExitProblems : ExitDone;
 }

@@ -484,3 +484,10 @@ PeImage ReadPeImage(uint64_t size, const ReadRange& read)
     image.What = reader.Outcome();
     return image;
 }
+
+PeImage ReadPeImage(std::string_view bytes)
+{
+    return ReadPeImage(bytes.size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
+        return offset >= bytes.size() ? std::string() : std::string(bytes.substr(static_cast<size_t>(offset), length));
+    });
+}

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a Windows DLL says of itself, read from its bytes without loading it:
@@ -51,3 +52,6 @@ struct PeImage {
 
 // Reads a file of this size through read.
 PeImage ReadPeImage(uint64_t size, const ReadRange& read);
+
+// Reads a file held whole.
+PeImage ReadPeImage(std::string_view bytes);

@@ -172,7 +172,8 @@ public:
             return {shown, std::nullopt, std::nullopt};
         }
         if (bytes->size() != *size) {
-            findings_.push_back(FileFinding(FindingCode::Unreadable, shown, words::Unreadable("")));
+            findings_.push_back(
+                FileFinding(FindingCode::Unreadable, shown, words::Unreadable(folder.ProblemReading(*entry))));
             return {shown, std::nullopt, std::nullopt};
         }
         return {shown, std::move(bytes), folder.System ? folder.System(*entry) : std::nullopt};
@@ -374,9 +375,17 @@ bool ReadDlls(const FolderView& vehicle, FolderCheck& result)
     bool incomplete = false;
     for (const size_t entry : dlls) {
         DllFound found{vehicle.Entries[entry].Name, ReadModule(vehicle, entry)};
+        // Bytes that could not be read tell nothing of the DLL: what the
+        // reader made of them is dropped.
+        found.Unreadable = vehicle.ProblemReading(entry);
+        if (!found.Unreadable.empty())
+            found.Image = PeImage{};
         found.IsPlugin = found.Image.What == PeImage::Kind::Pe && ExportsEveryEntryPoint(found.Image);
         const std::string shown = vehicle.PathOf(found.Name);
-        if (found.Image.What == PeImage::Kind::Incomplete)
+        if (!found.Unreadable.empty())
+            result.DllFindings.push_back(
+                FileFinding(FindingCode::UnreadableDll, shown, words::UnreadableDll(found.Unreadable)));
+        else if (found.Image.What == PeImage::Kind::Incomplete)
             incomplete = true;
         else if (found.Image.What == PeImage::Kind::Damaged)
             result.DllFindings.push_back(
@@ -492,12 +501,26 @@ std::optional<uint64_t> FolderView::SizeOf(size_t entry) const
     return AskSize(entry);
 }
 
+std::string FolderView::ProblemReading(size_t entry) const
+{
+    return WhyUnreadable ? WhyUnreadable(entry) : std::string();
+}
+
 std::optional<size_t> FolderView::Find(std::string_view name) const
 {
     for (size_t i = 0; i < Entries.size(); ++i)
         if (profile::SameName(Entries[i].Name, name))
             return i;
     return std::nullopt;
+}
+
+std::vector<const DllFound*> FolderCheck::UnreadableDlls() const
+{
+    std::vector<const DllFound*> unreadable;
+    for (const DllFound& dll : Dlls)
+        if (!dll.Unreadable.empty())
+            unreadable.push_back(&dll);
+    return unreadable;
 }
 
 std::vector<Finding> FolderCheck::Findings() const
@@ -585,7 +608,7 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
         result.Plugins.back().Image = dll.Image;
     }
     KeepOnlySureRenames(result);
-    if (result.Plugins.empty())
+    if (result.Plugins.empty() && result.UnreadableDlls().empty())
         result.DllFindings.push_back(NoPluginFinding(result.Here, checker));
     return result;
 }

@@ -58,6 +58,10 @@ struct FolderView {
     ReadEntry Read;
     SizeOfEntry AskSize;     // may be empty where the listing gives every size
     ReadAsTheSystem System;  // may be empty
+    // Why a read of an entry's file failed (the disk or the system refused
+    // it, which is not the file's end), where one did; empty where none did.
+    // May be empty where the reader cannot tell.
+    std::function<std::string(size_t entry)> WhyUnreadable;
     // Files the author knows by another name than their path, by their name
     // in the listing: the workbench's settings, which the author opened
     // under a name of their own or typed into an editor.
@@ -65,6 +69,8 @@ struct FolderView {
 
     // An entry's size, from the listing or asked for.
     std::optional<uint64_t> SizeOf(size_t entry) const;
+    // Why an entry's file could not be read (WhyUnreadable), or empty.
+    std::string ProblemReading(size_t entry) const;
 
     // An entry's path as the author would write it, or the name the author
     // knows it by (ShownAs).
@@ -128,6 +134,9 @@ struct DllFound {
     std::string Name;
     PeImage Image;
     bool IsPlugin = false;  // it exports every entry point of the host's convention
+    // Why its bytes could not be read, where a read of them failed: then
+    // Image says nothing of it, and it may be the plug-in.
+    std::string Unreadable{};
 };
 
 // One plug-in checked: the DLL, the settings files it reads, and the check
@@ -175,6 +184,9 @@ struct FolderCheck {
 
     // Every finding, in the order the report gives them.
     std::vector<Finding> Findings() const;
+    // The DLLs that could not be read: any of them may be a plug-in, so a
+    // folder with one is never taken for a folder without the plug-in.
+    std::vector<const DllFound*> UnreadableDlls() const;
     // The plug-in whose settings the page edits: the first.
     const CheckedPlugin* First() const { return Plugins.empty() ? nullptr : &Plugins.front(); }
     // Whether it is the check of a settings file alone, named as the author gave it.
@@ -190,8 +202,10 @@ std::vector<std::string> DownloadCopyNames(std::string_view name);
 // Veltrand plug-in its settings files, "ATS.ini" from the simulator's folder
 // where that is given, the look-alikes beside it, the values and the
 // warnings.
-// A folder without the plug-in gets a no-plugin finding (its path the
-// folder, among DllFindings) and, where checker.Release is given, the
+// A DLL that cannot be read gets an unreadable-dll finding, never a
+// judgement of what it holds. A folder without the plug-in gets a no-plugin
+// finding (its path the folder, among DllFindings), unless a DLL in it could
+// not be read, and, where checker.Release is given, the
 // choice of installing the release for a 32-bit or a 64-bit simulator; a
 // plug-in older than checker.Version gets an older-plugin finding (its path
 // the DLL, first of the plug-in's findings) and, where checker.Release is

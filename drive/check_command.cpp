@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <map>
 
 #include "check_report.h"
 #include "disk_names.h"
@@ -126,13 +126,18 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
     else
         for (const std::string& name : only)
             add(platform::SystemPath(folder / PathFromUtf8(name)));
-    view.Read = [paths](size_t entry, uint64_t offset, size_t length) -> std::optional<std::string> {
-        std::ifstream file((*paths)[entry], std::ios::binary);
-        std::string bytes(length, '\0');
-        file.seekg(static_cast<std::streamoff>(offset));
-        file.read(bytes.data(), static_cast<std::streamsize>(length));
-        bytes.resize(file ? length : static_cast<size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-        return bytes;
+    // A read that fails gives no bytes, which the check takes for a file
+    // cut short, and leaves why: the check asks, and says that instead.
+    auto problems = std::make_shared<std::map<size_t, std::string>>();
+    view.Read = [paths, problems](size_t entry, uint64_t offset, size_t length) -> std::optional<std::string> {
+        platform::FilePart part = platform::ReadFilePart((*paths)[entry], offset, length);
+        if (!part.Bytes)
+            problems->emplace(entry, std::move(part.Problem));
+        return std::move(part.Bytes).value_or(std::string());
+    };
+    view.WhyUnreadable = [problems](size_t entry) {
+        const auto found = problems->find(entry);
+        return found == problems->end() ? std::string() : found->second;
     };
     view.System = [paths](size_t entry) { return ReadAsTheSystemDoes((*paths)[entry]); };
     return view;
@@ -160,12 +165,11 @@ PathCheck CheckModule(const std::string& path)
 // A vehicle folder: the plug-in found by what it is.
 PathCheck CheckFolder(const std::string& path, const std::optional<std::string>& simulator)
 {
+    // A folder that cannot be listed, or only in part: say why, not what the
+    // names listed hold.
+    if (std::string problem = platform::ListFolder(PathFromUtf8(path)).Problem; !problem.empty())
+        return CannotCheck(std::move(problem));
     const FolderView vehicle = DiskFolder(PathFromUtf8(path), path);
-    // A folder that cannot be listed lists as empty: say why, not that it
-    // holds no DLL.
-    if (vehicle.Entries.empty())
-        if (std::string problem = platform::ListFolder(PathFromUtf8(path)).Problem; !problem.empty())
-            return CannotCheck(std::move(problem));
     std::optional<FolderView> simulatorView;
     if (simulator) {
         if (KindOf(PathFromUtf8(*simulator)).What != FileKind::Folder)

@@ -94,12 +94,15 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
         if (plan.Files.empty())
             break;
     }
-    // The sure fixes that put the plug-in in place: an older copy updated.
+    // The sure fixes that put the plug-in in place: an older copy updated. A
+    // DLL that cannot be read may be one, whose update is then not made.
     if (!failed)
-        if (const PathCheck check = CheckPath(checked, simulator); check.Check)
+        if (const PathCheck check = CheckPath(checked, simulator); check.Check) {
+            failed = !NoUnreadableDlls(check);
             for (const Finding& finding : check.Check->Findings())
                 if (const FindingFix* fix = SureFix(finding); fix != nullptr && fix->Plugin)
                     failed = !CarryPluginFix(check, *fix, said, beforeStep) || failed;
+        }
     if (chooser && !failed)
         failed = !MakeChoices(checked, simulator, mayReach, beforeStep, chooser, said);
     const int status = RunSettingsCheck(checked, unit, simulator, format).Status;

@@ -86,6 +86,18 @@ bool UpdateOrKeep(const PathCheck& check, int bits)
 
 }  // namespace
 
+bool NoUnreadableDlls(const PathCheck& check)
+{
+    if (!check.Check || !check.View)
+        return true;
+    const std::vector<const DllFound*> unreadable = check.Check->UnreadableDlls();
+    for (const DllFound* dll : unreadable)
+        std::cerr << "veltrand-drive: " << check.View->PathOf(dll->Name) << " cannot be read (" << dll->Unreadable
+                  << "), so whether it is Veltrand, and of which version, is not known: nothing is installed beside "
+                     "it, nor is it updated; check the disk, or copy the DLL anew, and try again\n";
+    return unreadable.empty();
+}
+
 int RunInstall(const std::string& folder, int bits, TimeUnit unit)
 {
     if (KindOf(PathFromUtf8(folder)).What != FileKind::Folder)
@@ -99,8 +111,11 @@ int RunInstall(const std::string& folder, int bits, TimeUnit unit)
     if (!check.Check)
         return SayCannotCheck(folder, check.Problem);
     const FindingFix install{"", {}, {}, PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}};
-    const bool made =
-        check.Check->Plugins.empty() ? CarryPluginFix(check, install, std::cout) : UpdateOrKeep(check, bits);
+    // A DLL that cannot be read may be the plug-in, of any version: nothing
+    // is installed beside it.
+    bool made = !check.Check->Plugins.empty() || NoUnreadableDlls(check);
+    if (made)
+        made = check.Check->Plugins.empty() ? CarryPluginFix(check, install, std::cout) : UpdateOrKeep(check, bits);
     std::cout << "\n";
     const int status = RunSettingsCheck(folder, unit).Status;
     return made ? status : ExitCannotRun;

@@ -27,6 +27,11 @@ bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream&
 bool FinishLeftovers(const PathCheck& check, std::ostream& said,
                      const std::function<void(const PlanStep&)>& beforeStep = {});
 
+// Says on the error output, for each DLL of check's folder that cannot be
+// read, that the plug-in is neither installed beside it nor updated, since
+// it may be an older copy of it. Answers whether there was none.
+bool NoUnreadableDlls(const PathCheck& check);
+
 // veltrand-drive --install [--64] FOLDER: where a run before was stopped
 // midway, first finishes or undoes what it left; where FOLDER holds no Veltrand
 // plug-in, writes the package's DLL of that width (32 or 64) there as
@@ -36,6 +41,6 @@ bool FinishLeftovers(const PathCheck& check, std::ostream& said,
 // new or newer, says so and changes nothing. Then checks the folder as it
 // stands on the disk. Answers that check's exit status, or ExitCannotRun
 // where nothing could be installed, or an update failed (a damaged package,
-// a name taken, a DLL held open, a folder that cannot be written), which
-// leaves the folder as it was and says why.
+// a name taken, a DLL held open, a folder that cannot be written, a DLL
+// that cannot be read), which leaves the folder as it was and says why.
 int RunInstall(const std::string& folder, int bits, TimeUnit unit);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
-#include <set>
+#include <map>
 
 #include "check_command.h"
 #include "disk_names.h"
@@ -64,16 +64,23 @@ public:
                 continue;
             const fs::path below = folder / listed.Names[i];
             const std::string belowShown = shown + PathSeparator + Utf8Path(listed.Names[i]);
-            if (listed.IsLink[i] && !FirstVisit(below)) {
-                lines_.push_back(UnwalkedFolder(belowShown, "a link to a folder this check walks already"));
-                continue;
+            if (listed.IsLink[i]) {
+                const Visit visit = VisitOf(below, belowShown);
+                if (!visit.Problem.empty()) {
+                    lines_.push_back(UnwalkedFolder(belowShown, visit.Problem));
+                    continue;
+                }
+                if (!visit.First) {
+                    lines_.push_back(LinkToWalkedFolder(belowShown, visit.Walked));
+                    continue;
+                }
             }
             Walk(below, belowShown, depth + 1);
         }
     }
 
-    // Marks the library's own folder as walked.
-    void Start(const fs::path& folder) { FirstVisit(folder); }
+    // Marks the library's own folder, shown as given, as walked.
+    void Start(const fs::path& folder, const std::string& shown) { VisitOf(folder, shown); }
 
     const std::vector<LibraryLine>& Lines() const { return lines_; }
 
@@ -86,24 +93,35 @@ private:
             lines_.push_back(std::move(line));
     }
 
-    // Whether a folder a link leads to is walked for the first time: its
-    // real path, links resolved, was not met before, nor lies above.
-    bool FirstVisit(const fs::path& folder)
+    // A folder a link leads to: whether it is walked for the first time, its
+    // real path, links resolved, neither met before nor within a folder met
+    // before (then it is marked as met, shown as shown); else the folder
+    // that walk reaches it as, as shown; or why it cannot be told.
+    struct Visit {
+        bool First = false;
+        std::string Walked;
+        std::string Problem;
+    };
+    Visit VisitOf(const fs::path& folder, const std::string& shown)
     {
         std::error_code error;
         const fs::path real = fs::canonical(platform::SystemPath(folder), error);
         if (error)
-            return false;
-        for (const fs::path& met : real_)
-            if (std::mismatch(met.begin(), met.end(), real.begin(), real.end()).first == met.end())
-                return false;  // within a folder met before, or that folder itself
-        real_.insert(real);
-        return true;
+            return {false, {}, "where it leads cannot be told (" + error.message() + ")"};
+        for (const auto& [met, metShown] : real_)
+            if (std::mismatch(met.begin(), met.end(), real.begin(), real.end()).first == met.end()) {
+                const fs::path within = real.lexically_relative(met);
+                return {false,
+                        within.empty() || within == "." ? metShown : metShown + PathSeparator + Utf8Path(within),
+                        {}};
+            }
+        real_.emplace(real, shown);
+        return {true, {}, {}};
     }
 
     const Checker& checker_;
     std::vector<LibraryLine> lines_;
-    std::set<fs::path> real_;
+    std::map<fs::path, std::string> real_;  // the folders met, by their real path, as shown
     size_t folders_ = 0;
 };
 
@@ -122,10 +140,10 @@ std::optional<int> RunLibraryCheck(const std::string& path)
         return std::nullopt;
     const Checker& checker = own.Check->By;
     LibraryWalk walk(checker);
-    walk.Start(folder);
     std::string shown = path;
     while (shown.size() > 1 && (shown.back() == '/' || shown.back() == PathSeparator))
         shown.pop_back();
+    walk.Start(folder, shown);
     walk.Walk(folder, shown, 0);
     const std::vector<LibraryLine>& lines = walk.Lines();
     if (std::none_of(lines.begin(), lines.end(), [](const LibraryLine& line) { return !line.DllName.empty(); }))

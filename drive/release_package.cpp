@@ -5,6 +5,7 @@
 #include "disk_names.h"
 #include "files.h"
 #include "input_file.h"
+#include "pe_image.h"
 #include "sha256.h"
 
 namespace fs = std::filesystem;
@@ -36,10 +37,23 @@ std::optional<std::string> SumOf(const std::string& sums, const std::string& nam
     return std::nullopt;
 }
 
-// One DLL of the package, checked against its sum: its bytes, or why not;
-// and, checked or not, the version it says it is, for the words.
-std::string ReadChecked(const fs::path& top, const std::string& sums, const std::string& name, std::string& bytes,
-                        std::optional<FileVersion>& version)
+// The widths of simulator the package's two DLLs are for.
+constexpr int Dll32Bits = 32;
+constexpr int Dll64Bits = 64;
+
+// The width a DLL's headers give, 32 or 64; 0 where it is no DLL of
+// either.
+int WidthOf(const std::string& bytes)
+{
+    const PeImage image = ReadPeImage(bytes);
+    return image.What == PeImage::Kind::Pe && image.IsDll ? image.Bits : 0;
+}
+
+// One DLL of the package, for a simulator of that width, checked against
+// its sum and its headers: its bytes, or why not; and, checked or not, the
+// version it says it is, for the words.
+std::string ReadChecked(const fs::path& top, const std::string& sums, const std::string& name, int bits,
+                        std::string& bytes, std::optional<FileVersion>& version)
 {
     const platform::WholeFile file = platform::ReadWholeFile(top / PathFromUtf8(name), MostDllSize);
     if (file.Bytes && !version)
@@ -52,6 +66,15 @@ std::string ReadChecked(const fs::path& top, const std::string& sums, const std:
         return "the package is damaged: " + std::string(ReleaseSumsName) + " lists no " + name;
     if (Sha256Hex(*file.Bytes) != *sum)
         return "the package is damaged: " + name + " does not match its sum in " + std::string(ReleaseSumsName) +
+               "; copy the package again from where it came from";
+    // A sum shows the file came whole, not that it was put in its right
+    // place: a 32-bit DLL where the 64-bit one belongs would install for a
+    // simulator that cannot load it.
+    if (const int width = WidthOf(*file.Bytes); width != bits)
+        return "the package is wrong: " + name + " should be the plug-in for a " + std::to_string(bits) +
+               "-bit simulator, but it is " +
+               (width == 0 ? std::string("no DLL of a 32-bit or a 64-bit simulator")
+                           : "the " + std::to_string(width) + "-bit one") +
                "; copy the package again from where it came from";
     bytes = *file.Bytes;
     return {};
@@ -69,8 +92,8 @@ PackageRelease ReadRelease(const fs::path& top)
         release.Problem64 = release.Problem32;
         return release;
     }
-    release.Problem32 = ReadChecked(top, *sums.Bytes, Dll32Name, release.Dlls.Dll32, release.Version);
-    release.Problem64 = ReadChecked(top, *sums.Bytes, Dll64Name, release.Dlls.Dll64, release.Version);
+    release.Problem32 = ReadChecked(top, *sums.Bytes, Dll32Name, Dll32Bits, release.Dlls.Dll32, release.Version);
+    release.Problem64 = ReadChecked(top, *sums.Bytes, Dll64Name, Dll64Bits, release.Dlls.Dll64, release.Version);
     return release;
 }
 

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Finding names on the disk, for paths of any length. On Windows a path of
+// Finding names on the disk, and reading parts of files, for paths of any
+// length. On Windows a path of
 // MAX_PATH characters or more is out of reach of the plain Win32 calls and
 // of the C runtime, whose folder listing stops there even in the \\?\ form;
 // these go through the \\?\ form and the Win32 calls themselves.
@@ -42,6 +44,16 @@ struct FolderNames {
     std::vector<bool> IsLink{};
 };
 FolderNames ListFolder(const std::filesystem::path& folder);
+
+// Up to length bytes of a regular file from offset, fewer only where the
+// file ends there; or why they cannot be read. A read that fails is an
+// error, never the end of the file. Anything but a regular file is refused
+// without waiting on it (a FIFO would block).
+struct FilePart {
+    std::optional<std::string> Bytes;
+    std::string Problem;  // why not, in an author's words
+};
+FilePart ReadFilePart(const std::filesystem::path& path, uint64_t offset, size_t length);
 
 // The file of the program running, where the system tells; empty elsewhere.
 std::filesystem::path ThisProgram();

@@ -1,6 +1,10 @@
 #include "disk_names.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -13,8 +17,29 @@ std::string ReadProblem(const std::error_code& error)
         return "it or its folder cannot be read";
     if (error == std::errc::filename_too_long)
         return "its path is too long";
+    if (error == std::errc::io_error)
+        return "the disk could not read it";
     return error.message();
 }
+
+std::string ReadProblem(int error) { return ReadProblem(std::error_code(error, std::generic_category())); }
+
+// Closes a file descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor()
+    {
+        if (descriptor_ >= 0)
+            close(descriptor_);
+    }
+    int Get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
 
 }  // namespace
 
@@ -39,15 +64,44 @@ FolderNames ListFolder(const fs::path& folder)
 {
     FolderNames listing;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    // Stepped with the error_code form: a listing that fails halfway says
+    // why, where the iterator's ++ would throw.
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
         std::error_code kind;
-        listing.Names.push_back(entry.path().filename());
-        listing.IsFolder.push_back(entry.is_directory(kind));
-        listing.IsLink.push_back(entry.is_symlink(kind));
+        listing.Names.push_back(entry->path().filename());
+        listing.IsFolder.push_back(entry->is_directory(kind));
+        listing.IsLink.push_back(entry->is_symlink(kind));
     }
     if (error)
         listing.Problem = ReadProblem(error);
     return listing;
+}
+
+FilePart ReadFilePart(const fs::path& path, uint64_t offset, size_t length)
+{
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Get() < 0)
+        return {std::nullopt, ReadProblem(errno)};
+    struct stat status {};
+    if (fstat(file.Get(), &status) != 0)
+        return {std::nullopt, ReadProblem(errno)};
+    if (!S_ISREG(status.st_mode))
+        return {std::nullopt, "it is not a regular file"};
+    std::string bytes(length, '\0');
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t count = pread(file.Get(), bytes.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return {std::nullopt, ReadProblem(errno)};
+        if (count == 0)
+            break;
+        got += static_cast<size_t>(count);
+    }
+    bytes.resize(got);
+    return {std::move(bytes), {}};
 }
 
 fs::path ThisProgram()

@@ -15,6 +15,11 @@ std::string ReadProblem(DWORD error)
 {
     switch (error) {
     case ERROR_ACCESS_DENIED: return "it or its folder cannot be read";
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_SECTOR_NOT_FOUND: return "the disk could not read it";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return "another program holds it locked; close it, then try again";
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW: return "this path is too long for Windows";
     default: break;
@@ -117,6 +122,48 @@ FolderNames ListFolder(const fs::path& folder)
     if (error != ERROR_NO_MORE_FILES)
         listing.Problem = ReadProblem(error);
     return listing;
+}
+
+FilePart ReadFilePart(const fs::path& path, uint64_t offset, size_t length)
+{
+    // Every sharing allowed: a program that holds the file open (the
+    // simulator, its DLL) does not keep it from being read.
+    HANDLE file =
+        CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {std::nullopt, ReadProblem(GetLastError())};
+    FilePart part;
+    std::string bytes(length, '\0');
+    size_t got = 0;
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        part.Problem = "it is not a regular file";
+    // Each read from its own place, so that none depends on the file's
+    // position.
+    while (part.Problem.empty() && got < length) {
+        OVERLAPPED at{};
+        const uint64_t from = offset + got;
+        at.Offset = static_cast<DWORD>(from);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32U);
+        constexpr size_t MostAtOnce = 1U << 30U;
+        const size_t wanted = length - got < MostAtOnce ? length - got : MostAtOnce;
+        DWORD count = 0;
+        if (!ReadFile(file, bytes.data() + got, static_cast<DWORD>(wanted), &count, &at)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_HANDLE_EOF)
+                part.Problem = ReadProblem(error);
+            break;
+        }
+        if (count == 0)
+            break;
+        got += count;
+    }
+    CloseHandle(file);
+    if (part.Problem.empty()) {
+        bytes.resize(got);
+        part.Bytes = std::move(bytes);
+    }
+    return part;
 }
 
 fs::path ThisProgram()

@@ -274,6 +274,8 @@ constexpr UnshownQuote UnshownQuotes[] = {
      "a file past 1 MiB is too large to keep as a case; folder_check_test.cpp makes one in memory"},
     {"unreadable", "this file cannot be read",
      "no file kept as a case fails to read; fix_safety.py makes the reads fail"},
+    {"unreadable-dll", "this DLL cannot be read",
+     "no file kept as a case fails to read; fix_safety.py makes the reads of a DLL fail"},
 };
 
 const UnshownQuote* Unshown(std::string_view kind, std::string_view quote)

@@ -43,7 +43,7 @@ class Case:
     program is given (from work); expect the exit status, words that must
     appear, and the files afterwards as after(work, before) says."""
 
-    def __init__(self, name, lay_out, args, status, words, after, native_only=False, run=None):
+    def __init__(self, name, lay_out, args, status, words, after, native_only=False, run=None, in_turn=None):
         self.name = name
         self.lay_out = lay_out
         self.args = args
@@ -52,6 +52,9 @@ class Case:
         self.after = after
         self.native_only = native_only
         self.run = run
+        # Runs the program once for each read that fails in turn, and holds
+        # every outcome itself: in_turn(command, work, before) -> status.
+        self.in_turn = in_turn
 
 
 def vehicle(dll, files, modes=None):
@@ -142,7 +145,13 @@ def cases(dll):
     one_mib_without_header += b";" * (1024 * 1024 - 4 - len(one_mib_without_header)) + b"\r\n"
     return [
         Case("read-error-on-every-read-in-turn", vehicle(dll, {"Veltrand.ini": LONG}),
-             ["--check", "vehicle/Veltrand.ini", "--fix"], None, [], None, native_only=True),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], None, [], None, native_only=True,
+             in_turn=every_read_fails_in_turn),
+        # A DLL that cannot be read is said to be so, never judged by the
+        # bytes that did not come: not "no DLL", not "damaged", not "no plug-in".
+        Case("dll-read-error-on-every-read-in-turn", vehicle(dll, {"Class12.dll": b"", "Class12.ini": CLEAN}),
+             ["--check", "vehicle", "--fix"], None, [], None, native_only=True,
+             in_turn=every_dll_read_fails_in_turn),
         Case("disk-full", vehicle(dll, {"Veltrand.ini": MISSPELT}),
              ["--check", "vehicle/Veltrand.ini", "--fix"], 2, ["the disk is full", "nothing was changed"], unchanged,
              native_only=True, run=strace("-e", "inject=write:error=ENOSPC:when=1")),
@@ -238,8 +247,8 @@ def run_case(driver, dll, work, case, emulator):
     case.lay_out(work)
     before = state(work)
     command = [*emulator, driver, *case.args]
-    if case.name == "read-error-on-every-read-in-turn":
-        return every_read_fails_in_turn(command, work, before)
+    if case.in_turn:
+        return case.in_turn(command, work, before)
     done = (case.run or run)(command, work)
     words_said = said(done)
     failures = []
@@ -286,6 +295,39 @@ def every_read_fails_in_turn(command, work, before):
             continue
         print("EIO on read %d: exit %d, files %r\n%s" % (when, done.returncode,
                                                          {n: short(v) for n, v in now.items()}, words_said))
+        return 1
+    return 0
+
+
+def every_dll_read_fails_in_turn(command, work, before):
+    """EIO on the first, second, ... read of the plug-in's DLL: every run
+    either says what a run without the error says, or says that the DLL
+    cannot be read and why, fails the status, and judges it no further;
+    no file changes."""
+    if shutil.which("strace") is None:
+        return SKIP
+    target = "vehicle/Class12.dll"
+    clean = subprocess.run(command, cwd=work, capture_output=True)
+    failed = 0
+    for when in range(1, 10):
+        done = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", target, "-e", "trace=read,pread64",
+                               "-e", "inject=read,pread64:error=EIO:when=%d" % when, "--", *command],
+                              cwd=work, capture_output=True)
+        said = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+        if state(work) != before:
+            print("EIO on read %d: the files changed\n%s" % (when, said))
+            return 1
+        if (done.returncode, done.stdout) == (clean.returncode, clean.stdout):
+            continue
+        judged = [code for code in ("[not-a-dll]", "[damaged-dll]", "[no-plugin]") if code in said]
+        # Said by the check ("this DLL cannot be read (...)") or by the fix.
+        if done.returncode == 2 and "cannot be read (the disk could not read it)" in said and not judged:
+            failed += 1
+            continue
+        print("EIO on read %d: exit %d\n%s" % (when, done.returncode, said))
+        return 1
+    if failed == 0:
+        print("no read of %s failed: the case tests nothing" % target)
         return 1
     return 0
 

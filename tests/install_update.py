@@ -42,9 +42,11 @@ DEPTH = 20
 def package(dlls, kind="good"):
     """The release's files by name in the package: good, damaged (a byte of
     the 32-bit DLL changed after its sum was taken), incomplete (no sums),
-    or older (the older DLL as the release)."""
+    older (the older DLL as the release), or x64-is-32-bit (the 32-bit DLL
+    in the 64-bit one's place, with its sum)."""
     release32 = dlls["veltrand-older"] if kind == "older" else dlls["veltrand"]
-    files = {"Veltrand.dll": release32, "x64/Veltrand.dll": dlls["veltrand-64"]}
+    release64 = release32 if kind == "x64-is-32-bit" else dlls["veltrand-64"]
+    files = {"Veltrand.dll": release32, "x64/Veltrand.dll": release64}
     sums = "".join("%s *%s\n" % (hashlib.sha256(data).hexdigest(), name) for name, data in sorted(files.items()))
     if kind != "incomplete":
         files["SHA256SUMS.txt"] = sums.encode("ascii")
@@ -61,10 +63,10 @@ class Case:
     must appear, the vehicle folder's files afterwards by name (None: as
     before), how it runs (held: that file, from the working folder, held
     open as the running simulator holds its DLL), and the width of the
-    installed DLL to load on the real loader."""
+    installed DLL to load on the real loader; fails: a call that fails."""
 
     def __init__(self, name, files, args, status, words, after=None, kind="good", held=None, probe=None,
-                 native_only=False, needs=()):
+                 native_only=False, needs=(), fails=None):
         self.name = name
         self.files = files
         self.args = args
@@ -76,6 +78,11 @@ class Case:
         self.probe = probe
         self.native_only = native_only
         self.needs = needs
+        # (path, syscall, when): that call on that path fails with EIO, under
+        # strace; when "in turn", each call in turn, one run each, and every
+        # run ends as the row says, or with the files as before (or as the
+        # row says, where only the check after failed), exit 2 and why.
+        self.fails = fails
 
 
 def cases():
@@ -118,6 +125,18 @@ def cases():
              ["cannot update vehicle", "the package is damaged"], kind="damaged"),
         Case("incomplete-package-installs-nothing", {}, ["--install", "vehicle"], 2,
              ["the package is incomplete: there is no SHA256SUMS.txt"], kind="incomplete"),
+        # A DLL that cannot be read may be the plug-in: neither a second one
+        # installed beside it, nor an update of it skipped without a word.
+        Case("no-install-beside-a-dll-that-cannot-be-read", {"Class12.ini": CLEAN, "Class12.dll": "veltrand"},
+             ["--install", "vehicle"], 0, ["Veltrand 1.0.0 is here already"], native_only=True,
+             fails=("vehicle/Class12.dll", "read,pread64", "in turn")),
+        Case("update-where-a-read-of-the-dll-fails", older_kept, ["--check", "vehicle", "--fix"], 0,
+             ["Class12.dll: updated: Veltrand 0.9.0 is now 1.0.0"],
+             {"Class12.dll": "veltrand", "Class12.dll.bak": "veltrand-older", "Class12.ini": CLEAN},
+             native_only=True, fails=("vehicle/Class12.dll", "read,pread64", "in turn")),
+        Case("package-whose-64-bit-dll-is-32-bit", {}, ["--install", "--64", "vehicle"], 2,
+             ["the package is wrong: x64/Veltrand.dll should be the plug-in for a 64-bit simulator, but it is the "
+              "32-bit one", "nothing was changed"], kind="x64-is-32-bit"),
         Case("library", "library", ["--check", "library"], 1,
              ["library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to 1.0.0 awaits",
               "library/Shared/Two: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
@@ -129,18 +148,41 @@ def cases():
         Case("library-with-a-dll-held-open", "library", ["--check", "library"], 1,
              ["library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to 1.0.0 awaits",
               "5 copies of Veltrand checked"], held="library/Class 12/Class12.dll"),
+        # A folder whose listing fails halfway, a copy cut short, a link to a
+        # vehicle checked already and a name with a line break: each on a
+        # line of its own, the walk going on past them.
+        Case("library-past-faults", "library-faults", ["--check", "library"], 1,
+             ["library/Broken: not checked: the disk could not read it",
+              "library/Class 12: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
+              "library/Cut: Cut.dll: 1 problem: it is damaged, perhaps cut short in copying",
+              # "Line\nbreak" escaped on one line, its backslash read as the table reads them all.
+              "library/Line/nbreak: Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
+              "library/Other/Twelve: a link to library/Class 12, checked there",
+              "2 copies of Veltrand checked, none with problems; 1 DLL damaged or unreadable, which may be a copy; "
+              "1 folder not checked."],
+             native_only=True, fails=("library/Broken", "getdents64", 2)),
         Case("library-with-a-loop-and-a-folder-it-may-not-read", "library-loop", ["--check", "library"], 1,
              ["library/Class 12: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
               "library/Locked: not checked: it or its folder cannot be read",
-              "library/Loop/back: not checked: a link to a folder this check walks already",
-              "1 copy of Veltrand checked, none with problems; 2 folders not checked."], native_only=True),
+              "library/Loop/back: a link to library, checked there",
+              "1 copy of Veltrand checked, none with problems; 1 folder not checked."], native_only=True),
     ]
 
 
-def lay_out_library(work, dlls, loop):
+def lay_out_library(work, dlls, layout):
     library = os.path.join(work, "library")
+    loop = layout == "library-loop"
     write(os.path.join(library, "Class 12", "Class12.ini"), CLEAN)
-    write(os.path.join(library, "Class 12", "Class12.dll"), dlls["veltrand" if loop else "veltrand-older"])
+    write(os.path.join(library, "Class 12", "Class12.dll"),
+          dlls["veltrand-older" if layout == "library" else "veltrand"])
+    if layout == "library-faults":
+        write(os.path.join(library, "Broken", "Vehicle", "Veltrand.dll"), dlls["veltrand"])
+        write(os.path.join(library, "Cut", "Cut.dll"), dlls["veltrand"][:len(dlls["veltrand"]) // 2])
+        write(os.path.join(library, "Line\nbreak", "Veltrand.dll"), dlls["veltrand"])
+        write(os.path.join(library, "Line\nbreak", "Veltrand.ini"), CLEAN)
+        os.makedirs(os.path.join(library, "Other"))
+        os.symlink(os.path.join("..", "Class 12"), os.path.join(library, "Other", "Twelve"))
+        return
     if loop:
         os.makedirs(os.path.join(library, "Loop"))
         os.symlink("..", os.path.join(library, "Loop", "back"))
@@ -190,7 +232,7 @@ def run_case(driver, dlls, work, case, emulator):
     for name, data in package(dlls, case.kind).items():
         write(os.path.join(work, "release", name), data)
     if isinstance(case.files, str):
-        lay_out_library(work, dlls, case.files == "library-loop")
+        lay_out_library(work, dlls, case.files)
     else:
         for name, data in case.files.items():
             write(os.path.join(work, "vehicle", name), dlls[data] if isinstance(data, str) else data)
@@ -203,6 +245,13 @@ def run_case(driver, dlls, work, case, emulator):
     elif case.held:
         with open(os.path.join(work, case.held), "rb"):
             done = subprocess.run(command, cwd=work, capture_output=True, env=environment)
+    elif case.fails:
+        if shutil.which("strace") is None:
+            return SKIP
+        path, calls, when = case.fails
+        if when == "in turn":
+            return fail_in_turn(case, command, work, before, environment, dlls)
+        done = under_strace(command, work, environment, path, calls, when)
     elif case.native_only:
         done = as_nobody(command, work)
     else:
@@ -231,6 +280,46 @@ def run_case(driver, dlls, work, case, emulator):
     if failures:
         print("\n".join(failures))
         print("--- what the program said:\n" + words_said)
+        return 1
+    return 0
+
+
+def under_strace(command, work, environment, path, calls, when):
+    return subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", path, "-e", "trace=" + calls,
+                           "-e", "inject=%s:error=EIO:when=%s" % (calls, when), "--", *command],
+                          cwd=work, capture_output=True, env=environment)
+
+
+def fail_in_turn(case, command, work, before, environment, dlls):
+    """The row's calls fail in turn, the first, the second, ..., one run
+    each, from the row's files as laid out: every run ends as the row says,
+    or with nothing changed, exit 2 and why; where only the check after the
+    change failed to read, with the change made, exit 2 and why."""
+    path, calls, when = case.fails
+    made = before if case.after is None else {
+        name: dlls[data] if isinstance(data, str) else data for name, data in case.after.items()}
+    vehicle = os.path.join(work, "vehicle")
+    failed = 0
+    for when in range(1, 12):
+        for name in os.listdir(vehicle):
+            os.remove(os.path.join(vehicle, name))
+        for name, data in before.items():
+            write(os.path.join(vehicle, name), data)
+        done = under_strace(command, work, environment, path, calls, when)
+        said = (done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace"))
+        now = contents(vehicle)
+        as_the_row = done.returncode == case.status and all(words in said for words in case.words)
+        if now == made and as_the_row:
+            continue
+        if now in (before, made) and done.returncode == 2 and ("cannot be read" in said or "could not read" in said):
+            failed += 1
+            continue
+        print("EIO on call %d: exit %d, files %s\n%s" % (
+            when, done.returncode, "as before" if now == before else "as the row says" if now == made else
+            sorted(now), said))
+        return 1
+    if failed == 0:
+        print("no call failed that mattered: the row tests nothing")
         return 1
     return 0
 
