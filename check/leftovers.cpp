@@ -5,6 +5,8 @@
 
 #include "fixing.h"
 #include "names.h"
+#include "profile_text.h"
+#include "settings_check.h"
 
 namespace {
 
@@ -47,30 +49,29 @@ std::optional<std::string> WholeBytes(const FolderView& folder, size_t entry)
     return bytes;
 }
 
-// What a plan writes over a file named name that holds bytes: the
-// release's DLL of the same width over an older copy, a settings file with
-// its sure fixes made; nothing where no plan writes there.
-std::optional<std::string> WrittenOver(std::string_view name, const std::string& bytes, const ReleaseDlls& release)
+// What a plan may write over a file named name that holds bytes: the
+// release's DLL of the same width over an older copy; a settings file with
+// its sure fixes made, or with one of the choices the check offers in it.
+std::vector<std::string> WrittenOver(std::string_view name, const std::string& bytes, const ReleaseDlls& release)
 {
+    std::vector<std::string> written;
     if (profile::NameEndsWith(name, DllExtension)) {
-        const PeImage image = ReadPeImage(bytes.size(), [&](uint64_t offset, size_t length) {
-            return std::optional<std::string>(
-                offset >= bytes.size() ? std::string() : bytes.substr(static_cast<size_t>(offset), length));
-        });
-        if ((image.Bits != 32 && image.Bits != 64) || !image.Version)
-            return std::nullopt;
+        const PeImage image = ReadPeImage(bytes);
         const std::string& newer = release.OfWidth(image.Bits);
         const std::optional<FileVersion> version = VersionOfDll(newer);
-        if (!version || !(*image.Version < *version))
-            return std::nullopt;
-        return newer;
+        if ((image.Bits == 32 || image.Bits == 64) && image.Version && version && *image.Version < *version)
+            written.push_back(newer);
+        return written;
     }
     if (bytes.size() > MostSettingsFileSize)
-        return std::nullopt;
-    const FixedText fixed = FixSettingsText(std::string(name), bytes);
-    if (!fixed.Settled || fixed.Bytes == bytes)
-        return std::nullopt;
-    return fixed.Bytes;
+        return written;
+    if (const WholeFix whole = FixWhole(std::string(name), bytes); whole.Fixed && whole.Fixed->Bytes != bytes)
+        written.push_back(whole.Fixed->Bytes);
+    for (const Finding& finding : CheckSettings({{std::string(name), bytes, std::nullopt}}).Findings)
+        for (const ListedFix& listed : FixesOf(finding))
+            if (!listed.Fix->Edits.empty())
+                written.push_back(profile::Edited(bytes, listed.Fix->Edits));
+    return written;
 }
 
 PlanStep Step(Action what, const std::string& name, const std::string& to, const std::string& bytes, std::string failed)
@@ -107,18 +108,25 @@ WritePlan PlanLeftovers(const FolderView& folder, const ReleaseDlls& release)
         const std::optional<size_t> original = folder.Find(*of);
         bool unfinished = false;
         bool swappedOut = false;
+        if (!original && bytes->empty()) {
+            // An empty file is no sign of an install, as some program may
+            // keep one of that name: said, and left to the author.
+            plan.Left.push_back({folder.PathOf(name),
+                                 "it is empty, as a new file is that a run stopped before it wrote it; remove it "
+                                 "unless a program of yours keeps it",
+                                 false});
+            continue;
+        }
         if (!original) {
             const std::string everyOutputOff = EveryOutputOffText();
-            // An empty file is no sign of an install: some program may
-            // keep one of that name.
-            unfinished =
-                !bytes->empty() && (StartsTheSame(*bytes, release.Dll32) || StartsTheSame(*bytes, release.Dll64) ||
-                                    StartsTheSame(*bytes, everyOutputOff));
+            unfinished = StartsTheSame(*bytes, release.Dll32) || StartsTheSame(*bytes, release.Dll64) ||
+                         StartsTheSame(*bytes, everyOutputOff);
         } else if (const std::optional<std::string> now = WholeBytes(folder, *original)) {
-            const std::optional<std::string> overNow = WrittenOver(*of, *now, release);
-            const std::optional<std::string> overThis = WrittenOver(*of, *bytes, release);
-            unfinished = overNow && StartsTheSame(*bytes, *overNow);
-            swappedOut = !unfinished && overThis && *overThis == *now;
+            const std::vector<std::string> overNow = WrittenOver(*of, *now, release);
+            const std::vector<std::string> overThis = WrittenOver(*of, *bytes, release);
+            unfinished = std::any_of(overNow.begin(), overNow.end(),
+                                     [&](const std::string& written) { return StartsTheSame(*bytes, written); });
+            swappedOut = !unfinished && std::find(overThis.begin(), overThis.end(), *now) != overThis.end();
         }
         const std::string shown = folder.PathOf(name);
         PlannedFile file{shown, {}, {}, {}, "finish"};

@@ -11,13 +11,14 @@
 // takes the place of NAME. Such a file is told apart from an author's file
 // by what the plan that made it would hold there, never by its name alone:
 //   - the bytes (or the first bytes, where the write stopped) of what a
-//     plan writes over NAME as it stands now: a write that never took its
-//     place, removed;
-//   - the old file a replace swapped out, whose fixes or update give NAME's
-//     bytes as they are now: kept, under the backup's name the finished
+//     plan writes over NAME as it stands now (its sure fixes, one of the
+//     check's choices, the release's DLL over an older one): a write that
+//     never took its place, removed;
+//   - the old file a replace swapped out, whose fixes, a choice of the
+//     check's or update give NAME's bytes as they are now: kept, under the backup's name the finished
 //     plan would have given it;
 //   - without a NAME, the first bytes (one at least) of a file an install
 //     writes (the release's DLL of either width, the settings file with
-//     every output off): removed.
+//     every output off): removed; an empty one is said, and left.
 // Any other file of such a name is left as it is, and not said.
 WritePlan PlanLeftovers(const FolderView& folder, const ReleaseDlls& release);

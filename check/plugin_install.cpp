@@ -159,9 +159,14 @@ WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::
     std::optional<std::string> now;
     if (size && *size <= MostDllSize)
         now = folder.Read(*entry, 0, static_cast<size_t>(*size));
-    if (!now || now->size() != size)
-        return Leaving(shown, "it cannot be read whole; check that no program holds it, and " + std::string(again),
+    if (!now || now->size() != size) {
+        const std::string problem = folder.ProblemReading(*entry);
+        return Leaving(shown,
+                       (problem.empty() ? "it cannot be read whole; check that no program holds it"
+                                        : "it cannot be read (" + problem + ")") +
+                           std::string(", and ") + std::string(again),
                        true);
+    }
     const PeImage image = ReadPeImage(now->size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
         return offset >= now->size() ? std::string() : now->substr(static_cast<size_t>(offset), length);
     });

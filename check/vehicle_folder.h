@@ -58,6 +58,9 @@ struct FolderView {
     ReadEntry Read;
     SizeOfEntry AskSize;     // may be empty where the listing gives every size
     ReadAsTheSystem System;  // may be empty
+    // Why the folder could not be listed whole, where a reader that lists
+    // it could tell; a check then says that, not what the names listed hold.
+    std::string Unlisted{};
     // Why a read of an entry's file failed (the disk or the system refused
     // it, which is not the file's end), where one did; empty where none did.
     // May be empty where the reader cannot tell.

@@ -364,7 +364,11 @@ private:
         }
         std::optional<std::string> bytes = BytesOf(entry);
         if (!bytes) {
-            Leave(shown, "it cannot be read whole; check that no program holds it, and fix again", true);
+            const std::string problem = folder_.ProblemReading(entry);
+            Leave(shown,
+                  problem.empty() ? "it cannot be read whole; check that no program holds it, and fix again"
+                                  : "it cannot be read (" + problem + "); fix again once it can",
+                  true);
             return nullptr;
         }
         FileChange change;

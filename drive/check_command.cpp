@@ -120,10 +120,12 @@ FolderView DiskFolder(const fs::path& folder, std::string shown, const std::vect
         }
     };
     // Each file by the path the system reaches it by, however long.
-    if (only.empty())
-        for (const fs::path& name : platform::ListFolder(folder).Names)
+    if (only.empty()) {
+        const platform::FolderNames listed = platform::ListFolder(folder);
+        view.Unlisted = listed.Problem;
+        for (const fs::path& name : listed.Names)
             add(platform::SystemPath(folder / name));
-    else
+    } else
         for (const std::string& name : only)
             add(platform::SystemPath(folder / PathFromUtf8(name)));
     // A read that fails gives no bytes, which the check takes for a file
@@ -167,9 +169,9 @@ PathCheck CheckFolder(const std::string& path, const std::optional<std::string>&
 {
     // A folder that cannot be listed, or only in part: say why, not what the
     // names listed hold.
-    if (std::string problem = platform::ListFolder(PathFromUtf8(path)).Problem; !problem.empty())
-        return CannotCheck(std::move(problem));
     const FolderView vehicle = DiskFolder(PathFromUtf8(path), path);
+    if (!vehicle.Unlisted.empty())
+        return CannotCheck(vehicle.Unlisted);
     std::optional<FolderView> simulatorView;
     if (simulator) {
         if (KindOf(PathFromUtf8(*simulator)).What != FileKind::Folder)

@@ -9,6 +9,7 @@
 #include "exit_status.h"
 #include "input_file.h"
 #include "install_command.h"
+#include "module_file.h"
 #include "plan_runner.h"
 #include "write_plan.h"
 
@@ -25,6 +26,33 @@ constexpr int MostChoices = 64;
 }  // namespace
 
 namespace {
+
+// The check of path that a fix plans from. Where it cannot be made, or a
+// file it needs could not be read (a plan made without it would judge the
+// folder by what is missing), says why on the error output, and answers
+// nothing: the fix stops there, and the check after it says what is left.
+std::optional<PathCheck> CheckToFix(const std::string& path, const std::optional<std::string>& simulator)
+{
+    PathCheck check = CheckPath(path, simulator);
+    if (!check.Check || !check.View) {
+        if (!check.Problem.empty())
+            std::cerr << "veltrand-drive: cannot fix " << path << ": " << check.Problem << "\n";
+        return std::nullopt;
+    }
+    bool unread = !check.View->Unlisted.empty();
+    if (unread)
+        std::cerr << "veltrand-drive: cannot fix " << path << ": its folder cannot be listed (" << check.View->Unlisted
+                  << ")\n";
+    for (const Finding& finding : check.Check->Findings())
+        if (finding.Code == FindingCode::Unreadable || finding.Code == FindingCode::UnreadableDll) {
+            std::cerr << "veltrand-drive: cannot fix " << path << ": " << PlaceOf(finding) << ": " << finding.Text
+                      << "\n";
+            unread = true;
+        }
+    if (unread)
+        return std::nullopt;
+    return check;
+}
 
 // Carries out a plan made of a check, and follows a file checked alone to
 // its new name. Answers whether every file of the plan was made.
@@ -47,9 +75,10 @@ bool MakeChoices(std::string& checked, const std::optional<std::string>& simulat
 {
     std::set<std::string> asked;
     for (int round = 0; round < MostChoices; ++round) {
-        const PathCheck check = CheckPath(checked, simulator);
-        if (!check.Check || !check.View)
-            return true;
+        const std::optional<PathCheck> checking = CheckToFix(checked, simulator);
+        if (!checking)
+            return false;
+        const PathCheck& check = *checking;
         const std::vector<Finding> findings = check.Check->Findings();
         const auto next = std::find_if(findings.begin(), findings.end(), [&](const Finding& finding) {
             return !finding.Choices.empty() && !finding.Allowed && !asked.contains(FindingLine(finding));
@@ -82,29 +111,42 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
     // Where the report is for programs, the standard output holds it alone.
     std::ostream& said = format == ReportFormat::Text ? std::cout : std::cerr;
     std::string checked = path;
+    // Nothing to fix where nothing can be checked: the check below says why.
+    const PathCheck first = CheckPath(checked, simulator);
     bool failed = false;
-    if (const PathCheck check = CheckPath(checked, simulator); check.Check)
-        failed = !FinishLeftovers(check, said, beforeStep);
-    for (int round = 0; round < MostFixRounds && !failed; ++round) {
-        const PathCheck check = CheckPath(checked, simulator);
-        if (!check.Check || !check.View)
-            break;  // the check below says why
-        const WritePlan plan = PlanFixes(*check.Check, *check.View, mayReach);
-        failed = !Carry(plan, check, checked, beforeStep, said);
+    const bool fixable = first.Check && first.View;
+    if (fixable)
+        failed = !FinishLeftovers(first, said, beforeStep);
+    for (int round = 0; round < MostFixRounds && fixable && !failed; ++round) {
+        const std::optional<PathCheck> check = CheckToFix(checked, simulator);
+        if (!check) {
+            failed = true;
+            break;
+        }
+        const WritePlan plan = PlanFixes(*check->Check, *check->View, mayReach);
+        failed = !Carry(plan, *check, checked, beforeStep, said);
         if (plan.Files.empty())
             break;
     }
     // The sure fixes that put the plug-in in place: an older copy updated. A
     // DLL that cannot be read may be one, whose update is then not made.
-    if (!failed)
-        if (const PathCheck check = CheckPath(checked, simulator); check.Check) {
-            failed = !NoUnreadableDlls(check);
-            for (const Finding& finding : check.Check->Findings())
+    if (fixable && !failed) {
+        const std::optional<PathCheck> check = CheckToFix(checked, simulator);
+        failed = !check || !NoUnreadableDlls(*check);
+        if (check)
+            for (const Finding& finding : check->Check->Findings())
                 if (const FindingFix* fix = SureFix(finding); fix != nullptr && fix->Plugin)
-                    failed = !CarryPluginFix(check, *fix, said, beforeStep) || failed;
-        }
-    if (chooser && !failed)
+                    failed = !CarryPluginFix(*check, *fix, said, beforeStep) || failed;
+    }
+    if (fixable && chooser && !failed)
         failed = !MakeChoices(checked, simulator, mayReach, beforeStep, chooser, said);
     const int status = RunSettingsCheck(checked, unit, simulator, format).Status;
+    // A first check of a path that is there, which failed (a read that
+    // failed once): the fix was not tried, and the reason is said. (Of a
+    // path that is not there, the check says all.)
+    if (!fixable && !first.Problem.empty() && KindOf(PathFromUtf8(path)).What != FileKind::Missing) {
+        std::cerr << "veltrand-drive: cannot fix " << path << ": " << first.Problem << "; nothing was changed\n";
+        return ExitCannotRun;
+    }
     return failed ? ExitCannotRun : status;
 }

@@ -52,7 +52,7 @@ bool FinishLeftovers(const PathCheck& check, std::ostream& said, const std::func
     if (!check.View)
         return true;
     const WritePlan plan = PlanLeftovers(*check.View, ThisRelease().Dlls);
-    return plan.Files.empty() || RunPlan(plan, check.Folder, said, std::cerr, beforeStep);
+    return (plan.Files.empty() && plan.Left.empty()) || RunPlan(plan, check.Folder, said, std::cerr, beforeStep);
 }
 
 namespace {

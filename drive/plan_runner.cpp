@@ -59,8 +59,10 @@ std::string Make(const PlanStep& step, const fs::path& folder, bool& failed)
     case Action::Expect: {
         const platform::WholeFile now = platform::ReadWholeFile(path, UINT64_MAX);
         if (step.Absent) {
+            // A name that cannot be looked at may be taken: the step fails,
+            // saying why.
             failed = !now.Missing || !WhyTaken(path).empty();
-            return {};
+            return now.Missing || now.Bytes ? std::string() : now.Problem;
         }
         if (!now.Bytes)
             return now.Problem;

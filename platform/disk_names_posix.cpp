@@ -1,5 +1,7 @@
 #include "disk_names.h"
 
+#include "files.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,15 +13,15 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
+// A read's problem in the author's words: a read that is refused is no
+// matter of writing; the rest as a write's (files.h).
 std::string ReadProblem(const std::error_code& error)
 {
-    if (error == std::errc::permission_denied)
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
         return "it or its folder cannot be read";
-    if (error == std::errc::filename_too_long)
-        return "its path is too long";
     if (error == std::errc::io_error)
         return "the disk could not read it";
-    return error.message();
+    return ProblemOf(error);
 }
 
 std::string ReadProblem(int error) { return ReadProblem(std::error_code(error, std::generic_category())); }

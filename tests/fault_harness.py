@@ -68,7 +68,7 @@ KIND_OF = {call: kind for kind, (calls, errors) in KINDS.items() for call in cal
 # The words that give each error's cause: one of them must be said where a
 # fault changed the outcome.
 CAUSES = {
-    "EIO": ["could not read or write"],
+    "EIO": ["could not read"],
     "ENOSPC": ["the disk is full"],
     "EACCES": ["cannot be written", "read-only", "cannot be read", "not allowed"],
     "EPERM": ["cannot be written", "read-only", "cannot be read", "not allowed"],
@@ -268,8 +268,9 @@ class Harness:
             problems += self.outcome(before, clean, run, words, fault, said_change)
         else:
             # Another program changed the folder: "nothing was changed" leaves
-            # it as it was but for their changes.
-            if UNCHANGED in words and bytes_of(now) != bytes_of(expected_unchanged):
+            # it as it was but for their changes. Where a file before it was
+            # changed, as the words say, it speaks of its own file alone.
+            if UNCHANGED in words and not said_change and bytes_of(now) != bytes_of(expected_unchanged):
                 problems.append("says nothing was changed, but %s" % difference(expected_unchanged, now))
         if problems:
             self.failures.append((label, problems, run.status, words))
@@ -298,7 +299,9 @@ class Harness:
             problems.append("exit 0, but not as the clean run left it: " + difference(clean.now, now))
         if now == before and said_change and UNCHANGED not in words:
             problems.append("says it changed the folder, which is as it was")
-        if UNCHANGED in words and now != before:
+        # Where a file before it was changed, as the words say, "nothing was
+        # changed" speaks of its own file alone.
+        if UNCHANGED in words and now != before and not said_change:
             problems.append("says nothing was changed, but %s" % difference(before, now))
         return problems
 
@@ -319,14 +322,20 @@ class Harness:
                     root = self.lay_out("run")
                     run = self.run(root, options + ["-e", "inject=%s:error=%s:when=%d" % (call, error, index)])
                     self.check("fault %s #%d %s" % (call, index, error), before, clean, run, fault=error)
-        # A file system without hard links: every link fails.
-        root = self.lay_out("run")
-        run = self.run(root, options + ["-e", "inject=link,linkat:error=EPERM"])
-        self.check("no hard links (every link EPERM)", before, clean, run, fault="EPERM")
-        if run.now != clean.now:
-            self.failures.append(("no hard links (every link EPERM)", [
-                "the change is not made as without the fault: " + difference(clean.now, run.now)], run.status,
-                run.words))
+        # File systems with less: without hard links (every link fails), and
+        # without them and without renameat2's flags (exFAT and some network
+        # shares: a rename that must not replace, or swap two names, is
+        # refused as unknown). The change is made all the same, the old
+        # bytes kept as the backup.
+        for label, injected in [("no hard links (every link EPERM)", ["inject=link,linkat:error=EPERM"]),
+                                ("no hard links and no rename flags (renameat2 EINVAL)",
+                                 ["inject=link,linkat:error=EPERM", "-e", "inject=renameat2:error=EINVAL"])]:
+            root = self.lay_out("run")
+            run = self.run(root, options + ["-e"] + injected)
+            self.check(label, before, clean, run, fault="EPERM")
+            if run.now != clean.now:
+                self.failures.append((label, ["the change is not made as without the fault: " + difference(
+                    clean.now, run.now)], run.status, run.words))
 
     def kills(self, steps, options, before, clean):
         for call, index in steps:

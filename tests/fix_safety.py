@@ -18,6 +18,7 @@ that need the native system (links, modes, strace, users) are skipped there
 (77).
 """
 
+import fcntl
 import os
 import shutil
 import subprocess
@@ -43,8 +44,11 @@ class Case:
     program is given (from work); expect the exit status, words that must
     appear, and the files afterwards as after(work, before) says."""
 
-    def __init__(self, name, lay_out, args, status, words, after, native_only=False, run=None, in_turn=None):
+    def __init__(self, name, lay_out, args, status, words, after, native_only=False, run=None, in_turn=None,
+                 unsaid=(), cwd=""):
         self.name = name
+        self.unsaid = unsaid  # words that must not appear
+        self.cwd = cwd  # the folder the program runs in, from work
         self.lay_out = lay_out
         self.args = args
         self.status = status
@@ -124,6 +128,17 @@ def held_open(command, cwd):
     path = os.path.join(cwd, "vehicle", "Veltrand.ini")
     with open(path, "ab"):
         return subprocess.run(command, cwd=cwd, capture_output=True)
+
+
+def folder_held_by_another_run(command, cwd):
+    """Another run of the program holds the vehicle folder, as each run holds
+    the folder it writes in."""
+    folder = os.open(os.path.join(cwd, "vehicle"), os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        fcntl.flock(folder, fcntl.LOCK_EX)
+        return run(command, cwd)
+    finally:
+        os.close(folder)
 
 
 def as_another_user(command, cwd):
@@ -209,6 +224,21 @@ def cases(dll):
              lambda work: (vehicle(dll, {"Veltrand.dll": b"", "Veltrand.ini": CLEAN})(work),
                            write(os.path.join(work, "ATS.ini"), b"PowerPanel=10\r\nBreakPanel=11\r\n")),
              ["--check", "vehicle/Veltrand.dll", "--fix"], 1, ["ATS.ini is the simulator's"], unchanged),
+        # Run in the vehicle's folder, where ATS.ini is the working
+        # directory's: with nothing to fix there, nothing is said of it.
+        Case("clean-ats-ini-beside-the-plug-in-run-there",
+             vehicle(dll, {"Veltrand.dll": b"", "Veltrand.ini": CLEAN, "ATS.ini": b"[DATA]\r\nNotchLag=100\r\n"}),
+             ["--check", "Veltrand.dll", "--fix"], 0, ["No problems found"], unchanged, unsaid=["not fixed"],
+             cwd="vehicle"),
+        # A finding the author allowed offers no fix, and --fix makes none.
+        Case("allowed-rename-is-not-made",
+             vehicle(dll, {"Veltrand.ini.txt": b"; veltrand: allow misnamed-file\r\n[DATA]\r\nPowerPanel=10\r\n"}),
+             ["--check", "vehicle/Veltrand.ini.txt", "--fix"], 0, ["allowed:", "No problems found"], unchanged,
+             unsaid=["renamed"]),
+        Case("another-run-of-the-program-holds-the-folder", vehicle(dll, {"Veltrand.ini": MISSPELT}),
+             ["--check", "vehicle/Veltrand.ini", "--fix"], 2,
+             ["another run of veltrand-drive is changing it now", "nothing was changed"], unchanged, native_only=True,
+             run=folder_held_by_another_run),
         Case("two-copies-of-the-plug-in-and-one-stray-file",
              vehicle(dll, {"Class12.dll": b"", "Class13.dll": b"", "Veltrand.ini": CLEAN}),
              ["--check", "vehicle", "--fix"], 1, [], unchanged),
@@ -249,7 +279,7 @@ def run_case(driver, dll, work, case, emulator):
     command = [*emulator, driver, *case.args]
     if case.in_turn:
         return case.in_turn(command, work, before)
-    done = (case.run or run)(command, work)
+    done = (case.run or run)(command, os.path.join(work, case.cwd))
     words_said = said(done)
     failures = []
     if done.returncode != case.status:
@@ -257,6 +287,9 @@ def run_case(driver, dll, work, case, emulator):
     for words in case.words:
         if words not in words_said:
             failures.append("the words %r are missing" % words)
+    for words in case.unsaid:
+        if words in words_said:
+            failures.append("the words %r are said" % words)
     expected = case.after(work, before)
     now = state(work)
     if now != expected:

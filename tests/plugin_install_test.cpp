@@ -231,7 +231,10 @@ const std::vector<LeftoverCase> LeftoverCases = {
     {"an author's own file of such a name",
      {{"Class12.ini", Mended}, {"Class12.ini.new", "[DATA]\r\nPowerPanel=3\r\n"}},
      {}},
-    {"an author's empty file without its original", {{"Notes.new", ""}}, {}},
+    {"an empty file without its original",
+     {{"Veltrand.dll.new", ""}},
+     {"left: Veltrand.dll.new: it is empty, as a new file is that a run stopped before it wrote it; remove it unless "
+      "a program of yours keeps it"}},
     {"a newer DLL beside the release's", {{"Class12.dll", Release.Dll32}, {"Class12.dll.new", Dll(32, 3)}}, {}},
 };
 
