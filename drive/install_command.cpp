@@ -6,6 +6,7 @@
 #include "exit_status.h"
 #include "input_file.h"
 #include "leftovers.h"
+#include "library_command.h"
 #include "module_file.h"
 #include "plan_runner.h"
 #include "plugin_install.h"
@@ -102,6 +103,21 @@ int RunInstall(const std::string& folder, int bits, TimeUnit unit)
 {
     if (KindOf(PathFromUtf8(folder)).What != FileKind::Folder)
         return SayCannotCheck(folder, "it is no folder; name the vehicle folder, which must be there already");
+    // A library's own folder is no vehicle's: a plug-in there would stand
+    // where no vehicle loads it, and hide the library from its check.
+    if (const std::vector<std::string> vehicles = VehicleFoldersBelow(folder); !vehicles.empty()) {
+        constexpr size_t MostNamed = 3;
+        std::string named;
+        for (size_t i = 0; i < vehicles.size() && i < MostNamed; ++i)
+            named += (i == 0 ? "" : ", ") + vehicles[i];
+        if (vehicles.size() > MostNamed)
+            named += " and " + std::to_string(vehicles.size() - MostNamed) + " more";
+        std::cerr << "veltrand-drive: cannot install " << folder << ": it holds vehicle folders with Veltrand ("
+                  << named
+                  << "), so it is no vehicle's own folder: install into the vehicle's folder itself; nothing was "
+                     "changed\n";
+        return ExitCannotRun;
+    }
     PathCheck check = CheckPath(folder, std::nullopt);
     if (!check.Check)
         return SayCannotCheck(folder, check.Problem);

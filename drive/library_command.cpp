@@ -127,7 +127,17 @@ private:
 
 }  // namespace
 
-std::optional<int> RunLibraryCheck(const std::string& path)
+namespace {
+
+// A library's walk: its lines, and the checker that made them.
+struct Library {
+    Checker By;
+    std::vector<LibraryLine> Lines;
+};
+
+// The walk of path where it is a library: a folder without a plug-in of
+// its own, with a copy of the plug-in in a folder below it.
+std::optional<Library> LibraryAt(const std::string& path)
 {
     const fs::path folder = PathFromUtf8(path);
     if (KindOf(folder).What != FileKind::Folder)
@@ -138,8 +148,7 @@ std::optional<int> RunLibraryCheck(const std::string& path)
     const platform::FolderNames listed = platform::ListFolder(folder);
     if (std::none_of(listed.IsFolder.begin(), listed.IsFolder.end(), [](bool isFolder) { return isFolder; }))
         return std::nullopt;
-    const Checker& checker = own.Check->By;
-    LibraryWalk walk(checker);
+    LibraryWalk walk(own.Check->By);
     std::string shown = path;
     while (shown.size() > 1 && (shown.back() == '/' || shown.back() == PathSeparator))
         shown.pop_back();
@@ -148,8 +157,28 @@ std::optional<int> RunLibraryCheck(const std::string& path)
     const std::vector<LibraryLine>& lines = walk.Lines();
     if (std::none_of(lines.begin(), lines.end(), [](const LibraryLine& line) { return !line.DllName.empty(); }))
         return std::nullopt;
-    for (const LibraryLine& line : lines)
-        std::cout << LibraryLineText(line, checker) << "\n";
-    std::cout << LibrarySummary(lines, checker) << "\n";
-    return LibraryStatus(lines);
+    return Library{own.Check->By, lines};
+}
+
+}  // namespace
+
+std::optional<int> RunLibraryCheck(const std::string& path)
+{
+    const std::optional<Library> library = LibraryAt(path);
+    if (!library)
+        return std::nullopt;
+    for (const LibraryLine& line : library->Lines)
+        std::cout << LibraryLineText(line, library->By) << "\n";
+    std::cout << LibrarySummary(library->Lines, library->By) << "\n";
+    return LibraryStatus(library->Lines);
+}
+
+std::vector<std::string> VehicleFoldersBelow(const std::string& path)
+{
+    std::vector<std::string> folders;
+    if (const std::optional<Library> library = LibraryAt(path))
+        for (const LibraryLine& line : library->Lines)
+            if (!line.DllName.empty() && (folders.empty() || folders.back() != line.Path))
+                folders.push_back(line.Path);
+    return folders;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // veltrand-drive --check LIBRARY, in text (the report's other formats are
 // of one folder's check): where PATH is a folder that holds no
@@ -16,3 +17,8 @@
 // settings files); it goes into a link to a folder only where that folder
 // was not walked already, so that a link that loops ends at once.
 std::optional<int> RunLibraryCheck(const std::string& path);
+
+// The vehicle folders with a copy of the plug-in below PATH, where PATH is a
+// library as RunLibraryCheck tells one, as the author would write them, in
+// the walk's order; none where it is no library.
+std::vector<std::string> VehicleFoldersBelow(const std::string& path);

@@ -145,6 +145,10 @@ def cases():
               ": Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
               "library/Many: Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
               "5 copies of Veltrand checked, 1 with problems (1 problem in all), 1 older than 1.0.0"]),
+        # A library's own folder is no vehicle's: nothing is installed there.
+        Case("install-refuses-a-library", "library", ["--install", "library"], 2,
+             ["cannot install library: it holds vehicle folders with Veltrand (library/Class 12, ",
+              " more), so it is no vehicle's own folder", "nothing was changed"]),
         Case("library-with-a-dll-held-open", "library", ["--check", "library"], 1,
              ["library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to 1.0.0 awaits",
               "5 copies of Veltrand checked"], held="library/Class 12/Class12.dll"),
