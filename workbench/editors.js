@@ -2,10 +2,10 @@
 // dropped (Save is save.js); and the check as the author types, drawn in the report
 // (report.js) and marked in the editor (editor_marks.js), its fixes made
 // there (editor_fixes.js).
-/* global based, byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode, withModule, withTexts, layOut,
-   keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders, takeFolderFiles, drawReport, drawMarks,
-   PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded, showToDo, giveReleaseDlls, withBytes,
-   takeOffer, forgetOffer */
+/* global forgetWhatWasDone, based, byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode,
+   withModule, withTexts, layOut, keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders,
+   takeFolderFiles, drawReport, drawMarks, PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded,
+   showToDo, giveReleaseDlls, withBytes, takeOffer, forgetOffer */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for (the
@@ -122,6 +122,8 @@ async function showFile(field, bytes, name, known = name) {
 
 // An opened settings file is checked, an opened scenario plays at once.
 async function openedFile(field, bytes, name) {
+    if (field === 'ini')
+        forgetWhatWasDone();
     await showFile(field, bytes, name);
     if (field === 'ini') {
         editors.edited.ini = true;

@@ -6,9 +6,10 @@
 // lets the page keep a folder's handle (the folder picker, a dropped
 // folder), save.js can write into it. Opening another folder over unsaved
 // edits asks first (unsaved.js).
-/* global based, byId, fields, opened, atsOn, PageInterface, check, showFile, editors, editorBytes, withBytes, keepLink,
-   showStale, loadCab, theChecker, folderRead, showVerdict, giveListing, giveWanted, listHandle, listPicked,
-   droppedListing, askFirst, markKept, saving, withEach, showOffer, unsavedEdits */
+/* global forgetWhatWasDone, based, byId, fields, opened, atsOn, PageInterface, check, showFile, editors,
+   editorBytes, withBytes, keepLink, showStale, loadCab, theChecker, folderRead, showVerdict, giveListing,
+   giveWanted, listHandle, listPicked, droppedListing, askFirst, markKept, saving, withEach, showOffer,
+   unsavedEdits */
 'use strict';
 
 // By PageInterface.folders code: { name, names, files, handle } for an open
@@ -102,9 +103,13 @@ async function takeFolderFiles(engine) {
 }
 
 // Opens a vehicle folder (or the simulator's) from a listing: the check
-// reads it, the editors take its files, and the cab runs them. keepEditor:
-// the same folder again, whose editor keeps the author's text.
-async function openFolder(which, listing, keepEditor = false) {
+// reads it, the editors take its files, and the cab runs them. again: the
+// same folder read again after the page wrote in it; keepEditor: its
+// editor keeps the author's text. What a save, an install or an update
+// said of another folder goes.
+async function openFolder(which, listing, keepEditor = false, again = false) {
+    if (!again)
+        forgetWhatWasDone();
     const engine = await theChecker();
     giveListing(engine, which, listing);
     const field = editorOf(which);
@@ -176,5 +181,5 @@ function vehicleFolder() {
 // writes no settings file the author was editing).
 async function openVehicleAgain(keepEdits = false) {
     const folder = vehicleFolder();
-    await openFolder(PageInterface.folders.vehicle, await listHandle(folder.handle), keepEdits && unsavedEdits());
+    await openFolder(PageInterface.folders.vehicle, await listHandle(folder.handle), keepEdits && unsavedEdits(), true);
 }

@@ -44,6 +44,13 @@ function withEach(engine, values, use, pointers = []) {
     return pass(engine, values[pointers.length], (pointer) => withEach(engine, values, use, [...pointers, pointer]));
 }
 
+// What a save, an install or an update said goes once another folder or
+// file opens: it spoke of that one.
+function forgetWhatWasDone() {
+    for (const id of ['save-said', 'install-done'])
+        byId(id).textContent = '';
+}
+
 // A settings editor's file: as opened (or as a fix left it); as edited, the
 // file it was opened from with the editor's text laid over it, as the
 // engine keeps each line the edits left and its line break; or, typed

@@ -6,8 +6,9 @@
 // disk since the page read it is not replaced: the author chooses. Where
 // the browser cannot write folders, Save downloads the file and the page
 // says where it goes.
-/* global byId, fields, opened, encoder, editors, PageInterface, theChecker, textOf, markKept, vehicleFolder, openVehicleAgain,
-   settingsBytes, showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf, planAndRun, element */
+/* global byId, fields, opened, encoder, editors, PageInterface, theChecker, textOf, markKept, vehicleFolder,
+   openVehicleAgain, settingsBytes, showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf,
+   planAndRun, element */
 'use strict';
 
 const saving = {

@@ -4,8 +4,8 @@
 // Stay), and closing or reloading the tab is guarded by the browser's own
 // question. Discarded edits come back with "Bring back my edits" until the
 // next edit.
-/* global based, byId, fields, opened, editors, canWriteFolder, saveIntoFolder, saveInto, check, showStale, keepLink,
-   writingNow */
+/* global based, byId, fields, opened, editors, canWriteFolder, saveIntoFolder, saveInto, check, showStale,
+   keepLink, writingNow */
 'use strict';
 
 const unsaved = byId('unsaved');
