@@ -108,13 +108,14 @@ WritePlan PlanLeftovers(const FolderView& folder, const ReleaseDlls& release)
         const std::optional<size_t> original = folder.Find(*of);
         bool unfinished = false;
         bool swappedOut = false;
-        if (!original && bytes->empty()) {
-            // An empty file is no sign of an install, as some program may
-            // keep one of that name: said, and left to the author.
+        if (bytes->empty()) {
+            // An empty file is no sign of a plan, as some program may keep
+            // one of that name (or be writing it now): said, and left to the
+            // author.
             plan.Left.push_back({folder.PathOf(name),
-                                 "it is empty, as a new file is that a run stopped before it wrote it; remove it "
-                                 "unless a program of yours keeps it",
-                                 false});
+                                 "it is empty: a run that was stopped may have left it; remove it unless a program "
+                                 "of yours keeps it",
+                                 false, "left as it is"});
             continue;
         }
         if (!original) {
@@ -124,9 +125,12 @@ WritePlan PlanLeftovers(const FolderView& folder, const ReleaseDlls& release)
         } else if (const std::optional<std::string> now = WholeBytes(folder, *original)) {
             const std::vector<std::string> overNow = WrittenOver(*of, *now, release);
             const std::vector<std::string> overThis = WrittenOver(*of, *bytes, release);
-            unfinished = std::any_of(overNow.begin(), overNow.end(),
-                                     [&](const std::string& written) { return StartsTheSame(*bytes, written); });
-            swappedOut = !unfinished && std::find(overThis.begin(), overThis.end(), *now) != overThis.end();
+            // Where both fit, it is kept: removing it could lose the only
+            // copy of the file as it was.
+            swappedOut = std::find(overThis.begin(), overThis.end(), *now) != overThis.end();
+            unfinished = !swappedOut && std::any_of(overNow.begin(), overNow.end(), [&](const std::string& written) {
+                return StartsTheSame(*bytes, written);
+            });
         }
         const std::string shown = folder.PathOf(name);
         PlannedFile file{shown, {}, {}, {}, "finish"};

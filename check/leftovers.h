@@ -17,8 +17,10 @@
 //   - the old file a replace swapped out, whose fixes, a choice of the
 //     check's or update give NAME's bytes as they are now: kept, under the backup's name the finished
 //     plan would have given it;
-//   - without a NAME, the first bytes (one at least) of a file an install
-//     writes (the release's DLL of either width, the settings file with
-//     every output off): removed; an empty one is said, and left.
+//   - without a NAME, the first bytes of a file an install writes (the
+//     release's DLL of either width, the settings file with every output
+//     off): removed.
+// An empty one is said, and left; one that both the first and the second
+// fit is kept.
 // Any other file of such a name is left as it is, and not said.
 WritePlan PlanLeftovers(const FolderView& folder, const ReleaseDlls& release);

@@ -136,9 +136,11 @@ PlannedFile Plan(const FileChange& change, Names& names, PlanVerb verb)
     const std::string backup = names.FreeBackup(name);
     PlanStep replace = Simple(Action::Replace, name, written, "it cannot be replaced");
     replace.Backup = backup;
-    replace.Undo.push_back(
+    PlanStep putBack =
         Simple(Action::MoveOver, backup, name,
-               "the file as it was could not be put back: it is kept as " + std::string(LastPart(backup))));
+               "the file as it was could not be put back: it is kept as " + std::string(LastPart(backup)));
+    putBack.Bytes = change.NewBytes;
+    replace.Undo.push_back(std::move(putBack));
     file.Steps.push_back(std::move(replace));
     // The backup holds what the file held when it was replaced: where that
     // is not what the author saw, another program wrote in between.

@@ -47,7 +47,9 @@ struct PlanStep {
         // another program has Name open.
         Replace,
         // Moves Name over To, replacing it: the undo of a Replace, which
-        // puts the backup back.
+        // puts the backup back. With Bytes, only while To holds them (the
+        // new file the Replace put there) or is gone: a file another
+        // program saved there meanwhile is theirs, and stays.
         MoveOver,
         // Removes Name, a name the plan created: the undo of a WriteNew.
         // With Bytes, only while Name holds them: a file another program
@@ -88,7 +90,8 @@ constexpr PlanVerb Saving{"save", "saved"};
 struct LeftAlone {
     std::string Shown;
     std::string Why;
-    bool Failed = false;  // it could not be done (the file could not be read), rather than left by choice
+    bool Failed = false;             // it could not be done (the file could not be read), rather than left by choice
+    std::string What = "not fixed";  // what is said of it: "PATH: not fixed: WHY"
 };
 
 struct WritePlan {

@@ -49,8 +49,9 @@ std::string WhyNotOurs(const PlanStep& step, const fs::path& path)
     return *now.Bytes == *step.Bytes ? "" : "another program put a file of its own there; it is left as it is";
 }
 
-// Makes one step; answers the system's problem, if any.
-std::string Make(const PlanStep& step, const fs::path& folder, bool& failed)
+// Makes one step; answers the system's problem, if any. reached: whether
+// the step got as far as changing the disk.
+std::string Make(const PlanStep& step, const fs::path& folder, bool& failed, bool* reached = nullptr)
 {
     const fs::path path = folder / PathFromUtf8(step.Name);
     const fs::path to = folder / PathFromUtf8(step.To);
@@ -87,8 +88,17 @@ std::string Make(const PlanStep& step, const fs::path& folder, bool& failed)
         if (std::string theirs = WhyNotOurs(step, path); !theirs.empty())
             return theirs;
         break;
-    case Action::MoveOver: break;
+    case Action::MoveOver: {
+        // The name it goes back over holds the plan's new file, or nothing.
+        PlanStep over = step;
+        over.What = Action::Remove;
+        if (std::string theirs = WhyNotOurs(over, to); !theirs.empty())
+            return theirs;
+        break;
     }
+    }
+    if (reached != nullptr)
+        *reached = true;
     std::string problem;
     switch (step.What) {
     case Action::Expect: break;
@@ -113,17 +123,25 @@ FileOutcome RunFile(const PlannedFile& file, const fs::path& folder,
         if (beforeStep)
             beforeStep(file.Steps[made]);
         bool failed = false;
-        std::string problem = Make(file.Steps[made], folder, failed);
+        bool reached = false;
+        std::string problem = Make(file.Steps[made], folder, failed, &reached);
         if (failed) {
             outcome.FailedStep = made;
             outcome.Problem = std::move(problem);
+            // A replace that failed once it had moved the old file aside,
+            // and could not move it back (another program took the name
+            // meanwhile), is put back by its own undo, which says so where
+            // it cannot.
+            const PlanStep& step = file.Steps[made];
+            if (reached && step.What == Action::Replace && !WhyTaken(folder / PathFromUtf8(step.Backup)).empty())
+                ++made;
         }
     }
     if (!outcome.FailedStep)
         return outcome;
     // Each undo puts back only what the plan made, told by its bytes, so
     // where one fails the others still go on: the first failure is said.
-    for (size_t step = *outcome.FailedStep; step-- > 0;)
+    for (size_t step = made - 1; step-- > 0;)
         for (const PlanStep& undo : file.Steps[step].Undo) {
             bool failed = false;
             std::string problem = Make(undo, folder, failed);
@@ -149,7 +167,8 @@ bool RunPlan(const WritePlan& plan, const fs::path& folder, std::ostream& out, s
     }
     bool allMade = true;
     for (const LeftAlone& left : plan.Left) {
-        (left.Failed ? errors << "veltrand-drive: " : out) << left.Shown << ": not fixed: " << left.Why << "\n";
+        (left.Failed ? errors << "veltrand-drive: " : out)
+            << left.Shown << ": " << left.What << ": " << left.Why << "\n";
         allMade = allMade && !left.Failed;
     }
     for (const PlannedFile& file : plan.Files) {

@@ -231,16 +231,20 @@ int SwapInPlace(const std::filesystem::path& path, const std::filesystem::path& 
 #if defined(RENAME_EXCHANGE)
     if (renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0)
         return errno;
-    const auto swapBack = [&] { renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE); };
+    // Where the two cannot be swapped back, the words say where each is.
+    const auto swappedBack = [&](std::string why) {
+        if (renameat2(AT_FDCWD, replacement.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0)
+            why += "; and the two could not be swapped back (" + Problem(errno) + "): it holds the new bytes, and " +
+                   (why == ChangedProblem ? "what the other program saved" : "the file as it was") + " is left as " +
+                   replacement.filename().string();
+        return why;
+    };
     if (!Holds(replacement, old)) {
-        swapBack();
-        problem = ChangedProblem;
+        problem = swappedBack(ChangedProblem);
         return 0;
     }
-    if (const int error = RenameNoReplace(replacement, backup); error != 0) {
-        swapBack();
-        problem = Problem(error);
-    }
+    if (const int error = RenameNoReplace(replacement, backup); error != 0)
+        problem = swappedBack(Problem(error));
     return 0;
 #else
     (void)path, (void)replacement, (void)backup, (void)old, (void)problem;

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwctype>
 
 #include "disk_names.h"
 
@@ -193,17 +192,18 @@ std::string RemoveCreated(const std::filesystem::path& path)
 
 FolderWrites::FolderWrites(const std::filesystem::path& folder)
 {
-    // A named mutex of the session, named by the folder's full path as
-    // Windows compares names (a mutex's name may hold no backslash, and is
-    // short: the path's FNV-1a hash stands for it).
-    std::error_code error;
-    const std::wstring path = std::filesystem::absolute(folder.empty() ? "." : folder, error).wstring();
-    uint64_t hash = 14695981039346656037ULL;
-    for (const wchar_t c : path) {
-        hash ^= static_cast<uint64_t>(towlower(c));
-        hash *= 1099511628211ULL;
-    }
-    const std::wstring name = L"Local\\Veltrand folder " + std::to_wstring(hash);
+    // A named mutex of the session, named by the folder's identity (its
+    // volume and file index), so that every way of writing its path (a
+    // short name, a mapped drive, a trailing backslash) names one mutex.
+    const Handle opened(CreateFileW(SystemPath(folder.empty() ? std::filesystem::path(".") : folder).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (opened.Get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(opened.Get(), &information))
+        return;
+    const std::wstring name = L"Local\\Veltrand folder " + std::to_wstring(information.dwVolumeSerialNumber) + L" " +
+                              std::to_wstring(information.nFileIndexHigh) + L" " +
+                              std::to_wstring(information.nFileIndexLow);
     HANDLE mutex = CreateMutexW(nullptr, TRUE, name.c_str());
     if (mutex == nullptr)
         return;
@@ -230,8 +230,23 @@ FolderWrites::~FolderWrites()
 
 std::string ProblemOf(const std::error_code& error)
 {
-    // The standard library gives the system's own error codes here.
-    return Problem(static_cast<DWORD>(error.value()));
+    // The standard library gives the system's own error codes, or, for some
+    // calls, the C library's: each told in the same words.
+    if (error.category() != std::generic_category())
+        return Problem(static_cast<DWORD>(error.value()));
+    if (error == std::errc::filename_too_long)
+        return Problem(ERROR_FILENAME_EXCED_RANGE);
+    if (error == std::errc::no_such_file_or_directory)
+        return Problem(ERROR_FILE_NOT_FOUND);
+    if (error == std::errc::permission_denied)
+        return Problem(ERROR_ACCESS_DENIED);
+    if (error == std::errc::file_exists)
+        return Problem(ERROR_FILE_EXISTS);
+    if (error == std::errc::no_space_on_device)
+        return Problem(ERROR_DISK_FULL);
+    if (error == std::errc::io_error)
+        return Problem(ERROR_READ_FAULT);
+    return "Windows refused (" + error.message() + ")";
 }
 
 }  // namespace platform

@@ -45,6 +45,10 @@ const std::vector<EditedCase> EditedCases = {
     {"LF file", "[DATA]\nA=1\nB=2\n", "[DATA]\nA=1\nC=3\nB=2\n", "[DATA]\nA=1\nC=3\nB=2\n"},
     {"UTF-16 file", Mark16 + Utf16("[DATA]\r\nA=1\r\n"), "[DATA]\nA=2\n", Mark16 + Utf16("[DATA]\r\nA=2\r\n")},
     {"everything removed", "[DATA]\r\n", "", ""},
+    {"a line added after a last line without its break", "[DATA]\r\nBrakePanel=11", "[DATA]\nBrakePanel=11\nNotchLag=5",
+     "[DATA]\r\nBrakePanel=11\r\nNotchLag=5"},
+    {"a line between two edits kept byte for byte", "[DATA]\nBreakPanel=1\r\n; caf\xE9\rPowrPanel=2\n",
+     "[DATA]\nBrakePanel=1\n; caf\xEF\xBF\xBD\nPowerPanel=2\n", "[DATA]\nBrakePanel=1\n; caf\xE9\rPowerPanel=2\n"},
 };
 
 class EditedTest : public testing::TestWithParam<EditedCase> {};

@@ -233,8 +233,8 @@ const std::vector<LeftoverCase> LeftoverCases = {
      {}},
     {"an empty file without its original",
      {{"Veltrand.dll.new", ""}},
-     {"left: Veltrand.dll.new: it is empty, as a new file is that a run stopped before it wrote it; remove it unless "
-      "a program of yours keeps it"}},
+     {"left: Veltrand.dll.new: it is empty: a run that was stopped may have left it; remove it unless a program of "
+      "yours keeps it"}},
     {"a newer DLL beside the release's", {{"Class12.dll", Release.Dll32}, {"Class12.dll.new", Dll(32, 3)}}, {}},
 };
 

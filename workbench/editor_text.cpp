@@ -9,6 +9,9 @@ namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
 constexpr char32_t LastOneUnit = 0xFFFF;  // above it, a character takes two UTF-16 units
+// The most pairs of lines Edited compares between the first and the last
+// line an edit changed: beyond it, the lines between are written anew.
+constexpr size_t MostLinesCompared = size_t{1} << 22;
 
 void AppendUtf8(std::string& text, char32_t c)
 {
@@ -153,13 +156,49 @@ std::string EditorText::Edited(std::string_view text) const
         begin = end + 1;
     }
     const size_t count = lines_.size();
-    size_t same = 0;  // lines alike at the start
-    while (same < count && same < edited.size() && LineUtf8(same) == edited[same])
+    std::vector<std::string> original;
+    original.reserve(count);
+    for (size_t line = 0; line < count; ++line)
+        original.push_back(LineUtf8(line));
+    // Each edited line's line of the file, where the edits left it: those
+    // alike at the start and the end, and between them the longest run in
+    // common, where the two are short enough to compare line by line.
+    constexpr size_t None = SIZE_MAX;
+    std::vector<size_t> from(edited.size(), None);
+    size_t same = 0;
+    while (same < count && same < edited.size() && original[same] == edited[same]) {
+        from[same] = same;
         ++same;
+    }
     size_t sameAtEnd = 0;
     while (sameAtEnd < count - same && sameAtEnd < edited.size() - same &&
-           LineUtf8(count - 1 - sameAtEnd) == edited[edited.size() - 1 - sameAtEnd])
+           original[count - 1 - sameAtEnd] == edited[edited.size() - 1 - sameAtEnd]) {
+        from[edited.size() - 1 - sameAtEnd] = count - 1 - sameAtEnd;
         ++sameAtEnd;
+    }
+    const size_t rows = count - same - sameAtEnd;
+    const size_t columns = edited.size() - same - sameAtEnd;
+    if (rows > 0 && columns > 0 && rows * columns <= MostLinesCompared) {
+        // common[r][c]: the longest run in common of the file's lines from
+        // same + r and the edited ones from same + c.
+        std::vector<size_t> common((rows + 1) * (columns + 1), 0);
+        const auto at = [&](size_t r, size_t c) -> size_t& { return common[r * (columns + 1) + c]; };
+        for (size_t r = rows; r-- > 0;)
+            for (size_t c = columns; c-- > 0;)
+                at(r, c) = original[same + r] == edited[same + c] ? at(r + 1, c + 1) + 1
+                                                                  : std::max(at(r + 1, c), at(r, c + 1));
+        for (size_t r = 0, c = 0; r < rows && c < columns;) {
+            if (original[same + r] == edited[same + c]) {
+                from[same + c] = same + r;
+                ++r;
+                ++c;
+            } else if (at(r + 1, c) >= at(r, c + 1)) {
+                ++r;
+            } else {
+                ++c;
+            }
+        }
+    }
     // The line break most lines have: CRLF, LF or CR.
     size_t crlf = 0;
     size_t lf = 0;
@@ -170,9 +209,8 @@ std::string EditorText::Edited(std::string_view text) const
     }
     const std::u32string lineBreak = crlf >= lf && crlf >= cr ? U"\r\n" : lf >= cr ? U"\n" : U"\r";
     std::string bytes(bytes_.substr(0, ByteOf(0)));
-    const auto whole = [&](size_t line, bool withBreak) {
-        const size_t end = withBreak && line + 1 < count ? lines_[line + 1].Begin : lines_[line].End;
-        bytes += bytes_.substr(ByteOf(lines_[line].Begin), ByteOf(end) - ByteOf(lines_[line].Begin));
+    const auto keptBytes = [&](size_t begin, size_t end) {
+        bytes += bytes_.substr(ByteOf(begin), ByteOf(end) - ByteOf(begin));
     };
     const auto written = [&](std::u32string_view characters) {
         for (const char32_t c : characters) {
@@ -192,9 +230,17 @@ std::string EditorText::Edited(std::string_view text) const
             }
         }
     };
-    for (size_t line = 0; line < same; ++line)
-        whole(line, line + 1 < edited.size());
-    for (size_t line = same; line < edited.size() - sameAtEnd; ++line) {
+    for (size_t line = 0; line < edited.size(); ++line) {
+        const bool last = line + 1 == edited.size();
+        const size_t kept = from[line];
+        if (kept != None) {
+            keptBytes(lines_[kept].Begin, lines_[kept].End);
+            if (!last && kept + 1 < count)
+                keptBytes(lines_[kept].End, lines_[kept + 1].Begin);  // its own line break
+            else if (!last)
+                written(lineBreak);
+            continue;
+        }
         std::u32string characters;
         for (size_t i = 0; i < edited[line].size();) {
             size_t size = 1;
@@ -202,11 +248,9 @@ std::string EditorText::Edited(std::string_view text) const
             i += size;
         }
         written(characters);
-        if (line + 1 < edited.size())
+        if (!last)
             written(lineBreak);
     }
-    for (size_t line = count - sameAtEnd; line < count; ++line)
-        whole(line, true);
     return bytes;
 }
 

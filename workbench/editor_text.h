@@ -26,11 +26,10 @@ public:
     size_t LineEnd(size_t line) const;
 
     // The file as the editor's text (UTF-8, lines broken by "\n") would be
-    // saved: the lines the edits left as they were at the file's start and
-    // end keep their bytes and line breaks whole; the lines between are
-    // written in the file's encoding, each with the line break most of the
-    // file's lines have (CRLF where none has one yet), and the last line
-    // ends as the text does.
+    // saved: each line the edits left as it was keeps its bytes and its line
+    // break whole; the lines the edits made are written in the file's
+    // encoding, each with the line break most of the file's lines have (CRLF
+    // where none has one yet), and the last line ends as the text does.
     std::string Edited(std::string_view text) const;
 
 private:
