@@ -169,7 +169,40 @@ async function failedSave(browser, pageUrl, row, files, expected) {
     await page.close();
 }
 
+// Only the bytes the author asked for: an allow, taken back with Ctrl+Z and
+// made again, then saved, keeps every line's CRLF; an empty editor in a
+// folder without a settings file writes nothing, and says why.
+async function onlyWhatWasAsked(browser, pageUrl) {
+    const noted = crlf('[DATA]\nPowerPanel=10\nNotchLag=20000\n');
+    const allowed = crlf('[DATA]\nPowerPanel=10\n; veltrand: allow long-notch-lag\nNotchLag=20000\n');
+    let page = await openCase(browser, pageUrl, 'allow-undo-allow', { 'Class12.dll': dll, 'Class12.ini': noted });
+    const allow = () => afterCheck(page, () => page.$$eval('#check-problems button',
+        (buttons) => buttons.find((button) => button.textContent === 'allow it').click()));
+    await allow();
+    await afterCheck(page, async () => {
+        await page.focus('#settings');
+        await page.keyboard.down('Control');
+        await page.keyboard.press('KeyZ');
+        await page.keyboard.up('Control');
+    });
+    if ((await page.$eval('#settings', (element) => element.value)) !== noted.toString().replace(/\r/g, ''))
+        fail('Ctrl+Z does not take the allow back');
+    await allow();
+    await save(page);
+    expectFiles(await filesIn(page), { 'Class12.dll': dll, 'Class12.ini': allowed, 'Class12.ini.bak': noted },
+        'allow, undo, allow, then Save');
+    await page.close();
+
+    page = await openCase(browser, pageUrl, 'empty-save', { 'Class12.dll': dll });
+    await save(page);
+    expectFiles(await filesIn(page), { 'Class12.dll': dll }, 'Save with an empty editor');
+    if (!(await said(page)).includes('The editor is empty, so Class12.ini was not written'))
+        fail('Save with an empty editor does not say why it wrote nothing: ' + await said(page));
+    await page.close();
+}
+
 async function chromiumCases(browser, pageUrl) {
+    await onlyWhatWasAsked(browser, pageUrl);
     // Fix all, then Save: the program's fixed file, the old kept as the
     // backup, the rest untouched; the check of the disk finds no problem. A
     // second save keeps the first backup and takes the next free name.
