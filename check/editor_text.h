@@ -48,6 +48,9 @@ private:
     // Where a character of the file stands in its bytes.
     size_t ByteOf(size_t i) const;
     size_t Count() const;
+    // The line break most of the file's lines have: CRLF, LF or CR; CRLF
+    // where none has one.
+    std::u32string LineBreak() const;
     // How many UTF-16 units the file's characters from begin to end take.
     size_t Units(size_t begin, size_t end) const;
 

@@ -54,6 +54,26 @@ char32_t DecodeAt(std::string_view bytes, size_t i, size_t& size)
     return c;
 }
 
+// Appends characters to bytes as a file holds them: as UTF-16LE units, or
+// as UTF-8.
+void AppendEncoded(std::string& bytes, std::u32string_view characters, bool utf16)
+{
+    const auto unit = [&](char32_t u) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    };
+    for (const char32_t c : characters) {
+        if (!utf16) {
+            AppendUtf8(bytes, c);
+        } else if (c > LastOneUnit) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+}
+
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -142,6 +162,18 @@ std::string EditorText::Utf8() const
 
 size_t EditorText::ByteOf(size_t i) const { return utf16_ ? profile::Utf16LittleEndianMark.size() + 2 * i : i; }
 
+std::u32string EditorText::LineBreak() const
+{
+    size_t crlf = 0;
+    size_t lf = 0;
+    size_t cr = 0;
+    for (size_t line = 0; line + 1 < lines_.size(); ++line) {
+        const size_t breakSize = lines_[line + 1].Begin - lines_[line].End;
+        (breakSize == 2 ? crlf : At(lines_[line].End) == '\n' ? lf : cr) += 1;
+    }
+    return crlf >= lf && crlf >= cr ? U"\r\n" : lf >= cr ? U"\n" : U"\r";
+}
+
 std::string EditorText::Edited(std::string_view text) const
 {
     std::vector<std::string_view> edited;
@@ -160,38 +192,13 @@ std::string EditorText::Edited(std::string_view text) const
     while (sameAtEnd < count - same && sameAtEnd < edited.size() - same &&
            LineUtf8(count - 1 - sameAtEnd) == edited[edited.size() - 1 - sameAtEnd])
         ++sameAtEnd;
-    // The line break most lines have: CRLF, LF or CR.
-    size_t crlf = 0;
-    size_t lf = 0;
-    size_t cr = 0;
-    for (size_t line = 0; line + 1 < count; ++line) {
-        const size_t breakSize = lines_[line + 1].Begin - lines_[line].End;
-        (breakSize == 2 ? crlf : At(lines_[line].End) == '\n' ? lf : cr) += 1;
-    }
-    const std::u32string lineBreak = crlf >= lf && crlf >= cr ? U"\r\n" : lf >= cr ? U"\n" : U"\r";
+    const std::u32string lineBreak = LineBreak();
     std::string bytes(bytes_.substr(0, ByteOf(0)));
     const auto whole = [&](size_t line, bool withBreak) {
         const size_t end = withBreak && line + 1 < count ? lines_[line + 1].Begin : lines_[line].End;
         bytes += bytes_.substr(ByteOf(lines_[line].Begin), ByteOf(end) - ByteOf(lines_[line].Begin));
     };
-    const auto written = [&](std::u32string_view characters) {
-        for (const char32_t c : characters) {
-            if (!utf16_) {
-                AppendUtf8(bytes, c);
-                continue;
-            }
-            const auto unit = [&](char32_t u) {
-                bytes += static_cast<char>(u & 0xFF);
-                bytes += static_cast<char>(u >> 8);
-            };
-            if (c > LastOneUnit) {
-                unit(0xD800 + ((c - 0x10000) >> 10));
-                unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-            } else {
-                unit(c);
-            }
-        }
-    };
+    const auto written = [&](std::u32string_view characters) { AppendEncoded(bytes, characters, utf16_); };
     for (size_t line = 0; line < same; ++line)
         whole(line, line + 1 < edited.size());
     for (size_t line = same; line < edited.size() - sameAtEnd; ++line) {
