@@ -10,7 +10,7 @@
 // no UTF-8 as U+FFFD and a UTF-8 byte-order mark kept as the character it
 // is), and with each line break as one character, as an editor holds it;
 // and where a column of a line of the file stands in that text, counted as
-// the page counts (in UTF-16 units).
+// the page counts (in UTF-16 units), which the SARIF log counts too.
 class EditorText {
 public:
     // bytes: the file, which must outlive this.
