@@ -79,6 +79,19 @@ std::vector<ValueRow> ValueRows(const SettingsCheck& check, TimeUnit unit)
     return rows;
 }
 
+// The bytes of each file the check read that one of its findings points at.
+std::map<std::string, std::string, std::less<>> BytesFoundIn(const SettingsCheck& check)
+{
+    std::map<std::string, std::string, std::less<>> bytes;
+    for (const CheckedFile& file : check.Files) {
+        const bool pointedAt = std::any_of(check.Findings.begin(), check.Findings.end(),
+                                           [&](const Finding& finding) { return finding.Path == file.Path; });
+        if (file.Bytes && pointedAt)
+            bytes.emplace(file.Path, *file.Bytes);
+    }
+    return bytes;
+}
+
 // "Veltrand 1.0.0, 32-bit"
 std::string Describe(const PeImage& image)
 {
@@ -265,6 +278,7 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit)
                                     "read it");
         section.Values = ValueRows(plugin.Settings, unit);
         section.Findings = plugin.Settings.Findings;
+        section.FileBytes = BytesFoundIn(plugin.Settings);
         section.Verdict = Verdict(plugin.Settings);
         if (check.Plugins.size() > 1)
             section.Verdict = plugin.Name + ": " + section.Verdict;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,6 +31,10 @@ struct ReportSection {
     std::vector<ValueRow> Values;    // in key order; none where nothing was checked
     std::vector<Finding> Findings;
     std::string Verdict;  // the last line
+    // The bytes of each file the findings point at, by the path they give,
+    // where the check read it: what a column counted as the check counts
+    // stands for in the file's text.
+    std::map<std::string, std::string, std::less<>> FileBytes{};
 };
 
 struct Report {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "editor_text.h"
 
 namespace {
 
@@ -223,24 +226,29 @@ JsonValue ArtifactLocation(std::string_view path, char separator)
     return members;
 }
 
-// A region of one line; SARIF counts columns from 1, and its end column is
-// the one after the region.
-JsonValue Region(size_t line, const std::optional<profile::Columns>& at)
+// A region of one line; SARIF counts columns from 1, in UTF-16 units from
+// the line's start, and its end column is the one after the region. text:
+// the file the columns count in, where its bytes are at hand; without it, the
+// columns as the check counts them.
+JsonValue Region(size_t line, const std::optional<profile::Columns>& at, const EditorText* text)
 {
     JsonValue::Members members{{"startLine", Number(line)}};
     if (at) {
-        members.emplace_back("startColumn", Number(at->First + 1));
-        members.emplace_back("endColumn", Number(at->Last + 1));
+        const auto units = [&](size_t column) {
+            return text != nullptr ? text->Offset(line, column) - text->Offset(line, 0) : column;
+        };
+        members.emplace_back("startColumn", Number(units(at->First) + 1));
+        members.emplace_back("endColumn", Number(units(at->Last) + 1));
     }
     return members;
 }
 
-JsonValue SarifFix(const Finding& finding, const FindingFix& fix, bool sure, char separator)
+JsonValue SarifFix(const Finding& finding, const FindingFix& fix, bool sure, char separator, const EditorText* text)
 {
     JsonValue::Items replacements;
     for (const profile::Edit& edit : fix.Edits)
-        replacements.push_back(
-            JsonValue::Members{{"deletedRegion", Region(edit.Line, edit.At)}, {"insertedContent", Message(edit.Text)}});
+        replacements.push_back(JsonValue::Members{{"deletedRegion", Region(edit.Line, edit.At, text)},
+                                                  {"insertedContent", Message(edit.Text)}});
     return JsonValue::Members{{"description", Message(fix.Title)},
                               {"artifactChanges", JsonValue::Items{JsonValue::Members{
                                                       {"artifactLocation", ArtifactLocation(finding.Path, separator)},
@@ -248,7 +256,7 @@ JsonValue SarifFix(const Finding& finding, const FindingFix& fix, bool sure, cha
                               {"properties", JsonValue::Members{{"sure", Truth(sure)}}}};
 }
 
-JsonValue Result(const Finding& finding, char separator)
+JsonValue Result(const Finding& finding, char separator, const EditorText* text)
 {
     JsonValue::Members members{{"ruleId", Text(CodeName(finding.Code))},
                                {"ruleIndex", Number(RuleIndex(finding.Code))},
@@ -257,7 +265,7 @@ JsonValue Result(const Finding& finding, char separator)
     if (!finding.Path.empty()) {
         JsonValue::Members physical{{"artifactLocation", ArtifactLocation(finding.Path, separator)}};
         if (finding.Line != 0)
-            physical.emplace_back("region", Region(finding.Line, finding.At));
+            physical.emplace_back("region", Region(finding.Line, finding.At, text));
         members.emplace_back("locations",
                              JsonValue::Items{JsonValue::Members{{"physicalLocation", std::move(physical)}}});
     }
@@ -272,7 +280,7 @@ JsonValue Result(const Finding& finding, char separator)
         else if (!fix->RenameTo.empty())
             renames.push_back(FixJson(*fix, sure));
         else if (!fix->Edits.empty() && !finding.Path.empty())
-            fixes.push_back(SarifFix(finding, *fix, sure, separator));
+            fixes.push_back(SarifFix(finding, *fix, sure, separator, text));
     }
     if (!fixes.empty())
         members.emplace_back("fixes", std::move(fixes));
@@ -378,9 +386,15 @@ void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& 
     for (const FindingKind& kind : FindingKinds)
         rules.push_back(Rule(kind));
     JsonValue::Items results;
-    for (const ReportSection& section : report.Sections)
-        for (const Finding* finding : InReportOrder(section.Findings))
-            results.push_back(Result(*finding, run.Separator));
+    for (const ReportSection& section : report.Sections) {
+        std::map<std::string_view, EditorText> texts;
+        for (const auto& [path, bytes] : section.FileBytes)
+            texts.emplace(path, bytes);
+        for (const Finding* finding : InReportOrder(section.Findings)) {
+            const auto text = texts.find(finding->Path);
+            results.push_back(Result(*finding, run.Separator, text != texts.end() ? &text->second : nullptr));
+        }
+    }
     const JsonValue driver =
         JsonValue::Members{{"name", Text(run.Tool)}, {"version", Text(run.Version)}, {"rules", std::move(rules)}};
     const JsonValue invocation =

@@ -35,7 +35,10 @@ void WriteJsonReport(const Report& report, const ReportRun& run, std::ostream& o
 // The report as a SARIF 2.1.0 log of one run: a rule for every kind of
 // finding, a result for every finding (allowed ones suppressed in the
 // source), with the fixes that are edits; a rename, which SARIF cannot
-// express as a fix, goes in the result's properties.
+// express as a fix, goes in the result's properties. Its columns are UTF-16
+// units from the line's start, as the log declares: a finding's and an
+// edit's columns are taken through the file's bytes where its section holds
+// them (ReportSection::FileBytes), and as the check counts them elsewhere.
 void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& out);
 
 // A text as a JSON string, in quotes: quotes, backslashes and control

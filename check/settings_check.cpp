@@ -118,5 +118,6 @@ SettingsCheck CheckSettings(const std::vector<CheckedFile>& files, std::vector<F
     CheckSharedElements(check, check.Findings);
     ApplyAllowComments(files, check.Findings);
     check.NothingShown = NothingShown(check, files, anyFile);
+    check.Files = files;
     return check;
 }

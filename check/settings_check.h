@@ -45,6 +45,7 @@ struct SettingsCheck {
     std::array<CheckedValue, SettingsKeyCount> Values;  // in key-table order
     std::vector<Finding> Findings;                      // file by file, line by line, then the values together
     std::optional<std::string> NothingShown;            // why the plug-in will show nothing, with what to do
+    std::vector<CheckedFile> Files;                     // the files checked, as they were read
 };
 
 // Reads the files in order over the defaults, each key a file gives

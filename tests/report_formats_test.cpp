@@ -1,16 +1,20 @@
 // The machine-readable reports' own parts: any bytes make a valid JSON
-// string, a path becomes a URI a SARIF reader resolves to the same file, and
-// the JSON report keeps the shape README.md documents. That the reports say
-// what the text says, and that the SARIF log is valid, is held over the
-// check cases by run_check_formats.cmake.
+// string, a path becomes a URI a SARIF reader resolves to the same file, the
+// JSON report keeps the shape README.md documents, and the SARIF log's
+// columns are the UTF-16 units it declares. That the reports say what the
+// text says, and that the SARIF log is valid, is held over the check cases
+// by run_check_formats.cmake.
 
+#include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "report_formats.h"
 #include "test_support.h"
+#include "vehicle_folder.h"
 
 namespace {
 
@@ -213,5 +217,69 @@ TEST(JsonReport, HasTheDocumentedShape)
 }
 )");
 }
+
+// A text as the bytes of a UTF-16LE file, after its byte-order mark.
+std::string Utf16File(std::u16string_view text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// A region of one line as the SARIF log gives it.
+struct SarifRegion {
+    size_t Line;
+    size_t Start;
+    size_t End;
+    bool operator==(const SarifRegion&) const = default;
+};
+
+void PrintTo(const SarifRegion& region, std::ostream* out)
+{
+    *out << region.Line << ":" << region.Start << "-" << region.End;
+}
+
+struct SarifColumnsCase {
+    const char* Name;
+    std::string File;
+    // Every region with columns in the log's order: each finding's, then
+    // its sure fix's deleted region, where it has one.
+    std::vector<SarifRegion> Regions;
+};
+
+const SarifColumnsCase SarifColumnsCases[] = {
+    // NotchLag's value is 9 bytes of full-width digits, 3 UTF-16 units.
+    {"FullWidthDigits", "[DATA]\r\nNotchLag=\xEF\xBC\x91\xEF\xBC\x95\xEF\xBC\x90\r\n", {{2, 10, 13}, {2, 10, 13}}},
+    // The check counts a UTF-16LE file's columns in units already.
+    {"FullWidthDigitsInUtf16", Utf16File(u"[DATA]\r\nNotchLag=\uFF11\uFF15\uFF10\r\n"), {{2, 10, 13}}},
+    // Two mathematical bold digits: 4 bytes each, 2 UTF-16 units each.
+    {"DigitsBeyondTheBasicPlane", "[DATA]\nPowerPanel=\xF0\x9D\x9F\x8F\xF0\x9D\x9F\x8E\n", {{2, 12, 16}}},
+    // A UTF-8 byte-order mark is one character, U+FEFF, whose removal is the fix.
+    {"ByteOrderMark", "\xEF\xBB\xBF[DATA]\r\nNotchLag=100\r\n", {{1, 1, 2}, {1, 1, 2}}},
+    // Only the line's own characters count: those of the lines before do not.
+    {"AfterALineOfAccents", "; \xC3\xA9\xC3\xA9\xC3\xA9\n[DATA]\nNotchLag=1 500\n", {{3, 10, 15}, {3, 10, 15}}},
+};
+
+void PrintTo(const SarifColumnsCase& c, std::ostream* out) { *out << c.Name; }
+
+class SarifColumnsTest : public testing::TestWithParam<SarifColumnsCase> {};
+
+TEST_P(SarifColumnsTest, AreUtf16UnitsOfTheLine)
+{
+    const FolderCheck check = CheckSettingsFileAlone({"Veltrand.ini", GetParam().File, std::nullopt}, "");
+    std::ostringstream sarif;
+    WriteSarifReport(ReportOf(check, TimeUnit::Unnamed), {"veltrand-drive", "1.2.3", 1, true, '/'}, sarif);
+    const std::string log = sarif.str();
+    const std::regex region(R"re("startLine": (\d+),\s*"startColumn": (\d+),\s*"endColumn": (\d+))re");
+    std::vector<SarifRegion> regions;
+    for (auto match = std::sregex_iterator(log.begin(), log.end(), region); match != std::sregex_iterator(); ++match)
+        regions.push_back({std::stoul((*match)[1]), std::stoul((*match)[2]), std::stoul((*match)[3])});
+    EXPECT_EQ(regions, GetParam().Regions) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SarifColumnsTest, testing::ValuesIn(SarifColumnsCases), NamedByCase{});
 
 }  // namespace

@@ -51,7 +51,7 @@ if(failed)
 endif()
 if(DEFINED NODE)
     execute_process(COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/browser/validate_sarif.mjs ${SCHEMA}
-                            ${reports}/report.sarif ${reports}/report.json RESULT_VARIABLE failed)
+                            ${reports}/report.sarif ${reports}/report.json ${WORK_DIR} RESULT_VARIABLE failed)
     if(failed)
         message(FATAL_ERROR "the SARIF log is not valid, or does not say what the JSON report says (${reports})")
     endif()

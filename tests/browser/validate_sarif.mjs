@@ -1,6 +1,8 @@
 // A check's SARIF log held against the SARIF 2.1.0 JSON schema and against
 // the JSON report of the same check, result for finding: the rule and its
-// level, the message, the place (SARIF's columns are the JSON's plus one),
+// level, the message, the place (SARIF's columns are 1-based UTF-16 units
+// from the line's start, counted here in the checked file on disk from the
+// JSON's, which count bytes, or UTF-16 units in a UTF-16LE file),
 // a suppression for each allowed finding, each fix made of edits as a
 // replacement of the same region by the same text, each rename in the
 // result's properties, and the exit status. Each failed check is said as a
@@ -12,13 +14,16 @@
 // validator is Ajv with its draft-04 dialect and formats, pinned by the lock
 // file.
 //
-//   node validate_sarif.mjs SCHEMA LOG.sarif REPORT.json
+//   node validate_sarif.mjs SCHEMA LOG.sarif REPORT.json FOLDER
+//
+// FOLDER: the folder the check started in, which relative paths start from.
 
 import fs from 'node:fs';
+import path from 'node:path';
 import Ajv from 'ajv-draft-04';
 import addFormats from 'ajv-formats';
 
-const [schemaPath, logPath, reportPath] = process.argv.slice(2);
+const [schemaPath, logPath, reportPath, folder] = process.argv.slice(2);
 const failures = [];
 
 function fail(what) {
@@ -38,12 +43,75 @@ function pathOf(location) {
     return decodeURIComponent(uri.startsWith('file://') ? uri.slice('file://'.length) : uri);
 }
 
-// A region of one line, as SARIF gives the JSON's line and columns.
-function regionOf(line, columns) {
+// A byte-order mark is a character of the line, as the check counts it.
+const strictUtf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
+
+// How many bytes the UTF-8 sequence a lead byte starts takes, if valid.
+function sequenceLength(lead) {
+    return lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
+
+// The character of UTF-8 that bytes start with, as text; null where they
+// start with none.
+function characterAt(bytes) {
+    const length = sequenceLength(bytes[0]);
+    try {
+        return length > 0 ? strictUtf8.decode(bytes.subarray(0, length)) : null;
+    } catch {
+        return null;
+    }
+}
+
+// The UTF-16 units of a line of a UTF-8 (or ANSI) file before a byte column:
+// each byte that is no UTF-8 is one unit, shown as U+FFFD.
+function unitsBefore(line, column) {
+    let units = 0;
+    for (let i = 0; i < column;) {
+        const decoded = characterAt(line.subarray(i));
+        const size = decoded === null ? 1 : sequenceLength(line[i]);
+        if (i + size > column)
+            break;
+        units += decoded === null ? 1 : decoded.length;
+        i += size;
+    }
+    return units;
+}
+
+// A file's lines as bytes, each without its line break (CRLF, LF or CR).
+function linesOf(bytes) {
+    const lines = [];
+    let begin = 0;
+    for (let i = 0; i < bytes.length; ++i) {
+        if (bytes[i] !== 0x0D && bytes[i] !== 0x0A)
+            continue;
+        lines.push(bytes.subarray(begin, i));
+        if (bytes[i] === 0x0D && bytes[i + 1] === 0x0A)
+            ++i;
+        begin = i + 1;
+    }
+    lines.push(bytes.subarray(begin));
+    return lines;
+}
+
+const files = new Map();
+
+// A column of the JSON report in a finding's file, as SARIF counts it.
+function sarifColumn(file, line, column) {
+    if (!files.has(file))
+        files.set(file, fs.readFileSync(path.resolve(folder, file)));
+    const bytes = files.get(file);
+    if (bytes[0] === 0xFF && bytes[1] === 0xFE)
+        return column + 1;  // the check counts UTF-16 units already
+    return unitsBefore(linesOf(bytes)[line - 1] ?? new Uint8Array(), column) + 1;
+}
+
+// A region of one line of a file, as SARIF gives the JSON's line and columns.
+function regionOf(file, line, columns) {
     const region = { startLine: line };
     if (columns) {
-        region.startColumn = columns.start + 1;
-        region.endColumn = columns.end + 1;
+        region.startColumn = sarifColumn(file, line, columns.start);
+        region.endColumn = sarifColumn(file, line, columns.end);
     }
     return region;
 }
@@ -59,7 +127,7 @@ function checkResult(result, finding, rules, where) {
     const physical = result.locations?.[0]?.physicalLocation;
     same(`${where}: path`, physical && pathOf(physical.artifactLocation), finding.path);
     same(`${where}: region`, physical?.region ?? null,
-        finding.line === null ? null : regionOf(finding.line, finding.columns));
+        finding.line === null ? null : regionOf(finding.path, finding.line, finding.columns));
 
     const edits = finding.fixes.filter((fix) => fix.edits && fix.edits.length > 0);
     same(`${where}: fixes`, (result.fixes ?? []).map((fix) => ({
@@ -72,7 +140,7 @@ function checkResult(result, finding, rules, where) {
         sure: fix.sure,
         path: finding.path,
         replacements: fix.edits.map((edit) => ({
-            deletedRegion: regionOf(edit.line, edit.columns),
+            deletedRegion: regionOf(finding.path, edit.line, edit.columns),
             insertedContent: { text: edit.text },
         })),
     })));

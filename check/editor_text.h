@@ -10,7 +10,7 @@
 // no UTF-8 as U+FFFD and a UTF-8 byte-order mark kept as the character it
 // is), and with each line break as one character, as an editor holds it;
 // and where a column of a line of the file stands in that text, counted as
-// the page counts (in UTF-16 units).
+// the page counts (in UTF-16 units), which the SARIF log counts too.
 class EditorText {
 public:
     // bytes: the file, which must outlive this.
@@ -47,6 +47,9 @@ private:
     // Where a character of the file stands in its bytes.
     size_t ByteOf(size_t i) const;
     size_t Count() const;
+    // The line break most of the file's lines have: CRLF, LF or CR; CRLF
+    // where none has one.
+    std::u32string LineBreak() const;
     // How many UTF-16 units the file's characters from begin to end take.
     size_t Units(size_t begin, size_t end) const;
 

@@ -57,6 +57,26 @@ char32_t DecodeAt(std::string_view bytes, size_t i, size_t& size)
     return c;
 }
 
+// Appends characters to bytes as a file holds them: as UTF-16LE units, or
+// as UTF-8.
+void AppendEncoded(std::string& bytes, std::u32string_view characters, bool utf16)
+{
+    const auto unit = [&](char32_t u) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    };
+    for (const char32_t c : characters) {
+        if (!utf16) {
+            AppendUtf8(bytes, c);
+        } else if (c > LastOneUnit) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+}
+
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -145,26 +165,30 @@ std::string EditorText::Utf8() const
 
 size_t EditorText::ByteOf(size_t i) const { return utf16_ ? profile::Utf16LittleEndianMark.size() + 2 * i : i; }
 
-std::string EditorText::Edited(std::string_view text) const
+std::u32string EditorText::LineBreak() const
 {
-    std::vector<std::string_view> edited;
-    for (size_t begin = 0;;) {
-        const size_t end = text.find('\n', begin);
-        edited.push_back(text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
-        if (end == std::string_view::npos)
-            break;
-        begin = end + 1;
+    size_t crlf = 0;
+    size_t lf = 0;
+    size_t cr = 0;
+    for (size_t line = 0; line + 1 < lines_.size(); ++line) {
+        const size_t breakSize = lines_[line + 1].Begin - lines_[line].End;
+        (breakSize == 2 ? crlf : At(lines_[line].End) == '\n' ? lf : cr) += 1;
     }
-    const size_t count = lines_.size();
-    std::vector<std::string> original;
-    original.reserve(count);
-    for (size_t line = 0; line < count; ++line)
-        original.push_back(LineUtf8(line));
-    // Each edited line's line of the file, where the edits left it: those
-    // alike at the start and the end, and between them the longest run in
-    // common, where the two are short enough to compare line by line.
-    constexpr size_t None = SIZE_MAX;
-    std::vector<size_t> from(edited.size(), None);
+    return crlf >= lf && crlf >= cr ? U"\r\n" : lf >= cr ? U"\n" : U"\r";
+}
+
+namespace {
+
+constexpr size_t NoLine = SIZE_MAX;
+
+// Each edited line's line of the original where the edits left it, or
+// NoLine: those alike at the start and the end, and between them the
+// longest run in common, where the two are short enough to compare line by
+// line (MostLinesCompared).
+std::vector<size_t> Aligned(const std::vector<std::string>& original, const std::vector<std::string_view>& edited)
+{
+    const size_t count = original.size();
+    std::vector<size_t> from(edited.size(), NoLine);
     size_t same = 0;
     while (same < count && same < edited.size() && original[same] == edited[same]) {
         from[same] = same;
@@ -178,78 +202,83 @@ std::string EditorText::Edited(std::string_view text) const
     }
     const size_t rows = count - same - sameAtEnd;
     const size_t columns = edited.size() - same - sameAtEnd;
-    if (rows > 0 && columns > 0 && rows * columns <= MostLinesCompared) {
-        // common[r][c]: the longest run in common of the file's lines from
-        // same + r and the edited ones from same + c.
-        std::vector<size_t> common((rows + 1) * (columns + 1), 0);
-        const auto at = [&](size_t r, size_t c) -> size_t& { return common[r * (columns + 1) + c]; };
-        for (size_t r = rows; r-- > 0;)
-            for (size_t c = columns; c-- > 0;)
-                at(r, c) = original[same + r] == edited[same + c] ? at(r + 1, c + 1) + 1
-                                                                  : std::max(at(r + 1, c), at(r, c + 1));
-        for (size_t r = 0, c = 0; r < rows && c < columns;) {
-            if (original[same + r] == edited[same + c]) {
-                from[same + c] = same + r;
-                ++r;
-                ++c;
-            } else if (at(r + 1, c) >= at(r, c + 1)) {
-                ++r;
-            } else {
-                ++c;
-            }
+    if (rows == 0 || columns == 0 || rows * columns > MostLinesCompared)
+        return from;
+    // common[r][c]: the longest run in common of the original's lines from
+    // same + r and the edited ones from same + c.
+    std::vector<size_t> common((rows + 1) * (columns + 1), 0);
+    const auto at = [&](size_t r, size_t c) -> size_t& { return common[r * (columns + 1) + c]; };
+    for (size_t r = rows; r-- > 0;)
+        for (size_t c = columns; c-- > 0;)
+            at(r, c) =
+                original[same + r] == edited[same + c] ? at(r + 1, c + 1) + 1 : std::max(at(r + 1, c), at(r, c + 1));
+    for (size_t r = 0, c = 0; r < rows && c < columns;) {
+        if (original[same + r] == edited[same + c]) {
+            from[same + c] = same + r;
+            ++r;
+            ++c;
+        } else if (at(r + 1, c) >= at(r, c + 1)) {
+            ++r;
+        } else {
+            ++c;
         }
     }
-    // The line break most lines have: CRLF, LF or CR.
-    size_t crlf = 0;
-    size_t lf = 0;
-    size_t cr = 0;
-    for (size_t line = 0; line + 1 < count; ++line) {
-        const size_t breakSize = lines_[line + 1].Begin - lines_[line].End;
-        (breakSize == 2 ? crlf : At(lines_[line].End) == '\n' ? lf : cr) += 1;
+    return from;
+}
+
+// A text's lines, between its "\n".
+std::vector<std::string_view> LinesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (size_t begin = 0;;) {
+        const size_t end = text.find('\n', begin);
+        lines.push_back(text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+        if (end == std::string_view::npos)
+            return lines;
+        begin = end + 1;
     }
-    const std::u32string lineBreak = crlf >= lf && crlf >= cr ? U"\r\n" : lf >= cr ? U"\n" : U"\r";
+}
+
+std::u32string Decoded(std::string_view utf8)
+{
+    std::u32string characters;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t size = 1;
+        characters += DecodeAt(utf8, i, size);
+        i += size;
+    }
+    return characters;
+}
+
+}  // namespace
+
+std::string EditorText::Edited(std::string_view text) const
+{
+    const std::vector<std::string_view> edited = LinesOf(text);
+    const size_t count = lines_.size();
+    std::vector<std::string> original;
+    original.reserve(count);
+    for (size_t line = 0; line < count; ++line)
+        original.push_back(LineUtf8(line));
+    const std::vector<size_t> from = Aligned(original, edited);
+    const std::u32string lineBreak = LineBreak();
     std::string bytes(bytes_.substr(0, ByteOf(0)));
     const auto keptBytes = [&](size_t begin, size_t end) {
         bytes += bytes_.substr(ByteOf(begin), ByteOf(end) - ByteOf(begin));
     };
-    const auto written = [&](std::u32string_view characters) {
-        for (const char32_t c : characters) {
-            if (!utf16_) {
-                AppendUtf8(bytes, c);
-                continue;
-            }
-            const auto unit = [&](char32_t u) {
-                bytes += static_cast<char>(u & 0xFF);
-                bytes += static_cast<char>(u >> 8);
-            };
-            if (c > LastOneUnit) {
-                unit(0xD800 + ((c - 0x10000) >> 10));
-                unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-            } else {
-                unit(c);
-            }
-        }
-    };
     for (size_t line = 0; line < edited.size(); ++line) {
         const bool last = line + 1 == edited.size();
         const size_t kept = from[line];
-        if (kept != None) {
+        if (kept == NoLine)
+            AppendEncoded(bytes, Decoded(edited[line]), utf16_);
+        else
             keptBytes(lines_[kept].Begin, lines_[kept].End);
-            if (!last && kept + 1 < count)
-                keptBytes(lines_[kept].End, lines_[kept + 1].Begin);  // its own line break
-            else if (!last)
-                written(lineBreak);
+        if (last)
             continue;
-        }
-        std::u32string characters;
-        for (size_t i = 0; i < edited[line].size();) {
-            size_t size = 1;
-            characters += DecodeAt(edited[line], i, size);
-            i += size;
-        }
-        written(characters);
-        if (!last)
-            written(lineBreak);
+        if (kept != NoLine && kept + 1 < count)
+            keptBytes(lines_[kept].End, lines_[kept + 1].Begin);  // the line's own line break
+        else
+            AppendEncoded(bytes, lineBreak, utf16_);
     }
     return bytes;
 }
