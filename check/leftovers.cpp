@@ -40,13 +40,7 @@ std::optional<std::string> WholeBytes(const FolderView& folder, size_t entry)
     const FolderEntry& found = folder.Entries[entry];
     if (found.What != FolderEntry::Type::File || !found.LinksTo.empty() || found.Names > 1)
         return std::nullopt;
-    const std::optional<uint64_t> size = folder.SizeOf(entry);
-    if (!size || *size > MostDllSize)
-        return std::nullopt;
-    std::optional<std::string> bytes = folder.Read(entry, 0, static_cast<size_t>(*size));
-    if (!bytes || bytes->size() != *size)
-        return std::nullopt;
-    return bytes;
+    return folder.ReadWhole(entry, MostDllSize);
 }
 
 // What a plan may write over a file named name that holds bytes: the
@@ -145,8 +139,12 @@ WritePlan PlanLeftovers(const FolderView& folder, const ReleaseDlls& release)
             taken.push_back(backup);
             file.Steps.push_back(std::move(expect));
             file.Steps.push_back(Step(Action::Rename, name, backup, *bytes, "it cannot be renamed " + backup));
-            file.Done.push_back(folder.PathOf(*of) + ": the file as it was before a stopped run changed it, left as " +
-                                name + ", is kept as " + backup);
+            std::string done = folder.PathOf(*of);
+            done += ": the file as it was before a stopped run changed it, left as ";
+            done += name;
+            done += ", is kept as ";
+            done += backup;
+            file.Done.push_back(std::move(done));
         } else {
             continue;
         }

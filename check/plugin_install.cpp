@@ -100,8 +100,8 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
                        false,
                        {shown + ": installed: Veltrand " + version->Text() + ", for a " + Width(bits) + " simulator"}});
     std::vector<std::string> kept;
-    if (const std::optional<size_t> settings = folder.Find(settingsName);
-        settings && folder.Entries[*settings].What != FolderEntry::Type::File)
+    const std::optional<size_t> settings = folder.Find(settingsName);
+    if (settings && folder.Entries[*settings].What != FolderEntry::Type::File)
         return Leaving(settingsShown,
                        std::string(folder.Entries[*settings].What == FolderEntry::Type::Folder
                                        ? "it is a folder"
@@ -109,7 +109,7 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
                            ", where the plug-in reads its settings file; nothing was installed: remove or rename it "
                            "first",
                        false);
-    else if (settings)
+    if (settings)
         kept.push_back(settingsShown + ": kept as it is, beside the plug-in, which reads it");
     else
         changes.push_back(
@@ -155,11 +155,8 @@ WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::
         return Leaving(shown,
                        "it is a link, or has other names, which other vehicles may use too; update it where it lies",
                        false);
-    const std::optional<uint64_t> size = folder.SizeOf(*entry);
-    std::optional<std::string> now;
-    if (size && *size <= MostDllSize)
-        now = folder.Read(*entry, 0, static_cast<size_t>(*size));
-    if (!now || now->size() != size) {
+    const std::optional<std::string> now = folder.ReadWhole(*entry, MostDllSize);
+    if (!now) {
         const std::string problem = folder.ProblemReading(*entry);
         return Leaving(shown,
                        (problem.empty() ? "it cannot be read whole; check that no program holds it"

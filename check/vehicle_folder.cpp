@@ -501,6 +501,17 @@ std::optional<uint64_t> FolderView::SizeOf(size_t entry) const
     return AskSize(entry);
 }
 
+std::optional<std::string> FolderView::ReadWhole(size_t entry, uint64_t most) const
+{
+    const std::optional<uint64_t> size = SizeOf(entry);
+    if (!size || *size > most)
+        return std::nullopt;
+    std::optional<std::string> bytes = Read(entry, 0, static_cast<size_t>(*size));
+    if (!bytes || bytes->size() != *size)
+        return std::nullopt;
+    return bytes;
+}
+
 std::string FolderView::ProblemReading(size_t entry) const
 {
     return WhyUnreadable ? WhyUnreadable(entry) : std::string();

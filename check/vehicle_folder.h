@@ -74,6 +74,9 @@ struct FolderView {
     std::optional<uint64_t> SizeOf(size_t entry) const;
     // Why an entry's file could not be read (WhyUnreadable), or empty.
     std::string ProblemReading(size_t entry) const;
+    // An entry's file whole, where it holds no more than most bytes and
+    // every one of them could be read; nothing otherwise.
+    std::optional<std::string> ReadWhole(size_t entry, uint64_t most) const;
 
     // An entry's path as the author would write it, or the name the author
     // knows it by (ShownAs).

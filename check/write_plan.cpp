@@ -381,16 +381,7 @@ private:
         return &changes_.back();
     }
 
-    std::optional<std::string> BytesOf(size_t entry) const
-    {
-        const std::optional<uint64_t> size = folder_.SizeOf(entry);
-        if (!size || *size > MostSettingsFileSize)
-            return std::nullopt;
-        std::optional<std::string> bytes = folder_.Read(entry, 0, static_cast<size_t>(*size));
-        if (!bytes || bytes->size() != *size)
-            return std::nullopt;
-        return bytes;
-    }
+    std::optional<std::string> BytesOf(size_t entry) const { return folder_.ReadWhole(entry, MostSettingsFileSize); }
 
     void Leave(const std::string& shown, const std::string& why, bool failed = false)
     {
