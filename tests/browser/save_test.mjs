@@ -193,6 +193,19 @@ async function onlyWhatWasAsked(browser, pageUrl) {
         'allow, undo, allow, then Save');
     await page.close();
 
+    // Fix all asks what --fix asks: a fix that would make the file larger
+    // than a settings file may be leaves it as it is, and says why.
+    let large = 'PowerPanel=10\r\nBrakePanel=11\r\n';
+    large += ';'.repeat(1024 * 1024 - 4 - large.length) + '\r\n';
+    page = await openCase(browser, pageUrl, 'fix-all-too-large', { 'Class12.dll': dll, 'Class12.ini': Buffer.from(large) });
+    await page.click('#fix-all');
+    await page.waitForFunction(() => document.getElementById('save-said').textContent.startsWith('Fix all left'));
+    if (!(await said(page)).includes('its fixes would make it larger than a settings file may be'))
+        fail('Fix all past the size limit does not say why it left the file: ' + await said(page));
+    if ((await page.$eval('#settings', (element) => element.value.length)) !== large.replace(/\r/g, '').length)
+        fail('Fix all past the size limit changed the editor');
+    await page.close();
+
     page = await openCase(browser, pageUrl, 'empty-save', { 'Class12.dll': dll });
     await save(page);
     expectFiles(await filesIn(page), { 'Class12.dll': dll }, 'Save with an empty editor');
