@@ -1,12 +1,13 @@
 #include "disk_names.h"
 
-#include "files.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+
+#include "descriptor_posix.h"
+#include "files.h"
 
 namespace fs = std::filesystem;
 
@@ -25,23 +26,6 @@ std::string ReadProblem(const std::error_code& error)
 }
 
 std::string ReadProblem(int error) { return ReadProblem(std::error_code(error, std::generic_category())); }
-
-// Closes a file descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (descriptor_ >= 0)
-            close(descriptor_);
-    }
-    int Get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
 
 }  // namespace
 

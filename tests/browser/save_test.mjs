@@ -28,7 +28,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { catchDownloads, caughtDownload, dropFiles, expectFiles, filesIn, openPage, setText, servedOnLoopback, fillFolder }
+import { afterCheck, catchDownloads, caughtDownload, dropFiles, expectFiles, filesIn, openPage, setText, servedOnLoopback, fillFolder }
     from './workbench_page.mjs';
 
 const [browserName, pagePath, dllPath, screenshots] = process.argv.slice(2);
@@ -42,15 +42,6 @@ const class12 = crlf('[DATA]\nPowerPanel=10\nBreakPanel=11\nNotchLag=1,000\n');
 const class12Fixed = crlf('[DATA]\nPowerPanel=10\nBrakePanel=11\nNotchLag=1000\n');
 const theirs = crlf('[DATA]\nPowerPanel=30\n');
 const others = { 'horn.wav': Buffer.from('RIFF a sound'), 'panel.cfg': crlf('[This]\nImages=panel.png\n') };
-
-// Waits until the page has checked once more than it had (it counts its checks).
-async function afterCheck(page, act) {
-    const checks = () => page.$eval('#check-output', (element) => Number(element.dataset.checks || 0));
-    const before = await checks();
-    await act();
-    await page.waitForFunction((old) => Number(document.getElementById('check-output').dataset.checks || 0) > old,
-                               {}, before);
-}
 
 const said = (page) => page.$eval('#save-said', (element) => element.textContent);
 const checkText = (page) => page.$eval('#check-output', (element) => element.textContent);

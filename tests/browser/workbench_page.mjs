@@ -170,3 +170,12 @@ export function sayingVersion9(dll) {
     made.writeUInt32LE(9 << 16, made.indexOf(Buffer.from([0xbd, 0x04, 0xef, 0xfe])) + 8);
     return made;
 }
+
+// Waits until the page has checked once more than it had (it counts its checks).
+export async function afterCheck(page, act) {
+    const checks = () => page.$eval('#check-output', (element) => Number(element.dataset.checks || 0));
+    const before = await checks();
+    await act();
+    await page.waitForFunction((old) => Number(document.getElementById('check-output').dataset.checks || 0) > old,
+                               {}, before);
+}

@@ -31,7 +31,7 @@
 import fs from 'node:fs';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { filesIn, fillFolder, openPage, servedOnLoopback, setText } from './workbench_page.mjs';
+import { afterCheck, filesIn, fillFolder, openPage, servedOnLoopback, setText } from './workbench_page.mjs';
 
 const [browserName, pagePath, dll32Path, olderPath] = process.argv.slice(2);
 const [dll32, older] = [dll32Path, olderPath].map((file) => fs.readFileSync(file));
@@ -146,15 +146,6 @@ function watchCalls(kinds) {
 const kinds = { getFileHandle: 'FileSystemDirectoryHandle', removeEntry: 'FileSystemDirectoryHandle',
     createWritable: 'FileSystemFileHandle', move: 'FileSystemFileHandle', write: 'FileSystemWritableFileStream',
     close: 'FileSystemWritableFileStream' };
-
-// Waits until the page has checked once more than it had (it counts its checks).
-async function afterCheck(page, act) {
-    const checks = () => page.$eval('#check-output', (element) => Number(element.dataset.checks || 0));
-    const before = await checks();
-    await act();
-    await page.waitForFunction((old) => Number(document.getElementById('check-output').dataset.checks || 0) > old,
-                               {}, before);
-}
 
 // The three writes: the folder each begins with, the author's files the
 // other program writes where the call's is the page's own, how the page is
