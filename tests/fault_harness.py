@@ -24,12 +24,14 @@ and no run ends by a signal. After a kill, the run again must end with the
 change made, or with the folder as it was and a reason.
 
     fault_harness.py --list
-    fault_harness.py DRIVER DLLS WORK_DIR COMMAND [--quick]
+    fault_harness.py DRIVER DLLS WORK_DIR COMMAND [--quick] [EMULATOR...]
 
 DLLS: "KIND=PATH;..." (veltrand, veltrand-older, veltrand-64, another), as
 tests/make_test_dlls.cpp makes them. Skipped (77) without strace. Prints the
 calls counted by kind, the runs made and the time; with --quick, only the
-first and last call of each kind and the first error of each.
+first and last call of each kind and the first error of each. EMULATOR: a
+command that runs DRIVER, the Windows program (Wine): a sample of the runs,
+as WineHarness says; skipped (77) where it is not found.
 """
 
 import hashlib
@@ -65,6 +67,14 @@ KINDS = {
     "chmod": (["chmod", "fchmod", "fchmodat"], ["EIO", "EACCES", "EPERM"]),
 }
 KIND_OF = {call: kind for kind, (calls, errors) in KINDS.items() for call in calls}
+
+
+def kind_of(step_call):
+    """The kind of a step's call, named with the suffix of the process that
+    makes it where that is not the program (see WineHarness)."""
+    return KIND_OF[step_call.split("@")[0]]
+
+
 # The words that give each error's cause: one of them must be said where a
 # fault changed the outcome.
 CAUSES = {
@@ -142,6 +152,7 @@ class Harness:
         self.runs = 0
         self.failures = []
         self.theirs_dll = dlls["another"]
+        self.file_system_rows = True
 
     # --- the folder
 
@@ -203,20 +214,22 @@ class Harness:
         self.run(root, ["-y", "-e", "trace=%file,%desc"], log)
         folder = os.path.join(root, "vehicle")
         paths = {"vehicle"}
-        with open(log, errors="replace") as text:
-            for line in text:
-                # A read's or write's quoted bytes are data, not a name.
-                call = re.match(r"\d+ +(\w+)\(", line)
-                if call and KIND_OF.get(call.group(1)) in ("read", "write"):
-                    line = re.sub(r'"(?:[^"\\]|\\.)*"', "", line)
-                for found in re.findall(r'"((?:[^"\\]|\\.)*)"|<(/[^<>]*)>', line):
-                    path = found[0] or found[1]
-                    absolute = os.path.normpath(os.path.join(root, path))
-                    if absolute == folder or absolute.startswith(folder + os.sep):
-                        paths.add(os.path.relpath(absolute, root))
+        for part, written in self.logs(log):
+            with open(written, errors="replace") as text:
+                for line in text:
+                    # A read's or write's quoted bytes are data, not a name.
+                    call = re.match(r"\d+ +(\w+)\(", line)
+                    if call and KIND_OF.get(call.group(1)) in ("read", "write"):
+                        line = re.sub(r'"(?:[^"\\]|\\.)*"', "", line)
+                    for found in re.findall(r'"((?:[^"\\]|\\.)*)"|<(/[^<>]*)>', line):
+                        path = self.host_path(found[0] or found[1])
+                        absolute = os.path.normpath(os.path.join(root, path))
+                        if absolute == folder or absolute.startswith(folder + os.sep):
+                            paths.add(os.path.relpath(absolute, root))
         options = []
         for path in sorted(paths):
-            options += ["-P", path, "-P", os.path.join(root, path)]
+            for name in self.names_of(root, path):
+                options += ["-P", name]
         traced = ",".join(call for calls, errors in KINDS.values() for call in calls)
         options += ["-e", "trace=" + traced]
         root = self.lay_out("run")
@@ -224,14 +237,28 @@ class Harness:
         clean = self.run(root, options, log)
         steps = []
         counts = {}
-        with open(log) as text:
-            for line in text:
-                match = re.match(r"\d+ +(\w+)\(", line)
-                if match and match.group(1) in KIND_OF:
-                    call = match.group(1)
-                    counts[call] = counts.get(call, 0) + 1
-                    steps.append((call, counts[call]))
+        for part, written in self.logs(log):
+            with open(written) as text:
+                for line in text:
+                    match = re.match(r"\d+ +(\w+)\(", line)
+                    if match and match.group(1) in KIND_OF:
+                        call = match.group(1) + part
+                        counts[call] = counts.get(call, 0) + 1
+                        steps.append((call, counts[call]))
         return steps, options, clean, sorted(paths)
+
+    def logs(self, log):
+        """The logs a traced run leaves, each with the suffix its calls get
+        in the steps: one here, of the program alone."""
+        return [("", log)]
+
+    def host_path(self, path):
+        return path
+
+    def names_of(self, root, path):
+        """The names a call may give a path by: as the program is given it,
+        and in full."""
+        return [path, os.path.join(root, path)]
 
     # --- the checker
 
@@ -313,7 +340,7 @@ class Harness:
             last[call] = index
         for call, count in last.items():
             indexes = range(1, count + 1)
-            errors = KINDS[KIND_OF[call]][1]
+            errors = KINDS[kind_of(call)][1]
             if quick:
                 indexes = sorted({1, count})
                 errors = errors[:1]
@@ -322,6 +349,8 @@ class Harness:
                     root = self.lay_out("run")
                     run = self.run(root, options + ["-e", "inject=%s:error=%s:when=%d" % (call, error, index)])
                     self.check("fault %s #%d %s" % (call, index, error), before, clean, run, fault=error)
+        if not self.file_system_rows:
+            return
         # File systems with less: without hard links (every link fails), and
         # without them and without renameat2's flags (exFAT and some network
         # shares: a rename that must not replace, or swap two names, is
@@ -337,10 +366,17 @@ class Harness:
                 self.failures.append((label, ["the change is not made as without the fault: " + difference(
                     clean.now, run.now)], run.status, run.words))
 
+    def kill_steps(self, steps):
+        return steps
+
+    def kill_after(self, root, options, call, index):
+        """Runs the command, killed just after the call."""
+        return self.run(root, options + ["-e", "inject=%s:signal=SIGKILL:when=%d" % (call, index)])
+
     def kills(self, steps, options, before, clean):
-        for call, index in steps:
+        for call, index in self.kill_steps(steps):
             root = self.lay_out("run")
-            killed = self.run(root, options + ["-e", "inject=%s:signal=SIGKILL:when=%d" % (call, index)])
+            killed = self.kill_after(root, options, call, index)
             label = "kill after %s #%d" % (call, index)
             for name, value in before.items():
                 if not any(held[0] == value[0] for held in killed.now.values()):
@@ -364,7 +400,7 @@ class Harness:
         actions += [("creates " + name, name) for name in new_names]
         actions += [("replaces " + target + " with its own DLL", target) for target in self.command.targets
                     if target.endswith(".dll")]
-        chosen = steps if not quick else steps[:1] + steps[-1:]
+        chosen, actions = self.other_sample(steps, actions, quick)
         for call, index in chosen:
             for action, target in actions:
                 root = self.lay_out("run")
@@ -384,6 +420,18 @@ class Harness:
                 self.check("%s after %s #%d" % (action, call, index), before, clean, run, theirs=theirs,
                            expected_unchanged=expected, replaced=replaced)
 
+    def other_sample(self, steps, actions, quick):
+        """The calls after which the other program acts, and its actions."""
+        return (steps if not quick else steps[:1] + steps[-1:]), actions
+
+    def stopped_process(self, log):
+        """The process strace stopped, once it has, from its log."""
+        if not os.path.exists(log):
+            return None
+        with open(log, errors="replace") as text:
+            found = re.search(r"^(\d+) +--- stopped by SIGSTOP", text.read(), re.M)
+        return int(found.group(1)) if found else None
+
     def act_when_stopped(self, process, log, action, path, theirs, replaced):
         """Waits until the program stops, acts as the other program, and lets
         it go on; a file the other program opens is opened as a program
@@ -391,11 +439,7 @@ class Harness:
         stopped = None
         while process.poll() is None and stopped is None:
             time.sleep(0.002)
-            if not os.path.exists(log):
-                continue
-            with open(log, errors="replace") as text:
-                found = re.search(r"^(\d+) +--- stopped by SIGSTOP", text.read(), re.M)
-            stopped = int(found.group(1)) if found else None
+            stopped = self.stopped_process(log)
         if stopped is None:
             return
         name = os.path.basename(path)
@@ -446,7 +490,7 @@ class Harness:
                      if os.path.dirname(path) == "vehicle" and os.path.basename(path) not in before]
         by_kind = {}
         for call, index in steps:
-            by_kind[KIND_OF[call]] = by_kind.get(KIND_OF[call], 0) + 1
+            by_kind[kind_of(call)] = by_kind.get(kind_of(call), 0) + 1
         print("%s: clean run: exit %d; calls on the folder by kind: %s; names: %s" % (
             self.command.name, clean.status, ", ".join("%s %d" % item for item in sorted(by_kind.items())),
             ", ".join(paths)))
@@ -461,6 +505,189 @@ class Harness:
             print("    said: " + " | ".join(line for line in words.splitlines() if line and not line.startswith(
                 ("PowerPanel", "BrakePanel", "ReverserPanel", "HoldingSpeed", "NotchLag", "# ATS.ini")))[:1500])
         return 1 if self.failures else 0
+
+
+class WineHarness(Harness):
+    """The Windows program under Wine, on a sample of the table: Wine makes
+    the program's reads, writes and flushes in its own process, and its
+    opens, renames and deletions in the wineserver, which the program asks.
+    So each traced run traces both: the program from its start, and a
+    wineserver of this harness's own (on a prefix of its own, that no other
+    test's program shares) from just before, its calls named NAME@server.
+    A call of the server is failed there; the program is killed after one
+    while the server is stopped there, so that the server has made the call
+    and the program has not seen its answer, as when a program dies in the
+    middle of a call on Windows.
+
+    The sample: each kind of call failing at its first and last index with
+    EIO, a kill just after each rename and the run again, and another
+    program saving the command's first file by rename just after each
+    rename (ReplaceFileW's and MoveFileExW's, where Windows differs from
+    the native program's calls).
+
+    The rows hold the program to what Windows would give, not Wine: an EIO
+    comes to the program as Wine's own error, 21 (not ready) from its
+    reads, writes and flushes and 998 (no access to memory) from the
+    server, where a failing disk on Windows gives 1117 (I/O device error),
+    21 or 23 (CRC); either way the words must name the disk, as natively.
+    A kill between ReplaceFileW's two renames is a state Windows leaves too
+    (the old file under the backup's name, the new one under its own), as
+    ReplaceFileW makes them one after the other in the program."""
+
+    def __init__(self, driver, dlls, work, command, emulator):
+        super().__init__(driver, dlls, work, command)
+        self.emulator = emulator
+        self.prefix = os.path.join(work, "prefix")
+        self.server = None
+        # Wine makes no hard links and no rename with flags.
+        self.file_system_rows = False
+
+    def environment(self):
+        return dict(super().environment(), WINEPREFIX=self.prefix, WINEDEBUG="-all")
+
+    def program(self):
+        return [*self.emulator, self.driver, *self.command.args]
+
+    # --- the harness's own wineserver
+
+    def start_server(self):
+        """A prefix of its own, its drive C the user's (the Windows files
+        are only read), and a persistent wineserver on it, its background
+        programs started before any traced run."""
+        base = os.environ.get("WINEPREFIX") or os.path.expanduser("~/.wine")
+        shutil.rmtree(self.prefix, ignore_errors=True)
+        os.makedirs(self.prefix)
+        wine = self.emulator[-1]
+        server = os.path.join(os.path.dirname(os.path.realpath(shutil.which(wine) or wine)), "wineserver")
+        if os.path.exists(os.path.join(base, "system.reg")):
+            os.symlink(os.path.join(base, "drive_c"), os.path.join(self.prefix, "drive_c"))
+            shutil.copytree(os.path.join(base, "dosdevices"), os.path.join(self.prefix, "dosdevices"), symlinks=True)
+            for name in ["system.reg", "user.reg", "userdef.reg", ".update-timestamp"]:
+                if os.path.exists(os.path.join(base, name)):
+                    shutil.copy2(os.path.join(base, name), self.prefix)
+        self.server = subprocess.Popen([server, "-f", "-p"], env=self.environment(), stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([*self.emulator, "wineboot", *([] if os.path.exists(os.path.join(base, "system.reg"))
+                                                      else ["--init"])],
+                       env=self.environment(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        self.server_program = server
+
+    def stop_server(self):
+        if self.server is None:
+            return
+        subprocess.run([self.server_program, "-k"], env=self.environment(), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        try:
+            self.server.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
+
+    # --- the runs, traced in both processes
+
+    def logs(self, log):
+        return [("", log), ("@server", log + ".server")]
+
+    def host_path(self, path):
+        # The server names a file by the prefix's drive Z: too.
+        marker = "/dosdevices/z:"
+        return (path.split(marker, 1)[1] or "/") if marker in path else path
+
+    def names_of(self, root, path):
+        return super().names_of(root, path) + [self.prefix + "/dosdevices/z:" + os.path.join(root, path)]
+
+    def run(self, root, strace_options=None, log=None, during=None):
+        if strace_options is None:
+            return super().run(root)
+        # An injection goes to the process that makes the call; every other
+        # option to both.
+        program_options, server_options = [], []
+        words = iter(strace_options)
+        for word in words:
+            option = [word, next(words)] if word in ("-e", "-P") else [word]
+            if option[-1].startswith("inject=") and "@server" in option[-1]:
+                server_options += [option[0], option[1].replace("@server", "")]
+            elif option[-1].startswith("inject="):
+                program_options += option
+            else:
+                program_options += option
+                server_options += option
+        tracer = subprocess.Popen(["strace", "-f", "-qq", "-o", log + ".server" if log else "/dev/null",
+                                   *server_options, "-p", str(self.server.pid)],
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while tracer.poll() is None and not traced(self.server.pid):
+            time.sleep(0.002)
+        try:
+            return super().run(root, program_options, log, during)
+        finally:
+            tracer.send_signal(signal.SIGINT)
+            try:
+                tracer.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                tracer.kill()
+                tracer.wait()
+            # A server left stopped by the tracer's end goes on.
+            os.kill(self.server.pid, signal.SIGCONT)
+
+    def stopped_process(self, log):
+        return super().stopped_process(log) or super().stopped_process(log + ".server")
+
+    def kill_steps(self, steps):
+        return [step for step in steps if kind_of(step[0]) == "rename"]
+
+    def kill_after(self, root, options, call, index):
+        if not call.endswith("@server"):
+            return super().kill_after(root, options, call, index)
+        log = os.path.join(root, "kill.log")
+
+        def during(process, log):
+            stopped = None
+            while process.poll() is None and stopped is None:
+                time.sleep(0.002)
+                stopped = self.stopped_process(log)
+            if stopped is None:
+                return
+            for program in children(process.pid):
+                os.kill(program, signal.SIGKILL)
+                while alive(program):
+                    time.sleep(0.002)
+            os.kill(stopped, signal.SIGCONT)
+        return self.run(root, options + ["-e", "inject=%s:signal=SIGSTOP:when=%d" % (call, index)], log, during)
+
+    def other_sample(self, steps, actions, quick):
+        first = self.command.targets[0]
+        return self.kill_steps(steps), [(action, target) for action, target in actions
+                                        if action == "saves %s by rename" % first]
+
+    def main(self, quick):
+        try:
+            self.start_server()
+            return super().main(True)
+        finally:
+            self.stop_server()
+
+
+def traced(pid):
+    with open("/proc/%d/status" % pid) as status:
+        return not re.search(r"^TracerPid:\s+0$", status.read(), re.M)
+
+
+def children(pid):
+    try:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as text:
+            return [int(child) for child in text.read().split()]
+    except FileNotFoundError:
+        return []
+
+
+def alive(pid):
+    """Whether the process is there and not yet ended (a zombie has)."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError):
+        return False
 
 
 def bytes_of(found):
@@ -485,11 +712,15 @@ def main():
         return 0
     driver, dlls, work, name = sys.argv[1:5]
     quick = "--quick" in sys.argv[5:]
-    if shutil.which("strace") is None:
+    # The emulator's words may come as one argument, joined by ";" (CMake's list).
+    emulator = [word for argument in sys.argv[5:] if argument != "--quick" for word in argument.split(";") if word]
+    if shutil.which("strace") is None or (emulator and shutil.which(emulator[0]) is None):
         return SKIP
     named = dict(item.split("=", 1) for item in dlls.split(";") if item)
     contents = {kind: read(path) for kind, path in named.items()}
     command = next(command for command in commands() if command.name == name)
+    if emulator:
+        return WineHarness(os.path.abspath(driver), contents, os.path.abspath(work), command, emulator).main(quick)
     return Harness(os.path.abspath(driver), contents, os.path.abspath(work), command).main(quick)
 
 
