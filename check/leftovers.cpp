@@ -113,6 +113,36 @@ WritePlan PlanLeftovers(const FolderView& folder, const ReleaseDlls& release)
             continue;
         }
         if (!original) {
+            // A replace stopped between its two moves (Windows' ReplaceFileW
+            // makes them one after the other): the old file is under its
+            // backup's name, and this new file, what a plan writes over
+            // it, still waits. Finished: it takes the name.
+            const auto backup = std::find_if(folder.Entries.begin(), folder.Entries.end(), [&](const FolderEntry& e) {
+                const std::optional<std::string> backedUp = BackedUpName(e.Name);
+                if (!backedUp || !profile::SameName(*backedUp, *of))
+                    return false;
+                const std::optional<std::string> old =
+                    WholeBytes(folder, static_cast<size_t>(&e - folder.Entries.data()));
+                const std::vector<std::string> over =
+                    old ? WrittenOver(*of, *old, release) : std::vector<std::string>{};
+                return std::find(over.begin(), over.end(), *bytes) != over.end();
+            });
+            if (backup != folder.Entries.end()) {
+                const std::string shown = folder.PathOf(name);
+                PlannedFile file{shown, {}, {}, {}, "finish"};
+                file.Steps.push_back(
+                    Step(Action::Expect, name, "", *bytes, "it changed since it was read; check it again"));
+                file.Steps.push_back(Step(Action::Rename, name, *of, *bytes, "it cannot be renamed " + *of));
+                std::string done = folder.PathOf(*of);
+                done += ": the change a stopped run was making is finished: ";
+                done += name;
+                done += " takes its place, and the file as it was is kept as ";
+                done += backup->Name;
+                file.Done.push_back(std::move(done));
+                taken.push_back(*of);
+                plan.Files.push_back(std::move(file));
+                continue;
+            }
             const std::string everyOutputOff = EveryOutputOffText();
             unfinished = StartsTheSame(*bytes, release.Dll32) || StartsTheSame(*bytes, release.Dll64) ||
                          StartsTheSame(*bytes, everyOutputOff);

@@ -17,6 +17,9 @@
 //   - the old file a replace swapped out, whose fixes, a choice of the
 //     check's or update give NAME's bytes as they are now: kept, under the backup's name the finished
 //     plan would have given it;
+//   - without a NAME but beside its backup ("NAME.bak"), what a plan writes
+//     over the backup's bytes: a replace stopped between moving the old file
+//     aside and the new one in, finished (it takes NAME);
 //   - without a NAME, the first bytes of a file an install writes (the
 //     release's DLL of either width, the settings file with every output
 //     off): removed.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "files.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -11,20 +13,22 @@ namespace {
 // leave room for an 8.3 name below it (CreateDirectoryW), twelve characters.
 constexpr size_t PlainPathLimit = MAX_PATH - 12;
 
+// A read's problem in the author's words: a read that is refused is no
+// matter of writing; the rest as a write's (files.h).
 std::string ReadProblem(DWORD error)
 {
     switch (error) {
     case ERROR_ACCESS_DENIED: return "it or its folder cannot be read";
     case ERROR_CRC:
     case ERROR_READ_FAULT:
-    case ERROR_SECTOR_NOT_FOUND: return "the disk could not read it";
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_NOT_READY:
+    case ERROR_IO_DEVICE: return "the disk could not read it";
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return "another program holds it locked; close it, then try again";
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_BUFFER_OVERFLOW: return "this path is too long for Windows";
     default: break;
     }
-    return "Windows refused (error " + std::to_string(error) + ")";
+    return ProblemOf(std::error_code(static_cast<int>(error), std::system_category()));
 }
 
 // Errors that say there is nothing of that name, as the C runtime takes them.

@@ -26,13 +26,16 @@ std::string Problem(DWORD error)
     case ERROR_PATH_NOT_FOUND: return "the file or its folder is no longer there";
     case ERROR_CRC:
     case ERROR_READ_FAULT:
-    case ERROR_WRITE_FAULT: return "the disk could not read or write it";
+    case ERROR_WRITE_FAULT:
+    case ERROR_NOT_READY:
+    case ERROR_IO_DEVICE: return "the disk could not read or write it";
     // ReplaceFileW's own: nothing has changed (a file it had to move went
     // back), and the old file is most likely held open.
     case ERROR_UNABLE_TO_REMOVE_REPLACED:
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-        return "the file could not be replaced; another program may have it open, or it is read-only";
+        return "the file could not be replaced: another program may have it open, it may be read-only, or the disk "
+               "could not read or write it";
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW: return "this path is too long for Windows";
     default: break;

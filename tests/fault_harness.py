@@ -527,9 +527,10 @@ class WineHarness(Harness):
 
     The rows hold the program to what Windows would give, not Wine: an EIO
     comes to the program as Wine's own error, 21 (not ready) from its
-    reads, writes and flushes and 998 (no access to memory) from the
-    server, where a failing disk on Windows gives 1117 (I/O device error),
-    21 or 23 (CRC); either way the words must name the disk, as natively.
+    reads, writes and flushes, as a failing disk on Windows gives 21, 23
+    (CRC) or 1117 (I/O device error), and the words must name the disk, as
+    natively; from the server it comes as 998 (no access to memory), which
+    has no Windows counterpart, so the server's calls are not failed.
     A kill between ReplaceFileW's two renames is a state Windows leaves too
     (the old file under the backup's name, the new one under its own), as
     ReplaceFileW makes them one after the other in the program."""
@@ -635,6 +636,13 @@ class WineHarness(Harness):
 
     def kill_steps(self, steps):
         return [step for step in steps if kind_of(step[0]) == "rename"]
+
+    def faults(self, steps, options, before, clean, quick):
+        # An EIO of the server's comes to the program as 998 (no access to
+        # memory), Wine's own, which no failing disk gives on Windows: the
+        # server's calls are killed and raced here, not failed.
+        return super().faults([step for step in steps if not step[0].endswith("@server")], options, before, clean,
+                              quick)
 
     def kill_after(self, root, options, call, index):
         if not call.endswith("@server"):
