@@ -175,6 +175,9 @@ bool RunPlan(const WritePlan& plan, const fs::path& folder, std::ostream& out, s
         const FileOutcome outcome = RunFile(file, folder, beforeStep);
         for (const std::string& said : OutcomeWords(file, outcome))
             (outcome.FailedStep ? errors << "veltrand-drive: " : out) << said << "\n";
+        // What was done is said before the next file is touched: a run that
+        // is stopped there has said all it did.
+        out.flush();
         if (outcome.FailedStep)
             return false;
     }

@@ -308,12 +308,16 @@ class Harness:
         fault's cause; exit 0 after a change said means the clean run's
         change is made; a change said is on disk."""
         problems = []
-        now = run.now
         cause_said = any(cause in words for cause in CAUSES.get(fault, []))
-        for name in sorted(set(before) | set(now)):
-            if before.get(name) != now.get(name) and os.path.basename(name) not in words:
+        for name in sorted(set(before) | set(run.now)):
+            if before.get(name) != run.now.get(name) and os.path.basename(name) not in words:
                 problems.append("%s changed, and the words do not name it: %r, before %r" % (
-                    name, short(now.get(name)), short(before.get(name))))
+                    name, short(run.now.get(name)), short(before.get(name))))
+        # A file of no name the clean run leaves, which the words say is
+        # left as it is (an empty new file of a stopped run), is the
+        # author's to remove: the outcome is taken without it.
+        now = {name: value for name, value in run.now.items()
+               if name in clean.now or name in before or not left_as_it_is(name, words)}
         if now == clean.now:
             if run.status != clean.status and fault and not cause_said:
                 problems.append("the outcome is the clean run's, exit %d (clean: %d), and no cause (%s) is said" % (
@@ -674,6 +678,11 @@ class WineHarness(Harness):
             return super().main(True)
         finally:
             self.stop_server()
+
+
+def left_as_it_is(name, words):
+    """Whether the words say the file of that name is left as it is."""
+    return any(os.path.basename(name) in line and "left as it is" in line for line in words.splitlines())
 
 
 def traced(pid):
