@@ -299,6 +299,21 @@ class Harness:
             # changed, as the words say, it speaks of its own file alone.
             if UNCHANGED in words and not said_change and bytes_of(now) != bytes_of(expected_unchanged):
                 problems.append("says nothing was changed, but %s" % difference(expected_unchanged, now))
+        # Each "cannot ... FILE: ...; nothing was changed" holds of its own
+        # file: it holds what it held (or what the other program wrote), and
+        # no new name of the plan's stands beside it.
+        unchanged = expected_unchanged if theirs else before
+        for line in words.splitlines():
+            match = re.search(r"cannot \w+ (.+?): .*; nothing was changed", line)
+            if not match:
+                continue
+            shown = match.group(1)
+            if unchanged.get(shown, (None,))[0] != now.get(shown, (None,))[0]:
+                problems.append("says %s is unchanged, but it is %r, not %r" % (
+                    shown, short(now.get(shown)), short(unchanged.get(shown))))
+            for name in now:
+                if name.startswith(shown + ".") and name not in unchanged and not left_as_it_is(name, words):
+                    problems.append("says nothing was changed of %s, but %s stands beside it" % (shown, name))
         if problems:
             self.failures.append((label, problems, run.status, words))
 
@@ -372,6 +387,24 @@ class Harness:
 
     def kill_steps(self, steps):
         return steps
+
+    def without_rename_flags(self, options, before, new_names):
+        """On a file system without hard links or rename flags, the plain
+        renames the program falls back on (and the name that stands empty
+        between two of them): the program killed just after each, and
+        another program acting there."""
+        fallback = options + ["-e", "inject=link,linkat:error=EPERM", "-e", "inject=renameat2:error=EINVAL"]
+        root = self.lay_out("run")
+        log = os.path.join(self.work, "fallback.log")
+        clean = self.run(root, fallback, log)
+        steps = []
+        with open(log) as text:
+            for line in text:
+                match = re.match(r"\d+ +(rename|renameat)\(", line)
+                if match:
+                    steps.append((match.group(1), sum(1 for call, index in steps if call == match.group(1)) + 1))
+        self.kills(steps, fallback, before, clean)
+        self.others(steps, fallback, before, clean, new_names, False)
 
     def kill_after(self, root, options, call, index):
         """Runs the command, killed just after the call."""
@@ -501,6 +534,8 @@ class Harness:
         self.faults(steps, options, before, clean, quick)
         self.kills(steps, options, before, clean)
         self.others(steps, options, before, clean, new_names, quick)
+        if self.file_system_rows:
+            self.without_rename_flags(options, before, new_names)
         print("%s: %d runs%s in %.1f s, %d failing" % (
             self.command.name, self.runs, " (quick: first and last call of each kind)" if quick else "",
             time.monotonic() - start, len(self.failures)))
