@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 #include "fixing.h"
 #include "names.h"
@@ -81,6 +82,68 @@ PlanStep Step(Action what, const std::string& name, const std::string& to, const
 
 }  // namespace
 
+namespace {
+
+std::string Joined(std::initializer_list<std::string_view> parts)
+{
+    std::string joined;
+    for (const std::string_view part : parts)
+        joined += part;
+    return joined;
+}
+
+// What a new file of a plan's is, beside the folder as it stands.
+enum class Leftover {
+    Unknown,     // no plan's, or not for sure: left as it is
+    Unfinished,  // a write that never took its place: removed
+    SwappedOut,  // the old file a swap moved there: kept as the backup
+    Waiting,     // the new file of a replace stopped between its moves: it takes the name
+};
+
+// The backup beside a missing original of, whose bytes a plan writes bytes
+// over: the old file of a replace stopped between its two moves.
+const FolderEntry* BackupWaitingFor(const FolderView& folder, const std::string& of, const std::string& bytes,
+                                    const ReleaseDlls& release)
+{
+    for (size_t entry = 0; entry < folder.Entries.size(); ++entry) {
+        const std::optional<std::string> backedUp = BackedUpName(folder.Entries[entry].Name);
+        if (!backedUp || !profile::SameName(*backedUp, of))
+            continue;
+        const std::optional<std::string> old = WholeBytes(folder, entry);
+        const std::vector<std::string> over = old ? WrittenOver(of, *old, release) : std::vector<std::string>{};
+        if (std::find(over.begin(), over.end(), bytes) != over.end())
+            return &folder.Entries[entry];
+    }
+    return nullptr;
+}
+
+// What the new file of that name, holding bytes, written for of, is.
+Leftover Judged(const FolderView& folder, const std::string& of, const std::string& bytes, const ReleaseDlls& release)
+{
+    const std::optional<size_t> original = folder.Find(of);
+    if (!original) {
+        if (BackupWaitingFor(folder, of, bytes, release) != nullptr)
+            return Leftover::Waiting;
+        const bool installed = StartsTheSame(bytes, release.Dll32) || StartsTheSame(bytes, release.Dll64) ||
+                               StartsTheSame(bytes, EveryOutputOffText());
+        return installed ? Leftover::Unfinished : Leftover::Unknown;
+    }
+    const std::optional<std::string> now = WholeBytes(folder, *original);
+    if (!now)
+        return Leftover::Unknown;
+    // Where both fit, it is kept: removing it could lose the only copy of
+    // the file as it was.
+    const std::vector<std::string> overThis = WrittenOver(of, bytes, release);
+    if (std::find(overThis.begin(), overThis.end(), *now) != overThis.end())
+        return Leftover::SwappedOut;
+    const std::vector<std::string> overNow = WrittenOver(of, *now, release);
+    const bool unfinished = std::any_of(overNow.begin(), overNow.end(),
+                                        [&](const std::string& written) { return StartsTheSame(bytes, written); });
+    return unfinished ? Leftover::Unfinished : Leftover::Unknown;
+}
+
+}  // namespace
+
 WritePlan PlanLeftovers(const FolderView& folder, const ReleaseDlls& release)
 {
     WritePlan plan;
@@ -94,90 +157,47 @@ WritePlan PlanLeftovers(const FolderView& folder, const ReleaseDlls& release)
     for (size_t entry = 0; entry < folder.Entries.size(); ++entry) {
         const std::string& name = folder.Entries[entry].Name;
         const std::optional<std::string> of = WrittenFor(name);
-        if (!of)
-            continue;
-        const std::optional<std::string> bytes = WholeBytes(folder, entry);
+        const std::optional<std::string> bytes = of ? WholeBytes(folder, entry) : std::nullopt;
         if (!bytes)
             continue;
-        const std::optional<size_t> original = folder.Find(*of);
-        bool unfinished = false;
-        bool swappedOut = false;
+        const std::string shown = folder.PathOf(name);
         if (bytes->empty()) {
             // An empty file is no sign of a plan, as some program may keep
             // one of that name (or be writing it now): said, and left to the
             // author.
-            plan.Left.push_back({folder.PathOf(name),
+            plan.Left.push_back({shown,
                                  "it is empty: a run that was stopped may have left it; remove it unless a program "
                                  "of yours keeps it",
                                  false, "left as it is"});
             continue;
         }
-        if (!original) {
-            // A replace stopped between its two moves (Windows' ReplaceFileW
-            // makes them one after the other): the old file is under its
-            // backup's name, and this new file, what a plan writes over
-            // it, still waits. Finished: it takes the name.
-            const auto backup = std::find_if(folder.Entries.begin(), folder.Entries.end(), [&](const FolderEntry& e) {
-                const std::optional<std::string> backedUp = BackedUpName(e.Name);
-                if (!backedUp || !profile::SameName(*backedUp, *of))
-                    return false;
-                const std::optional<std::string> old =
-                    WholeBytes(folder, static_cast<size_t>(&e - folder.Entries.data()));
-                const std::vector<std::string> over =
-                    old ? WrittenOver(*of, *old, release) : std::vector<std::string>{};
-                return std::find(over.begin(), over.end(), *bytes) != over.end();
-            });
-            if (backup != folder.Entries.end()) {
-                const std::string shown = folder.PathOf(name);
-                PlannedFile file{shown, {}, {}, {}, "finish"};
-                file.Steps.push_back(
-                    Step(Action::Expect, name, "", *bytes, "it changed since it was read; check it again"));
-                file.Steps.push_back(Step(Action::Rename, name, *of, *bytes, "it cannot be renamed " + *of));
-                std::string done = folder.PathOf(*of);
-                done += ": the change a stopped run was making is finished: ";
-                done += name;
-                done += " takes its place, and the file as it was is kept as ";
-                done += backup->Name;
-                file.Done.push_back(std::move(done));
-                taken.push_back(*of);
-                plan.Files.push_back(std::move(file));
-                continue;
-            }
-            const std::string everyOutputOff = EveryOutputOffText();
-            unfinished = StartsTheSame(*bytes, release.Dll32) || StartsTheSame(*bytes, release.Dll64) ||
-                         StartsTheSame(*bytes, everyOutputOff);
-        } else if (const std::optional<std::string> now = WholeBytes(folder, *original)) {
-            const std::vector<std::string> overNow = WrittenOver(*of, *now, release);
-            const std::vector<std::string> overThis = WrittenOver(*of, *bytes, release);
-            // Where both fit, it is kept: removing it could lose the only
-            // copy of the file as it was.
-            swappedOut = std::find(overThis.begin(), overThis.end(), *now) != overThis.end();
-            unfinished = !swappedOut && std::any_of(overNow.begin(), overNow.end(), [&](const std::string& written) {
-                return StartsTheSame(*bytes, written);
-            });
-        }
-        const std::string shown = folder.PathOf(name);
         PlannedFile file{shown, {}, {}, {}, "finish"};
-        PlanStep expect = Step(Action::Expect, name, "", *bytes, "it changed since it was read; check it again");
-        if (unfinished) {
-            file.Steps.push_back(std::move(expect));
+        file.Steps.push_back(Step(Action::Expect, name, "", *bytes, "it changed since it was read; check it again"));
+        std::string done;
+        switch (Judged(folder, *of, *bytes, release)) {
+        case Leftover::Unknown: continue;
+        case Leftover::Unfinished:
             file.Steps.push_back(Step(Action::Remove, name, "", *bytes, "it cannot be removed"));
-            file.Done.push_back(shown +
-                                ": removed: a new file that a stopped run wrote, which never took the place of " + *of);
-        } else if (swappedOut) {
+            done =
+                Joined({shown, ": removed: a new file that a stopped run wrote, which never took the place of ", *of});
+            break;
+        case Leftover::SwappedOut: {
             const std::string backup = BackupName(*of, isTaken);
             taken.push_back(backup);
-            file.Steps.push_back(std::move(expect));
             file.Steps.push_back(Step(Action::Rename, name, backup, *bytes, "it cannot be renamed " + backup));
-            std::string done = folder.PathOf(*of);
-            done += ": the file as it was before a stopped run changed it, left as ";
-            done += name;
-            done += ", is kept as ";
-            done += backup;
-            file.Done.push_back(std::move(done));
-        } else {
-            continue;
+            done = Joined({folder.PathOf(*of), ": the file as it was before a stopped run changed it, left as ", name,
+                           ", is kept as ", backup});
+            break;
         }
+        case Leftover::Waiting:
+            taken.push_back(*of);
+            file.Steps.push_back(Step(Action::Rename, name, *of, *bytes, "it cannot be renamed " + *of));
+            done = Joined({folder.PathOf(*of), ": the change a stopped run was making is finished: ", name,
+                           " takes its place, and the file as it was is kept as ",
+                           BackupWaitingFor(folder, *of, *bytes, release)->Name});
+            break;
+        }
+        file.Done.push_back(std::move(done));
         plan.Files.push_back(std::move(file));
     }
     return plan;
