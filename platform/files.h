@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,8 +68,9 @@ public:
     bool Held() const { return held_; }
 
 private:
+    struct Keeper;  // what keeps it: a locked descriptor, or a mutex on Windows
     bool held_ = true;
-    intptr_t handle_ = -1;  // what keeps it: a descriptor, or a handle on Windows
+    std::unique_ptr<Keeper> keeper_;
 };
 
 // A system error met elsewhere (by std::filesystem, say), in the same words.

@@ -316,24 +316,26 @@ std::string RemoveCreated(const std::filesystem::path& path)
     return unlink(path.c_str()) == 0 || errno == ENOENT ? std::string() : Problem(errno);
 }
 
+// The folder's descriptor, locked: the lock goes with it.
+struct FolderWrites::Keeper {
+    explicit Keeper(int descriptor) : Folder(descriptor) {}
+    Descriptor Folder;
+};
+
 FolderWrites::FolderWrites(const std::filesystem::path& folder)
 {
     const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
     if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        handle_ = descriptor;
+        keeper_ = std::make_unique<Keeper>(descriptor);
         return;
     }
     held_ = errno != EWOULDBLOCK;
     close(descriptor);
 }
 
-FolderWrites::~FolderWrites()
-{
-    if (handle_ >= 0)
-        close(static_cast<int>(handle_));
-}
+FolderWrites::~FolderWrites() = default;
 
 std::string ProblemOf(const std::error_code& error) { return Problem(error.value()); }
 

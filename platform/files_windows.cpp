@@ -193,6 +193,19 @@ std::string RemoveCreated(const std::filesystem::path& path)
     return DeleteFileW(SystemPath(path).c_str()) ? std::string() : Problem(GetLastError());
 }
 
+// The mutex, owned: let go and closed with it.
+struct FolderWrites::Keeper {
+    explicit Keeper(HANDLE mutex) : Mutex(mutex) {}
+    Keeper(const Keeper&) = delete;
+    Keeper& operator=(const Keeper&) = delete;
+    ~Keeper()
+    {
+        ReleaseMutex(Mutex);
+        CloseHandle(Mutex);
+    }
+    HANDLE Mutex;
+};
+
 FolderWrites::FolderWrites(const std::filesystem::path& folder)
 {
     // A named mutex of the session, named by the folder's identity (its
@@ -219,17 +232,10 @@ FolderWrites::FolderWrites(const std::filesystem::path& folder)
             return;
         }
     }
-    handle_ = reinterpret_cast<intptr_t>(mutex);
+    keeper_ = std::make_unique<Keeper>(mutex);
 }
 
-FolderWrites::~FolderWrites()
-{
-    if (handle_ != -1) {
-        const auto mutex = reinterpret_cast<HANDLE>(handle_);
-        ReleaseMutex(mutex);
-        CloseHandle(mutex);
-    }
-}
+FolderWrites::~FolderWrites() = default;
 
 std::string ProblemOf(const std::error_code& error)
 {
