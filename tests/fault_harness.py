@@ -469,14 +469,20 @@ class Harness:
             found = re.search(r"^(\d+) +--- stopped by SIGSTOP", text.read(), re.M)
         return int(found.group(1)) if found else None
 
-    def act_when_stopped(self, process, log, action, path, theirs, replaced):
-        """Waits until the program stops, acts as the other program, and lets
-        it go on; a file the other program opens is opened as a program
-        would, while the program goes on."""
+    def wait_for_stop(self, process, log):
+        """The process that strace stopped for the run, once it is; nothing
+        where the run ends first."""
         stopped = None
         while process.poll() is None and stopped is None:
             time.sleep(0.002)
             stopped = self.stopped_process(log)
+        return stopped
+
+    def act_when_stopped(self, process, log, action, path, theirs, replaced):
+        """Waits until the program stops, acts as the other program, and lets
+        it go on; a file the other program opens is opened as a program
+        would, while the program goes on."""
+        stopped = self.wait_for_stop(process, log)
         if stopped is None:
             return
         name = os.path.basename(path)
@@ -689,10 +695,7 @@ class WineHarness(Harness):
         log = os.path.join(root, "kill.log")
 
         def during(process, log):
-            stopped = None
-            while process.poll() is None and stopped is None:
-                time.sleep(0.002)
-                stopped = self.stopped_process(log)
+            stopped = self.wait_for_stop(process, log)
             if stopped is None:
                 return
             for program in children(process.pid):
