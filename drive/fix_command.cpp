@@ -129,10 +129,11 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
             break;
     }
     // The sure fixes that put the plug-in in place: an older copy updated. A
-    // DLL that cannot be read may be one, whose update is then not made.
+    // DLL that cannot be read may be one, whose update is then not made: the
+    // check to fix from says so, and stops.
     if (fixable && !failed) {
         const std::optional<PathCheck> check = CheckToFix(checked, simulator);
-        failed = !check || !NoUnreadableDlls(*check);
+        failed = !check;
         if (check)
             for (const Finding& finding : check->Check->Findings())
                 if (const FindingFix* fix = SureFix(finding); fix != nullptr && fix->Plugin)
