@@ -43,6 +43,10 @@ struct Report {
     // for them all, the report's last line; each section's verdict then
     // speaks of its copy alone.
     std::string Verdict;
+    // Where the check is of a library: its lines, each vehicle folder's and
+    // each folder's it could not walk, as the text gives them
+    // (library_check.h); the sections are then of its vehicle folders.
+    std::vector<std::string> Library{};
 };
 
 // The report of a check: for a folder, the plug-in found and what else is

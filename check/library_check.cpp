@@ -3,8 +3,30 @@
 #include <algorithm>
 
 #include "check_report.h"
+#include "check_words.h"
 #include "exit_status.h"
 #include "verdict.h"
+
+Standing StandingOf(const std::optional<FileVersion>& copy, const Checker& checker)
+{
+    if (!copy || !checker.Release)
+        return Standing::Unknown;
+    if (*copy < *checker.Release)
+        return Standing::Older;
+    return *checker.Release < *copy ? Standing::Newer : Standing::Same;
+}
+
+bool LibraryLine::NeedsWork() const
+{
+    switch (What) {
+    case Kind::Copy: return Problems > 0 || ShowsNothing;
+    case Kind::MaybeCopy:
+    case Kind::NotWalked: return true;
+    case Kind::NotInstalled:
+    case Kind::Link: return false;
+    }
+    return false;
+}
 
 std::vector<LibraryLine> LibraryLinesOf(const FolderCheck& check)
 {
@@ -18,8 +40,9 @@ std::vector<LibraryLine> LibraryLinesOf(const FolderCheck& check)
             line.Version = plugin.Image->Version;
         }
         line.Verdict = Verdict(plugin.Settings);
-        line.Problems = ProblemCount(plugin.Settings);
-        line.Older = line.Version && check.By.Release && *line.Version < *check.By.Release;
+        line.Problems = ProblemsFound(plugin.Settings);
+        line.ShowsNothing = plugin.Settings.NothingShown.has_value();
+        line.Against = StandingOf(line.Version, check.By);
         lines.push_back(std::move(line));
     }
     if (!check.Plugins.empty())
@@ -30,9 +53,9 @@ std::vector<LibraryLine> LibraryLinesOf(const FolderCheck& check)
         if (dll.Unreadable.empty() && dll.Image.What != PeImage::Kind::Damaged)
             continue;
         LibraryLine line;
+        line.What = LibraryLine::Kind::MaybeCopy;
         line.Path = check.Here;
         line.DllName = dll.Name;
-        line.MaybeCopy = true;
         line.Problems = 1;
         line.Verdict = dll.Unreadable.empty()
                            ? "it is damaged, perhaps cut short in copying (" + dll.Image.Problem + ")"
@@ -46,14 +69,25 @@ std::vector<LibraryLine> LibraryLinesOf(const FolderCheck& check)
 LibraryLine UnwalkedFolder(std::string path, std::string problem)
 {
     LibraryLine line;
+    line.What = LibraryLine::Kind::NotWalked;
     line.Path = std::move(path);
     line.Problem = std::move(problem);
+    return line;
+}
+
+LibraryLine FolderWithoutPlugin(std::string path)
+{
+    LibraryLine line;
+    line.What = LibraryLine::Kind::NotInstalled;
+    line.Path = std::move(path);
+    line.Verdict = "Veltrand is not installed here";
     return line;
 }
 
 LibraryLine LinkToWalkedFolder(std::string path, std::string walked)
 {
     LibraryLine line;
+    line.What = LibraryLine::Kind::Link;
     line.Path = std::move(path);
     line.LinksTo = std::move(walked);
     return line;
@@ -61,72 +95,102 @@ LibraryLine LinkToWalkedFolder(std::string path, std::string walked)
 
 std::string LibraryLineText(const LibraryLine& line, const Checker& checker)
 {
-    if (!line.LinksTo.empty())
-        return OnOneLine(line.Path + ": a link to " + line.LinksTo + ", checked there");
-    if (line.DllName.empty())
-        return OnOneLine(line.Path + ": not checked: " + line.Problem);
-    if (line.MaybeCopy)
+    switch (line.What) {
+    case LibraryLine::Kind::Link: return OnOneLine(line.Path + ": a link to " + line.LinksTo + ", checked there");
+    case LibraryLine::Kind::NotWalked: return OnOneLine(line.Path + ": not checked: " + line.Problem);
+    case LibraryLine::Kind::NotInstalled: return OnOneLine(line.Path + ": " + line.Verdict);
+    case LibraryLine::Kind::MaybeCopy:
         return OnOneLine(line.Path + ": " + line.DllName + ": 1 problem: " + line.Verdict);
+    case LibraryLine::Kind::Copy: break;
+    }
     std::string text = line.Path + ": " + line.DllName;
     if (line.Bits != 0)
         text += ", " + std::to_string(line.Bits) + "-bit";
     text += ", Veltrand " + (line.Version ? line.Version->Text() : std::string("of no version"));
-    text += ": " + (line.Problems == 0 ? std::string("no problems") : Counted(line.Problems, "problem"));
-    if (line.Older && checker.Release)
+    if (line.Problems > 0)
+        text +=
+            ": " + Counted(line.Problems, "problem") + (line.ShowsNothing ? ", and the plug-in will show nothing" : "");
+    else
+        text += line.ShowsNothing ? ": the plug-in will show nothing" : ": no problems";
+    if (line.Against == Standing::Older && checker.Release)
         text += "; an update to " + checker.Release->Text() + " awaits";
     return OnOneLine(text);
 }
 
+namespace {
+
+// The lines of each kind, as the summary counts them.
+struct LineCounts {
+    size_t Copies = 0;
+    size_t WithProblems = 0;
+    size_t Problems = 0;
+    size_t ShowNothing = 0;
+    size_t Older = 0;
+    size_t NotInstalled = 0;
+    size_t Unwalked = 0;
+    size_t Maybe = 0;
+};
+
+LineCounts CountOf(const std::vector<LibraryLine>& lines)
+{
+    LineCounts counts;
+    for (const LibraryLine& line : lines) {
+        switch (line.What) {
+        case LibraryLine::Kind::Link: break;
+        case LibraryLine::Kind::NotWalked: ++counts.Unwalked; break;
+        case LibraryLine::Kind::MaybeCopy: ++counts.Maybe; break;
+        case LibraryLine::Kind::NotInstalled: ++counts.NotInstalled; break;
+        case LibraryLine::Kind::Copy:
+            ++counts.Copies;
+            counts.WithProblems += line.NeedsWork() ? 1U : 0U;
+            counts.Problems += line.Problems;
+            counts.ShowNothing += line.ShowsNothing ? 1U : 0U;
+            counts.Older += line.Against == Standing::Older ? 1U : 0U;
+            break;
+        }
+    }
+    return counts;
+}
+
+}  // namespace
+
 std::string LibrarySummary(const std::vector<LibraryLine>& lines, const Checker& checker)
 {
-    size_t copies = 0;
-    size_t withProblems = 0;
-    size_t problems = 0;
-    size_t older = 0;
-    size_t unwalked = 0;
-    size_t maybe = 0;
-    for (const LibraryLine& line : lines) {
-        if (!line.LinksTo.empty())
-            continue;
-        if (line.DllName.empty()) {
-            ++unwalked;
-            continue;
-        }
-        if (line.MaybeCopy) {
-            ++maybe;
-            continue;
-        }
-        ++copies;
-        withProblems += line.Problems > 0 ? 1U : 0U;
-        problems += line.Problems;
-        older += line.Older ? 1U : 0U;
+    const LineCounts counts = CountOf(lines);
+    std::string text = counts.Copies == 0   ? std::string("No copy of Veltrand found here")
+                       : counts.Copies == 1 ? std::string("1 copy of Veltrand checked")
+                                            : std::to_string(counts.Copies) + " copies of Veltrand checked";
+    if (counts.Copies > 0 && counts.WithProblems == 0)
+        text += ", none with problems";
+    if (counts.WithProblems > 0) {
+        std::vector<std::string> which;
+        if (counts.Problems > 0)
+            which.push_back(Counted(counts.Problems, "problem") + " in all");
+        if (counts.ShowNothing > 0)
+            which.push_back(std::to_string(counts.ShowNothing) + " that will show nothing");
+        text += ", " + std::to_string(counts.WithProblems) + " with problems (" + check_words::Listed(which) + ")";
     }
-    std::string text = copies == 0   ? std::string("No copy of Veltrand found here")
-                       : copies == 1 ? std::string("1 copy of Veltrand checked")
-                                     : std::to_string(copies) + " copies of Veltrand checked";
-    if (copies > 0)
-        text += withProblems == 0 ? ", none with problems"
-                                  : ", " + std::to_string(withProblems) + " with problems (" +
-                                        Counted(problems, "problem") + " in all)";
-    if (older > 0 && checker.Release)
-        text += ", " + std::to_string(older) + " older than " + checker.Release->Text() +
-                " (veltrand-drive --check FOLDER --fix updates one)";
-    if (maybe > 0)
-        text += "; " + Counted(maybe, "DLL") + " damaged or unreadable, which may " +
-                (maybe == 1 ? "be a copy" : "be copies");
-    if (unwalked > 0)
-        text += "; " + std::to_string(unwalked) + (unwalked == 1 ? " folder" : " folders") + " not checked";
+    if (counts.Older > 0 && checker.Release)
+        text += ", " + std::to_string(counts.Older) + " older than " + checker.Release->Text();
+    if (counts.NotInstalled > 0)
+        text += "; " + Counted(counts.NotInstalled, "vehicle folder") + " without it";
+    if (counts.Maybe > 0)
+        text += "; " + Counted(counts.Maybe, "DLL") + " damaged or unreadable, which may " +
+                (counts.Maybe == 1 ? "be a copy" : "be copies");
+    if (counts.Unwalked > 0)
+        text +=
+            "; " + std::to_string(counts.Unwalked) + (counts.Unwalked == 1 ? " folder" : " folders") + " not checked";
     return text + ".";
 }
 
 int LibraryStatus(const std::vector<LibraryLine>& lines)
 {
-    const bool found =
-        std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) { return !line.DllName.empty(); });
+    const bool found = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
+        return line.What == LibraryLine::Kind::Copy || line.What == LibraryLine::Kind::MaybeCopy;
+    });
     if (!found)
         return ExitCannotRun;
-    const bool trouble = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
-        return (line.DllName.empty() && line.LinksTo.empty()) || line.Problems > 0;
-    });
+    const bool trouble =
+        std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) { return line.NeedsWork(); });
     return trouble ? ExitProblems : ExitDone;
 }

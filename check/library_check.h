@@ -24,25 +24,36 @@
 constexpr size_t MostLibraryDepth = 64;
 constexpr size_t MostLibraryFolders = 200000;
 
-// One line of a library's check: a copy of the plug-in in a vehicle folder,
-// a DLL that may be one but could not be read for what it is, a folder that
-// could not be walked, or a link to a folder the walk checks anyway.
+// How a copy of the plug-in stands against the release the checker comes
+// with: the one answer every report, offer and row gives.
+enum class Standing { Unknown, Older, Same, Newer };
+Standing StandingOf(const std::optional<FileVersion>& copy, const Checker& checker);
+
+// One line of a library's check.
 struct LibraryLine {
-    std::string Path;     // the vehicle folder, as the author would write it
-    std::string DllName;  // the plug-in's DLL ("Class12.dll"); empty for a folder that could not be walked, or a link
-    int Bits = 0;         // 32 or 64
+    enum class Kind {
+        Copy,          // a copy of the plug-in in a vehicle folder
+        MaybeCopy,     // a DLL that may be a copy, but is damaged or cannot be read: one problem
+        NotInstalled,  // a vehicle folder beside the others, without the plug-in: an install awaits
+        NotWalked,     // a folder that could not be walked
+        Link,          // a link to a folder the walk checks anyway
+    };
+    Kind What = Kind::Copy;
+    std::string Path;                    // the vehicle folder, as the author would write it
+    std::string DllName;                 // the plug-in's DLL ("Class12.dll"), or the DLL that may be one
+    int Bits = 0;                        // 32 or 64
     std::optional<FileVersion> Version;  // as its version resource says
     std::string Verdict;                 // the check's verdict for that copy, in words
-    size_t Problems = 0;                 // the problems it counts
-    bool Older = false;                  // older than the release the checker comes with: an update awaits
-    std::string Problem;                 // a folder that could not be walked: why, in words
-    // A DLL that may be a copy, in a folder where no copy was found, but is
-    // damaged or cannot be read: Verdict says which, and it counts as one
-    // problem.
-    bool MaybeCopy = false;
-    // A link to a folder the walk checks anyway: that folder, as the author
-    // would write it. Such a line is neither a copy nor a folder left out.
-    std::string LinksTo{};
+    size_t Problems = 0;                 // the problems its verdict counts
+    bool ShowsNothing = false;           // the plug-in will show nothing: a problem of its own, as the verdict says
+    Standing Against = Standing::Unknown;
+    std::string Problem{};  // NotWalked: why, in words
+    std::string LinksTo{};  // Link: the folder it leads to, as the author would write it
+    size_t Folder = 0;      // the number its walk gave its folder (library_walk.h)
+
+    // Whether the author has something to do here: problems, or a DLL or
+    // folder that could not be read.
+    bool NeedsWork() const;
 };
 
 // The lines of one vehicle folder's check: one for each copy of the plug-in
@@ -52,6 +63,9 @@ std::vector<LibraryLine> LibraryLinesOf(const FolderCheck& check);
 
 // A folder the walk could not go into, and why.
 LibraryLine UnwalkedFolder(std::string path, std::string problem);
+
+// A vehicle folder without the plug-in, beside the library's others.
+LibraryLine FolderWithoutPlugin(std::string path);
 
 // A link to a folder the walk checks anyway, shown as the author would
 // write it.
@@ -65,7 +79,8 @@ std::string LibraryLineText(const LibraryLine& line, const Checker& checker);
 
 // The summary line after them: how many vehicles, how many with problems,
 // how many DLLs that may be copies could not be read for what they are, how
-// many to update, how many folders could not be walked.
+// many to update, how many without the plug-in, how many folders could not
+// be walked.
 std::string LibrarySummary(const std::vector<LibraryLine>& lines, const Checker& checker);
 
 // The exit status of a library's check (exit_status.h): ExitDone where every

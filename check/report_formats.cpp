@@ -371,13 +371,18 @@ void WriteJsonReport(const Report& report, const ReportRun& run, std::ostream& o
     JsonValue::Items sections;
     for (const ReportSection& section : report.Sections)
         sections.push_back(SectionJson(section));
-    WriteDocument(
-        JsonValue::Members{{"formatVersion", Number(JsonShapeVersion)},
-                           {"tool", JsonValue::Members{{"name", Text(run.Tool)}, {"version", Text(run.Version)}}},
-                           {"sections", std::move(sections)},
-                           {"verdict", report.Verdict.empty() ? Null() : Text(report.Verdict)},
-                           {"exitStatus", Number(run.ExitStatus)}},
-        out);
+    JsonValue::Members document{{"formatVersion", Number(JsonShapeVersion)},
+                                {"tool", JsonValue::Members{{"name", Text(run.Tool)}, {"version", Text(run.Version)}}}};
+    if (!report.Library.empty()) {
+        JsonValue::Items lines;
+        for (const std::string& line : report.Library)
+            lines.push_back(Text(line));
+        document.emplace_back("library", std::move(lines));
+    }
+    document.emplace_back("sections", std::move(sections));
+    document.emplace_back("verdict", report.Verdict.empty() ? Null() : Text(report.Verdict));
+    document.emplace_back("exitStatus", Number(run.ExitStatus));
+    WriteDocument(std::move(document), out);
 }
 
 void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& out)

@@ -19,6 +19,8 @@ size_t NoteCount(const SettingsCheck& check)
                                              [](const Finding& finding) { return finding.IsNote(); }));
 }
 
+size_t ProblemsFound(const SettingsCheck& check) { return ProblemCount(check) - (check.NothingShown ? 1 : 0); }
+
 bool HasProblems(const SettingsCheck& check) { return ProblemCount(check) > 0; }
 
 std::string Counted(size_t count, std::string_view what)
@@ -87,7 +89,7 @@ std::string PanelShows(const IndicatorSettings& settings)
 
 std::string Verdict(const SettingsCheck& check)
 {
-    const size_t count = ProblemCount(check) - (check.NothingShown ? 1 : 0);
+    const size_t count = ProblemsFound(check);
     const size_t notes = NoteCount(check);
     const std::string noted = notes > 0 ? ", " + Counted(notes, "note") : std::string();
     const std::string problems = Counted(count, "problem") + noted;

@@ -17,6 +17,9 @@ bool HasProblems(const SettingsCheck& check);
 // neither counting what the author allowed.
 size_t ProblemCount(const SettingsCheck& check);
 size_t NoteCount(const SettingsCheck& check);
+// The problems among the findings, as the verdict counts them: nothing to
+// see is said apart ("1 problem found, and the plug-in will show nothing").
+size_t ProblemsFound(const SettingsCheck& check);
 
 // A count in words: "1 problem", "2 notes".
 std::string Counted(size_t count, std::string_view what);

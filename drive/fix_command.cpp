@@ -6,9 +6,11 @@
 
 #include "check_command.h"
 #include "check_report.h"
+#include "check_words.h"
 #include "exit_status.h"
 #include "input_file.h"
 #include "install_command.h"
+#include "library_command.h"
 #include "module_file.h"
 #include "plan_runner.h"
 #include "write_plan.h"
@@ -104,25 +106,21 @@ bool MakeChoices(std::string& checked, const std::optional<std::string>& simulat
 
 }  // namespace
 
-int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
-           const MayReach& mayReach, const std::function<void(const PlanStep& step)>& beforeStep,
-           const Chooser& chooser, ReportFormat format)
+namespace {
+
+// Makes every fix of the path's check the author asked for (the sure ones,
+// then the updates, then the choices where chooser is given), saying each;
+// answers whether any could not be made. Where the first check fails, says
+// nothing and answers first's problem through first.
+bool FixPath(std::string& checked, const PathCheck& first, const std::optional<std::string>& simulator,
+             const MayReach& mayReach, const std::function<void(const PlanStep& step)>& beforeStep,
+             const Chooser& chooser, std::ostream& said)
 {
-    // Where the report is for programs, the standard output holds it alone.
-    std::ostream& said = format == ReportFormat::Text ? std::cout : std::cerr;
-    std::string checked = path;
-    // Nothing to fix where nothing can be checked: the check below says why.
-    const PathCheck first = CheckPath(checked, simulator);
-    bool failed = false;
-    const bool fixable = first.Check && first.View;
-    if (fixable)
-        failed = !FinishLeftovers(first, said, beforeStep);
-    for (int round = 0; round < MostFixRounds && fixable && !failed; ++round) {
+    bool failed = !FinishLeftovers(first, said, beforeStep);
+    for (int round = 0; round < MostFixRounds && !failed; ++round) {
         const std::optional<PathCheck> check = CheckToFix(checked, simulator);
-        if (!check) {
-            failed = true;
-            break;
-        }
+        if (!check)
+            return true;
         const WritePlan plan = PlanFixes(*check->Check, *check->View, mayReach);
         failed = !Carry(plan, *check, checked, beforeStep, said);
         if (plan.Files.empty())
@@ -131,7 +129,7 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
     // The sure fixes that put the plug-in in place: an older copy updated. A
     // DLL that cannot be read may be one, whose update is then not made: the
     // check to fix from says so, and stops.
-    if (fixable && !failed) {
+    if (!failed) {
         const std::optional<PathCheck> check = CheckToFix(checked, simulator);
         failed = !check;
         if (check)
@@ -139,8 +137,53 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
                 if (const FindingFix* fix = SureFix(finding); fix != nullptr && fix->Plugin)
                     failed = !CarryPluginFix(*check, *fix, said, beforeStep) || failed;
     }
-    if (fixable && chooser && !failed)
+    if (chooser && !failed)
         failed = !MakeChoices(checked, simulator, mayReach, beforeStep, chooser, said);
+    return failed;
+}
+
+// --check LIBRARY --fix: each vehicle folder's fixes, one folder after
+// another, each by its own plans, so that one that fails changes nothing
+// there and stops nothing else; then the library's check as it now stands,
+// and how many folders could not be fixed.
+int FixLibrary(const std::string& path, const std::vector<std::string>& vehicles, TimeUnit unit,
+               const MayReach& mayReach, const std::function<void(const PlanStep& step)>& beforeStep,
+               const Chooser& chooser, ReportFormat format)
+{
+    std::ostream& said = format == ReportFormat::Text ? std::cout : std::cerr;
+    std::vector<std::string> unfixed;
+    for (std::string vehicle : vehicles) {
+        const std::string shown = vehicle;
+        const PathCheck first = CheckPath(vehicle, std::nullopt);
+        if (!first.Check || !first.View || FixPath(vehicle, first, std::nullopt, mayReach, beforeStep, chooser, said))
+            unfixed.push_back(shown);
+    }
+    const std::optional<int> status = RunLibraryCheck(path, format, unit);
+    if (!unfixed.empty())
+        said << "Not every fix could be made in " << check_words::Listed(unfixed)
+             << ", as said above; what was made elsewhere stands.\n";
+    else
+        said << "Every sure fix and update was made in each of the " << vehicles.size()
+             << (vehicles.size() == 1 ? " vehicle folder that holds" : " vehicle folders that hold") << " Veltrand.\n";
+    return !unfixed.empty() ? ExitCannotRun : status.value_or(ExitCannotRun);
+}
+
+}  // namespace
+
+int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
+           const MayReach& mayReach, const std::function<void(const PlanStep& step)>& beforeStep,
+           const Chooser& chooser, ReportFormat format)
+{
+    if (!simulator)
+        if (const std::vector<std::string> vehicles = VehicleFoldersBelow(path); !vehicles.empty())
+            return FixLibrary(path, vehicles, unit, mayReach, beforeStep, chooser, format);
+    // Where the report is for programs, the standard output holds it alone.
+    std::ostream& said = format == ReportFormat::Text ? std::cout : std::cerr;
+    std::string checked = path;
+    // Nothing to fix where nothing can be checked: the check below says why.
+    const PathCheck first = CheckPath(checked, simulator);
+    const bool fixable = first.Check && first.View;
+    const bool failed = fixable && FixPath(checked, first, simulator, mayReach, beforeStep, chooser, said);
     const int status = RunSettingsCheck(checked, unit, simulator, format).Status;
     // A first check of a path that is there, which failed (a read that
     // failed once): the fix was not tried, and the reason is said. (Of a

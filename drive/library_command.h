@@ -4,21 +4,28 @@
 #include <string>
 #include <vector>
 
-// veltrand-drive --check LIBRARY, in text (the report's other formats are
-// of one folder's check): where PATH is a folder that holds no
-// Veltrand plug-in itself but vehicle folders with one at any depth below
-// it, checks each of those as a vehicle folder alone is checked and prints
-// one line for each copy of the plug-in (library_check.h), one for each
-// folder that could not be walked, and the summary; answers the library's
-// exit status. Answers nothing, printing nothing, where PATH is no such
-// folder (no copy of the plug-in below it): it is then checked as any path.
-// The walk lists each folder once, checks only folders that hold a DLL, and
-// reads of them only what the check needs (the DLLs' headers and the
-// settings files); it goes into a link to a folder only where that folder
-// was not walked already, so that a link that loops ends at once.
-std::optional<int> RunLibraryCheck(const std::string& path);
+#include "host_time.h"
+#include "library_walk.h"
+#include "report_formats.h"
+
+// The program's carrier of a library's walk (library_walk.h): it lists the
+// folders the walk asks for from the disk, each once, and checks each
+// vehicle folder the walk names as a folder alone is checked, reading only
+// what the check needs (the DLLs' headers and the settings files).
+
+// The walk of PATH, where it is a library: a folder that holds no Veltrand
+// plug-in itself, but vehicle folders with one (or a DLL that may be one) at
+// any depth below it. Nothing where it is no such folder.
+std::optional<LibraryWalk> WalkLibrary(const std::string& path);
+
+// veltrand-drive --check LIBRARY: the library's lines (library_check.h) and
+// its summary as text, or every vehicle's report and the summary as JSON or
+// SARIF (report_formats.h); answers the library's exit status. Answers
+// nothing, printing nothing, where PATH is no library: it is then checked
+// as any path.
+std::optional<int> RunLibraryCheck(const std::string& path, ReportFormat format, TimeUnit unit);
 
 // The vehicle folders with a copy of the plug-in below PATH, where PATH is a
-// library as RunLibraryCheck tells one, as the author would write them, in
-// the walk's order; none where it is no library.
+// library, as the author would write them, in the walk's order; none where
+// it is no library.
 std::vector<std::string> VehicleFoldersBelow(const std::string& path);

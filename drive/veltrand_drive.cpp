@@ -104,9 +104,8 @@ int Run(int argc, const char* const* argv, bool ownsWindow)
             if (options.Fix)
                 return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, {}, {},
                               options.Choose ? Chooser(AskWhichChoice) : Chooser(), format);
-            if (format == ReportFormat::Text)
-                if (const std::optional<int> library = RunLibraryCheck(options.CheckPath))
-                    return *library;
+            if (const std::optional<int> library = RunLibraryCheck(options.CheckPath, format, options.Unit))
+                return *library;
             const CheckRun checked = RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder, format);
             // Fixes are offered to an author reading the text, never inside a report for programs.
             return ownsWindow && format == ReportFormat::Text ? OfferFixes(options, checked) : checked.Status;

@@ -140,11 +140,23 @@ def cases():
         Case("library", "library", ["--check", "library"], 1,
              ["library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to 1.0.0 awaits",
               "library/Shared/Two: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
-              "library/Shared/Two: Veltrand.dll, 32-bit, Veltrand 1.0.0: 1 problem",
+              "library/Shared/Two: Veltrand.dll, 32-bit, Veltrand 1.0.0: the plug-in will show nothing",
               "library/Deep/" + "/".join("d%d" % level for level in range(1, DEPTH + 1)) +
               ": Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
               "library/Many: Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
-              "5 copies of Veltrand checked, 1 with problems (1 problem in all), 1 older than 1.0.0"]),
+              "5 copies of Veltrand checked, 1 with problems (1 that will show nothing), 1 older than 1.0.0"]),
+        # For programs, the library as a library: its lines, each vehicle's
+        # report, and its summary as the verdict.
+        Case("library-as-json", "library", ["--check", "library", "--format", "json"], 1,
+             ['"library": [', '"library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to '
+              '1.0.0 awaits"', '"verdict": "5 copies of Veltrand checked, 1 with problems', '"exitStatus": 1']),
+        # Every vehicle's sure fixes and updates, each by its own plans, and
+        # the library as it then stands.
+        Case("library-fixed", "library", ["--check", "library", "--fix"], 1,
+             ["library/Class 12/Class12.dll: updated",
+              "library/Class 12: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
+              "5 copies of Veltrand checked, 1 with problems (1 that will show nothing).",
+              "Every sure fix and update was made in each of the 4 vehicle folders that hold Veltrand."]),
         # A library's own folder is no vehicle's: nothing is installed there.
         Case("install-refuses-a-library", "library", ["--install", "library"], 2,
              ["cannot install library: it holds vehicle folders with Veltrand (library/Class 12, ",

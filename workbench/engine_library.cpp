@@ -1,12 +1,13 @@
-// The engine's library: a folder that holds many vehicles, which the page
-// walks folder by folder, several at a time. Each folder it lists is checked
-// as veltrand-drive --check FOLDER checks a vehicle folder, reading only what
-// the check asks for (the headers of its DLLs, the settings files the
-// plug-in reads); each copy of Veltrand found is a row of the library's
-// table, with what the page offers for it.
+// The engine's library: a folder that holds many vehicles, walked by the
+// one walk of a library (library_walk.h), which the page carries out: it
+// lists the folders the walk asks for, several at a time, and gives each
+// vehicle folder's bytes as its check asks for them (the headers of its
+// DLLs, the settings files the plug-in reads). Each line of the walk is a
+// row of the library's table, with its state and what the page offers.
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,61 +17,153 @@
 #include "check_report.h"
 #include "engine.h"
 #include "library_check.h"
+#include "library_walk.h"
 #include "page_interface.h"
 #include "vehicle_folder.h"
 
 namespace {
 
-// A folder of the library as the page listed it, by the number the page
-// gave it: what the check was given of it, what it still wants, and the
-// rows of its copies of the plug-in once it is complete.
+// A folder of the library the walk asked the page to check, by the walk's
+// number: what the check was given of it, and what it still wants.
 struct LibraryFolder {
     FolderView View;
     HeldBytes Held;
     Wanted Needed;
     std::vector<double> NeededTable;  // Needed as the page reads it: page::WantedField rows
-    std::string Rows;
 };
 
+std::optional<LibraryWalk> walk;
 std::map<int, LibraryFolder> folders;
+std::string answer;  // the last JSON answered
 
-// A copy of the plug-in as the library's table shows it: the check's line
-// of it (library_check.h), and what the page offers: "update" where an
-// update awaits, "kept" where it is newer than the release, which is never
-// put in its place, else "none".
+// What the page offers for a line, and its state, which the row's colour
+// shows: an update where one awaits, an install where the plug-in is not
+// there; "kept" where the copy is newer than the release, which is never
+// put in its place.
+struct RowState {
+    std::string_view Offer;
+    std::string_view State;
+    std::string Said;
+};
+
+RowState StateOf(const LibraryLine& line, const Checker& checker)
+{
+    const std::string release = checker.Release ? checker.Release->Text() : std::string();
+    switch (line.What) {
+    case LibraryLine::Kind::NotInstalled: return {"install", "bare", {}};
+    case LibraryLine::Kind::NotWalked: return {"none", "unwalked", {}};
+    case LibraryLine::Kind::MaybeCopy: return {"none", "unreadable", {}};
+    case LibraryLine::Kind::Link: return {"none", "link", {}};
+    case LibraryLine::Kind::Copy: break;
+    }
+    const std::string_view state = line.NeedsWork() ? "problems" : "clean";
+    switch (line.Against) {
+    case Standing::Older: return {"update", line.NeedsWork() ? state : "older", "an update to " + release + " awaits"};
+    case Standing::Newer: return {"kept", state, "newer than this page's " + release + ": kept as it is"};
+    case Standing::Same:
+    case Standing::Unknown: break;
+    }
+    return {"none", state, {}};
+}
+
 std::string RowJson(const LibraryLine& line, const Checker& checker)
 {
-    const bool newer = line.Version && checker.Release && *checker.Release < *line.Version;
-    const std::string offer = line.Older && checker.Release ? "update" : newer ? "kept" : "none";
-    const std::string release = checker.Release ? checker.Release->Text() : std::string();
-    const std::string said = offer == "update" ? "an update to " + release + " awaits"
-                             : offer == "kept" ? "newer than this page's " + release + ": kept as it is"
-                                               : std::string();
-    return "{\"path\":" + Json(line.Path) + ",\"dll\":" + Json(line.DllName) +
-           ",\"bits\":" + std::to_string(line.Bits) +
+    const RowState state = StateOf(line, checker);
+    std::string verdict = line.Verdict;
+    if (line.What == LibraryLine::Kind::NotWalked)
+        verdict = line.Problem;
+    else if (line.What == LibraryLine::Kind::Link)
+        verdict = "a link to " + line.LinksTo + ", checked there";
+    return "{\"folder\":" + std::to_string(line.Folder) + ",\"path\":" + Json(line.Path) +
+           ",\"dll\":" + Json(line.DllName) + ",\"bits\":" + std::to_string(line.Bits) +
            ",\"version\":" + Json(line.Version ? line.Version->Text() : std::string()) +
-           ",\"verdict\":" + Json(line.Problem.empty() ? line.Verdict : "not checked: " + line.Problem) +
-           ",\"problems\":" + std::to_string(line.Problems) + ",\"offer\":" + Json(offer) +
-           ",\"offerSaid\":" + Json(said) + ",\"line\":" + Json(LibraryLineText(line, checker)) + "}";
+           ",\"verdict\":" + Json(verdict) + ",\"problems\":" + std::to_string(line.Problems) +
+           ",\"state\":" + Json(state.State) + ",\"offer\":" + Json(state.Offer) +
+           ",\"offerSaid\":" + Json(state.Said) + ",\"line\":" + Json(LibraryLineText(line, checker)) + "}";
+}
+
+// The walk's folders as the page takes them: a JSON list of {id, parent,
+// index, path}, parent -1 for the library's own folder.
+std::string WaitingJson(const std::vector<LibraryWalk::Folder>& waiting)
+{
+    std::vector<std::string> items;
+    items.reserve(waiting.size());
+    for (const LibraryWalk::Folder& folder : waiting)
+        items.push_back("{\"id\":" + std::to_string(folder.Id) +
+                        ",\"parent\":" + (folder.Parent ? std::to_string(*folder.Parent) : std::string("-1")) +
+                        ",\"index\":" + std::to_string(folder.Index) + ",\"path\":" + Json(folder.Shown) + "}");
+    return JsonList(items);
+}
+
+// A folder's listing, as the check sees it, where the walk asks for its
+// check.
+void StartCheck(int id, const std::string& path, const std::vector<std::string>& files,
+                const std::vector<std::string>& subfolders)
+{
+    LibraryFolder& folder = folders[id] = LibraryFolder{};
+    folder.View.Shown = path;
+    folder.View.Separator = '/';
+    for (const std::string& name : files)
+        folder.View.Entries.push_back({name, std::nullopt, FolderEntry::Type::File});
+    for (const std::string& name : subfolders)
+        folder.View.Entries.push_back({name, 0, FolderEntry::Type::Folder});
 }
 
 }  // namespace
 
 extern "C" {
 
-// A folder of the library, numbered by the page (id), at its path below the
-// library (as the author would write it, '/' between folders), with its
-// files' and its subfolders' names, one a line. The sizes are left out: the
-// check asks for those it needs.
-EMSCRIPTEN_KEEPALIVE void veltrand_library_folder(int id, const char* path, const char* files, const char* subfolders)
+// Starts the walk of a library, its folder named root; forgets any walk
+// before it.
+EMSCRIPTEN_KEEPALIVE void veltrand_library_start(const char* root)
 {
-    LibraryFolder& folder = folders[id] = LibraryFolder{};
-    folder.View.Shown = path;
-    folder.View.Separator = '/';
-    for (std::string& name : NamesIn(files))
-        folder.View.Entries.push_back({std::move(name), std::nullopt, FolderEntry::Type::File});
-    for (std::string& name : NamesIn(subfolders))
-        folder.View.Entries.push_back({std::move(name), 0, FolderEntry::Type::Folder});
+    walk.emplace(root, '/', std::string(), PageChecker());
+    folders.clear();
+}
+
+// The folders the walk wants listed now, each once, as a JSON list of
+// {id, parent, index, path}: the index-th subfolder of the listing given for
+// parent (-1: the library's own folder).
+EMSCRIPTEN_KEEPALIVE const char* veltrand_library_waiting()
+{
+    answer = WaitingJson(walk->TakeWaiting());
+    return answer.c_str();
+}
+
+// A folder's listing: its files' and its subfolders' names, one a line.
+// Answers 1 where the walk checks it as a vehicle folder: the page then
+// gives what veltrand_library_check asks for; else 0.
+EMSCRIPTEN_KEEPALIVE int veltrand_library_listed(int id, const char* path, const char* files, const char* subfolders)
+{
+    const std::vector<std::string> fileNames = NamesIn(files);
+    const std::vector<std::string> folderNames = NamesIn(subfolders);
+    std::vector<LibraryWalk::Subfolder> below;
+    below.reserve(folderNames.size());
+    for (const std::string& name : folderNames)
+        below.push_back({name});
+    if (!walk->Listed(static_cast<size_t>(id), fileNames, below))
+        return 0;
+    StartCheck(id, path, fileNames, folderNames);
+    return 1;
+}
+
+// A folder listed again, after the page changed it (a save, an install or an
+// update): answers as veltrand_library_listed does.
+EMSCRIPTEN_KEEPALIVE int veltrand_library_relisted(int id, const char* path, const char* files, const char* subfolders)
+{
+    const std::vector<std::string> fileNames = NamesIn(files);
+    if (!walk->Relisted(static_cast<size_t>(id), fileNames))
+        return 0;
+    StartCheck(id, path, fileNames, NamesIn(subfolders));
+    return 1;
+}
+
+// A folder the page could not list, or whose files it could not read: why,
+// in the author's words.
+EMSCRIPTEN_KEEPALIVE void veltrand_library_not_listed(int id, const char* problem)
+{
+    folders.erase(id);
+    walk->NotListed(static_cast<size_t>(id), problem);
 }
 
 // The size of an entry's file, and bytes the page read of it, as the check
@@ -88,24 +181,18 @@ EMSCRIPTEN_KEEPALIVE void veltrand_library_give(int id, int entry, double offset
                              std::string(bytes, static_cast<size_t>(count)));
 }
 
-// Checks a folder of the library: answers page::FolderIncomplete where it
-// wants bytes (veltrand_library_wanted), page::NoRow where it holds no copy
-// of the plug-in, else the check's exit status, with its rows
-// (veltrand_library_rows).
+// Checks a folder the walk asked to be checked: answers
+// page::FolderIncomplete where it wants bytes (veltrand_library_wanted),
+// else the check's exit status, the walk then holding its lines.
 EMSCRIPTEN_KEEPALIVE int veltrand_library_check(int id)
 {
     LibraryFolder& folder = folders.at(id);
-    const Checker checker = PageChecker();
-    const FolderCheck check = CheckVehicleFolder(folder.Held.Over(folder.View), nullptr, checker);
+    const FolderCheck check = CheckVehicleFolder(folder.Held.Over(folder.View), nullptr, walk->By());
     folder.Needed = check.Needed;
     if (check.Result == FolderCheck::Outcome::Incomplete)
         return page::FolderIncomplete;
-    if (check.Plugins.empty())
-        return page::NoRow;
-    std::vector<std::string> rows;
-    for (const LibraryLine& line : LibraryLinesOf(check))
-        rows.push_back(RowJson(line, checker));
-    folder.Rows = JsonList(rows);
+    walk->Checked(static_cast<size_t>(id), check);
+    folders.erase(id);
     return StatusOf(check);
 }
 
@@ -131,21 +218,21 @@ EMSCRIPTEN_KEEPALIVE int veltrand_library_wanted_count(int id)
     return static_cast<int>(folders.at(id).NeededTable.size() / static_cast<size_t>(page::WantedField::Count));
 }
 
-// The rows of a folder's complete check, as a JSON list (RowsOf).
-EMSCRIPTEN_KEEPALIVE const char* veltrand_library_rows(int id) { return folders.at(id).Rows.c_str(); }
-
-// The row of a folder the page could not list (path: as for
-// veltrand_library_folder; problem: why, in the author's words), as a JSON
-// list, as veltrand_library_rows gives them.
-EMSCRIPTEN_KEEPALIVE const char* veltrand_library_unwalked(const char* path, const char* problem)
+// The library as the walk has it now: {rows, summary, status, done}, each
+// row a line of the walk (library_check.h) with what the page offers for it
+// and its state; the summary and the exit status as the program gives them.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_library_rows()
 {
-    static std::string json;
-    json = JsonList({RowJson(UnwalkedFolder(path, problem), PageChecker())});
-    return json.c_str();
+    const std::vector<LibraryLine> lines = walk->Lines();
+    std::vector<std::string> rows;
+    rows.reserve(lines.size());
+    for (const LibraryLine& line : lines)
+        rows.push_back(RowJson(line, walk->By()));
+    answer = "{\"rows\":" + JsonList(rows) + ",\"summary\":" + Json(LibrarySummary(lines, walk->By())) +
+             ",\"status\":" + std::to_string(LibraryStatus(lines)) + ",\"done\":" + (walk->Done() ? "true" : "false") +
+             "}";
+    return answer.c_str();
 }
-
-// Forgets a folder the page is done with.
-EMSCRIPTEN_KEEPALIVE void veltrand_library_done(int id) { folders.erase(id); }
 
 }  // extern "C"
 

@@ -176,10 +176,12 @@ function vehicleFolder() {
 }
 
 // Lists the vehicle folder again from its handle and checks what is on disk
-// now; the editor takes its file from the folder, unless it holds edits not
+// now, after the page wrote in it; the editor takes its file from the folder, unless it holds edits not
 // saved and keepEdits says to keep them (an install or update, which
 // writes no settings file the author was editing).
+// The library's row of the folder, where it has one, is checked again.
 async function openVehicleAgain(keepEdits = false) {
     const folder = vehicleFolder();
     await openFolder(PageInterface.folders.vehicle, await listHandle(folder.handle), keepEdits && unsavedEdits(), true);
+    document.dispatchEvent(new CustomEvent('vehicle-written', { detail: folder.handle }));
 }

@@ -1,114 +1,163 @@
 // A library of vehicles: a folder opened or dropped on its section, walked
-// folder by folder (library_walk.js) while its table fills, one row for
-// each copy of Veltrand the engine's checks find, with progress and a stop.
-// A row opens its vehicle in the editor and the cab. Where the browser lets
-// the page write the library (a folder's handle), "Update all older copies"
-// updates each older copy the engine names, one vehicle after another, each
-// by its own plan: one that fails changes nothing there and stops nothing
-// else. Elsewhere the library is only read.
+// folder by folder by the engine's walk (library_walk.js) while its table
+// fills, one row for each line of the walk: each copy of Veltrand, each
+// vehicle folder without it, each folder that could not be read; with its
+// state in words and colour, its actions, progress and a stop. A row opens
+// its vehicle in the editor and the cab, to fix it or install there; a row
+// is checked again as soon as the page writes in its vehicle. Where the
+// browser lets the page write the library (a folder's handle), a row's
+// Update and "Update all older copies" update each older copy the engine
+// names, one vehicle after another, each by its own plan: one that fails
+// changes nothing there and stops nothing else. Elsewhere the library is
+// only read.
 /* global byId, element, PageInterface, theChecker, withEach, planAndRun, problemOf, openFolder, askFirst, bytesOfHandle,
-   handleFolder, entryFolder, fileListFolder, walkLibrary, checkLibraryFolder, unreadableBecause */
+   handleFolder, entryFolder, fileListFolder, walkLibrary, checkLibraryFolderAgain, libraryNow */
 'use strict';
 
-const library = { rows: [], stopped: false, root: null, walking: false, checks: 0 };
+const library = { folders: new Map(), shown: new Map(), stopped: false, root: null, walking: false, busy: false };
 const librarySaid = byId('library-said');
 const rowsBody = byId('library-rows');
 const updateAll = byId('update-all');
 const stopLibrary = byId('stop-library');
 
-// A row's cells; its path a button that opens the vehicle, but for a
-// folder that could not be listed.
-function rowElement(row, folder) {
-    const open = folder.unreadable ? row.path : element('button', row.path);
-    if (!folder.unreadable) {
-        open.type = 'button';
-        open.addEventListener('click', () => openVehicle(folder));
-    }
-    const cells = [open, row.dll, row.bits ? row.bits + '-bit' : '', row.version,
-        row.verdict + (row.problems > 0 ? ' (' + row.problems + (row.problems === 1 ? ' problem)' : ' problems)') : ''),
-        row.offerSaid];
+// What a row's state is called beside its colour, and the button of what
+// the page offers for it.
+const stateWords = { clean: 'clean', problems: 'to fix', older: 'to update', bare: 'to install',
+    unreadable: 'not read', unwalked: 'not checked', link: 'checked elsewhere' };
+
+// A row's key: its folder, and its DLL where the folder holds several.
+const rowKey = (row) => row.folder + '/' + row.dll;
+
+// The buttons of a row: open its vehicle (to fix it or install there, the
+// editor and the check then showing how), and update it in place where an
+// update awaits and the page may write the library.
+function rowActions(row, folder) {
+    const actions = [];
+    const button = (text, label, act) => {
+        const made = element('button', text);
+        made.type = 'button';
+        made.setAttribute('aria-label', label);
+        made.addEventListener('click', act);
+        actions.push(made);
+    };
+    if (['unreadable', 'unwalked', 'link'].includes(row.state) || !folder)
+        return actions;
+    const what = { problems: 'Fix…', bare: 'Install…' }[row.state] || 'Open';
+    button(what, what.replace('…', '') + ' ' + row.path, () => openVehicle(folder));
+    if (row.offer === 'update' && folder.handle)
+        button('Update', 'Update ' + row.path, () => updateRows([row]));
+    return actions;
+}
+
+// A row's cells: where, the DLL, its width and version, the state in words
+// and colour with the check's verdict, what awaits it, and its actions.
+function rowElement(row) {
+    const folder = library.folders.get(row.folder);
+    const state = element('span', stateWords[row.state] + ': ');
+    state.className = 'row-state';
+    const verdict = element('span', row.verdict);
+    const cells = [row.path, row.dll, row.bits ? row.bits + '-bit' : '', row.version, [state, verdict], row.offerSaid,
+        rowActions(row, folder)];
     const line = element('tr');
+    line.className = 'state-' + row.state;
     line.append(...cells.map((cell) => {
         const td = element('td');
-        td.append(cell);
+        td.append(...[cell].flat());
         return td;
     }));
     return line;
 }
 
-// Shows a folder's rows in path order, in place of those it had.
-function showRows(folder, rows) {
-    for (const old of library.rows.filter((kept) => kept.folder === folder))
-        old.line.remove();
-    library.rows = library.rows.filter((kept) => kept.folder !== folder);
+// Draws the engine's rows in its order, keeping the line of each row that
+// did not change (and so a button the author is on).
+function showRows(rows) {
+    const shown = new Map();
+    let before = rowsBody.firstChild;
     for (const row of rows) {
-        const shown = { ...row, folder, line: rowElement(row, folder) };
-        const at = library.rows.findIndex((kept) => kept.path.localeCompare(row.path) > 0);
-        rowsBody.insertBefore(shown.line, at < 0 ? null : library.rows[at].line);
-        library.rows.splice(at < 0 ? library.rows.length : at, 0, shown);
+        const json = JSON.stringify(row);
+        const old = library.shown.get(rowKey(row));
+        const line = old && old.json === json ? old.line : rowElement(row);
+        shown.set(rowKey(row), { json, line, row });
+        if (line === before)
+            before = before.nextSibling;
+        else
+            rowsBody.insertBefore(line, before);
     }
-    byId('library-table').hidden = library.rows.length === 0;
+    while (before) {
+        const next = before.nextSibling;
+        before.remove();
+        before = next;
+    }
+    library.shown = shown;
+    byId('library-table').hidden = rows.length === 0;
 }
 
-// Opens a row's vehicle in the editor and the cab.
-async function openVehicle(folder) {
-    if (!await askFirst())
-        return;
-    const { files, folders } = await folder.list();
-    const entries = [...files, ...folders.map(({ name }) => ({ name, file: null }))];
-    await openFolder(PageInterface.folders.vehicle, { name: folder.name, entries, handle: folder.handle });
+// The rows and the summary as the engine's walk has them now.
+function showLibrary(engine, state) {
+    const now = libraryNow(engine);
+    showRows(now.rows);
+    librarySaid.textContent = (state ? state + ': ' : '') + now.summary;
+    librarySaid.dataset.status = String(now.status);
+    return now;
+}
+
+// Opens a row's vehicle in the editor and the cab, once the vehicle opened
+// before it is open: rows pressed one after another open in that order.
+let opening = Promise.resolve();
+function openVehicle(folder) {
+    opening = opening.then(async () => {
+        if (!await askFirst())
+            return;
+        const { files, folders } = await folder.list();
+        const entries = [...files, ...folders.map(({ name }) => ({ name, file: null }))];
+        await openFolder(PageInterface.folders.vehicle, { name: folder.name, entries, handle: folder.handle });
+    }).catch((failure) => {
+        librarySaid.textContent = folder.name + ' could not be opened (' + problemOf(failure) + ').';
+    });
+    return opening;
 }
 
 const counted = (count, what) => count + ' ' + what + (count === 1 ? '' : 's');
-const copies = (count) => count + (count === 1 ? ' copy' : ' copies');
 
 // Walks a library and fills the table as it goes.
 async function openLibrary(root) {
-    if (root === null || library.walking || updateAll.disabled)  // one walk, and no walk while updating
+    if (root === null || library.walking || library.busy)  // one walk, and no walk while updating
         return;
     const engine = await theChecker();
-    Object.assign(library, { rows: [], stopped: false, root, walking: true });
+    Object.assign(library, { shown: new Map(), stopped: false, root, walking: true });
     rowsBody.replaceChildren();
     byId('library-table').hidden = true;
     updateAll.hidden = true;
     stopLibrary.hidden = false;
-    const seen = { folders: 0, files: 0, read: 0, unread: 0 };
-    const say = (state) => {
-        librarySaid.textContent = state + ': ' + counted(seen.folders, 'folder') + ', ' + counted(seen.files, 'file') +
-            ', ' + copies(library.rows.length - seen.unread) + ' of Veltrand' +
-            (seen.unread > 0 ? ', ' + counted(seen.unread, 'folder') + ' that could not be read.' : '.');
-        librarySaid.dataset.bytesRead = String(seen.read);
+    librarySaid.dataset.done = 'false';
+    let bytesRead = 0;
+    const say = () => {
+        showLibrary(engine, 'Looking in ' + root.name + ', ' + counted(library.folders.size, 'folder') + ' so far');
+        librarySaid.dataset.bytesRead = String(bytesRead);
     };
-    const saying = setInterval(() => say('Looking in ' + root.name), 250);
     try {
-        await walkLibrary(root, async (folder, path, listing) => {
-            seen.folders += 1;
-            seen.files += listing.files.length;
-            const { rows, read } = await checkLibraryFolder(engine, ++library.checks, path, listing);
-            seen.read += read;
-            if (rows.length > 0)
-                showRows(folder, rows);
-        }, (path, failure) => {
-            seen.unread += 1;
-            showRows({ unreadable: true }, JSON.parse(withEach(engine, [path, unreadableBecause(failure)],
-                (shown, problem) => engine.UTF8ToString(engine._veltrand_library_unwalked(shown, problem)))));
-        }, () => library.stopped);
-        say(library.stopped ? 'Stopped in ' + root.name : 'Looked in all of ' + root.name);
+        await walkLibrary(engine, root, library.folders, { changed: say, read: (count) => { bytesRead += count; },
+            stopped: () => library.stopped });
+        showLibrary(engine, (library.stopped ? 'Stopped in ' : 'Looked in all of ') + root.name);
     } catch (failure) {
-        say('The walk ended early (' + problemOf(failure) + ')');
+        librarySaid.textContent = 'The walk ended early (' + problemOf(failure) + ').';
     } finally {
-        clearInterval(saying);
-        Object.assign(library, { walking: false });
+        library.walking = false;
+        librarySaid.dataset.done = 'true';
         stopLibrary.hidden = true;
-        updateAll.hidden = root.handle === null || !library.rows.some((row) => row.offer === 'update');
+        showUpdateAll(engine);
     }
+}
+
+function showUpdateAll(engine) {
+    updateAll.hidden = library.root.handle === null || !libraryNow(engine).rows.some((row) => row.offer === 'update');
 }
 
 stopLibrary.addEventListener('click', () => { library.stopped = true; });
 
 // Updates one older copy by the engine's plan; answers what is said of it.
 async function updateCopy(engine, row) {
-    const directory = row.folder.handle;
+    const directory = library.folders.get(row.folder).handle;
     const { plan, said, failed } = await planAndRun(engine, directory, async () => {
         const names = [];
         for await (const name of directory.keys())
@@ -120,7 +169,18 @@ async function updateCopy(engine, row) {
     return [...said, failed?.said, plan.left].filter(Boolean).join(' ');
 }
 
-updateAll.addEventListener('click', async () => {
+// Checks a row's folder again after the page wrote in it, and draws the
+// library as it now stands.
+async function checkRowAgain(engine, id) {
+    const folder = library.folders.get(id);
+    const path = libraryNow(engine).rows.find((row) => row.folder === id)?.path ?? folder.name;
+    await checkLibraryFolderAgain(engine, id, folder, path);
+}
+
+// Updates older copies one vehicle after another, each by its own plan: one
+// that fails changes nothing there and stops nothing else. Each row then
+// says how it went.
+async function updateRows(older) {
     const engine = await theChecker();
     const root = library.root.handle;
     if (root.requestPermission && await root.requestPermission({ mode: 'readwrite' }) !== 'granted') {
@@ -128,23 +188,44 @@ updateAll.addEventListener('click', async () => {
             ': nothing was changed.';
         return;
     }
+    library.busy = true;
     updateAll.disabled = true;
-    const older = library.rows.filter((row) => row.offer === 'update');
-    const results = [];
+    const results = new Map();
     for (const [done, row] of older.entries()) {
         librarySaid.textContent = 'Updating ' + (done + 1) + ' of ' + older.length + ': ' + row.path + '…';
         const said = await updateCopy(engine, row).catch((failure) =>
             row.path + '/' + row.dll + ': nothing was changed: ' + problemOf(failure) + '.');
-        const { rows } = await checkLibraryFolder(engine, ++library.checks, row.path,
-            await row.folder.list());
-        showRows(row.folder, rows);
-        library.rows.filter((kept) => kept.folder === row.folder && kept.dll === row.dll)
-            .forEach((kept) => kept.line.lastChild.replaceChildren(said));
-        results.push(said);
+        await checkRowAgain(engine, row.folder);
+        results.set(rowKey(row), said);
     }
+    showLibrary(engine, 'Updated what could be updated: ' + (older.length === 1 ? '1 copy' : older.length +
+        ' copies') + ' tried. Each row says how it went');
+    for (const [key, said] of results)
+        library.shown.get(key)?.line.cells[5].replaceChildren(said);
+    library.busy = false;
     updateAll.disabled = false;
-    updateAll.hidden = !library.rows.some((row) => row.offer === 'update');
-    librarySaid.textContent = 'Updated what could be updated: ' + copies(older.length) + ' tried. Each row says how it went.';
+    showUpdateAll(engine);
+}
+
+updateAll.addEventListener('click', async () => {
+    const engine = await theChecker();
+    await updateRows(libraryNow(engine).rows.filter((row) => row.offer === 'update'));
+});
+
+// A vehicle of the library the page wrote in from the editor (a save, an
+// install or an update): its row is checked again at once.
+document.addEventListener('vehicle-written', async ({ detail: handle }) => {
+    if (library.walking || !library.root || !handle)
+        return;
+    for (const [id, folder] of library.folders) {
+        if (id !== 0 && folder.handle && await folder.handle.isSameEntry(handle)) {
+            const engine = await theChecker();
+            await checkRowAgain(engine, id);
+            showLibrary(engine, 'Checked ' + folder.name + ' again after the change');
+            showUpdateAll(engine);
+            return;
+        }
+    }
 });
 
 // The library by its button: the folder picker where the browser has one,

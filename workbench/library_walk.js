@@ -58,76 +58,81 @@ function fileListFolder(fileList) {
     return root && folderOf(root);
 }
 
-// Walks every folder below root, several listed at once, the shallowest
-// first: vehicle folders lie a level or two below the library, their
-// textures and sounds, most of its files, below them, so that every
-// vehicle's row shows long before the walk has listed the last of those;
-// visit(folder, path, listing) for each, path as the author would write it
-// from the library's own name; unreadable(path, failure) for a folder that
-// cannot be listed or lies deeper than a walk goes (a link that loops),
-// or whose check cannot read its files, each of which harms nothing else,
-// and where the walk meets more folders than it takes. While a folder's
-// check reads its files, no new listing starts, so that its row shows soon.
-// Stops going further once stopped() is true.
-async function walkLibrary(root, visit, unreadable, stopped) {
+// Carries out the engine's walk of a library (library_walk.h): lists the
+// folders it asks for, several at once, the shallowest first, since vehicle
+// folders lie a level or two below the library and their textures and
+// sounds, most of its files, below them; gives each listing to the engine,
+// and checks each vehicle folder it names, giving only the bytes the check
+// asks for. folders (a Map) takes each folder by the walk's number, for the
+// rows that open, update or install it; changed() runs after each folder,
+// and read(count) for the bytes read. A folder that cannot be listed, or
+// whose files went or were refused, harms nothing else. Starts no listing
+// once stopped() is true.
+async function walkLibrary(engine, root, folders, { changed, read, stopped }) {
     const MostAtOnce = 16;  // listings in flight: the browser lists faster with many
-    const waiting = [];  // by depth: the folders waiting for their listing
-    let listing = 0;
-    let checking = 0;
-    const wake = () => {
-        for (let depth = 0; depth < waiting.length && listing < MostAtOnce && checking === 0;) {
-            if (waiting[depth].length === 0) {
-                ++depth;
-                continue;
-            }
-            ++listing;
-            waiting[depth].shift()();
+    withEach(engine, [root.name], (name) => engine._veltrand_library_start(name));
+    folders.clear();
+    folders.set(0, root);
+    const waiting = [];
+    const take = (listing) => {
+        for (const { id, parent, index, path } of
+            JSON.parse(engine.UTF8ToString(engine._veltrand_library_waiting()))) {
+            if (parent >= 0)
+                folders.set(id, listing.folders[index]);
+            waiting.push({ id, path });
         }
     };
-    const turn = (depth) => new Promise((resolve) => {
-        while (waiting.length <= depth)
-            waiting.push([]);
-        waiting[depth].push(resolve);
-        wake();
-    });
-    const { mostDepth, mostFolders } = PageInterface.library;
-    let walked = 0;
-    async function walk(folder, path, depth) {
-        if (stopped())
-            return;
-        if (depth > mostDepth) {
-            unreadable(path, new Error('it lies more than ' + mostDepth + ' folders deep'));
-            return;
-        }
-        if (walked++ === mostFolders)
-            unreadable(path, new Error('the walk ends here: the library holds more than ' + mostFolders + ' folders'));
-        if (walked > mostFolders)
-            return;
-        await turn(depth);
-        let found = null;
+    const visit = async ({ id, path }) => {
         try {
-            if (!stopped())
-                found = await folder.list();
+            const listing = await folders.get(id).list();
+            const due = listedInEngine(engine, id, path, listing, false);
+            take(listing);
+            if (due)
+                read(await checkLibraryFolder(engine, id, listing.files));
         } catch (failure) {
-            unreadable(path, failure);
-        } finally {
-            --listing;
-            wake();
+            withEach(engine, [unreadableBecause(failure)], (problem) => engine._veltrand_library_not_listed(id, problem));
         }
-        if (found === null)
+    };
+    take(null);
+    const running = new Set();
+    while (waiting.length > 0 || running.size > 0) {
+        while (waiting.length > 0 && running.size < MostAtOnce && !stopped()) {
+            const job = visit(waiting.shift()).finally(() => {
+                running.delete(job);
+                changed();
+            });
+            running.add(job);
+        }
+        if (running.size === 0)
             return;
-        ++checking;
-        try {
-            await visit(folder, path, found);
-        } catch (failure) {
-            unreadable(path, failure);  // a folder whose files went or were refused: its row, and the walk goes on
-        } finally {
-            --checking;
-            wake();
-        }
-        await Promise.all(found.folders.map((sub) => walk(sub, path + '/' + sub.name, depth + 1)));
+        await Promise.race(running);
     }
-    await walk(root, root.name, 0);
+}
+
+// Checks a folder of the walk again, after the page wrote in it (a save, an
+// install or an update): lists it anew and checks it where the walk says so.
+async function checkLibraryFolderAgain(engine, id, folder, path) {
+    try {
+        const listing = await folder.list();
+        if (listedInEngine(engine, id, path, listing, true))
+            await checkLibraryFolder(engine, id, listing.files);
+    } catch (failure) {
+        withEach(engine, [unreadableBecause(failure)], (problem) => engine._veltrand_library_not_listed(id, problem));
+    }
+}
+
+// The library as the engine's walk has it now: { rows, summary, status, done }.
+function libraryNow(engine) {
+    return JSON.parse(engine.UTF8ToString(engine._veltrand_library_rows()));
+}
+
+// Gives the engine a folder's listing; answers whether it is a vehicle
+// folder the walk checks.
+function listedInEngine(engine, id, path, { files, folders }, again) {
+    const names = (list) => list.map(({ name }) => name).join('\n');
+    const listed = again ? engine._veltrand_library_relisted : engine._veltrand_library_listed;
+    return withEach(engine, [path, names(files), names(folders)], (shown, fileNames, subfolders) =>
+        listed(id, shown, fileNames, subfolders)) === 1;
 }
 
 // Why the browser could not list a folder, in the author's words.
@@ -164,25 +169,16 @@ async function giveLibraryWanted(engine, id, files) {
     return read;
 }
 
-// The engine's check of one folder of the library, numbered id: answers
-// its rows (none where it holds no Veltrand) and the bytes it read.
-async function checkLibraryFolder(engine, id, path, { files, folders }) {
+// The engine's check of a vehicle folder of the walk, numbered id, in
+// rounds: each gives the bytes the last one asked for. Answers the bytes
+// read.
+async function checkLibraryFolder(engine, id, files) {
     const MostRounds = 20;  // a DLL takes five; this bounds a folder gone wrong
-    const names = (list) => list.map(({ name }) => name).join('\n');
-    withEach(engine, [path, names(files), names(folders)], (shown, listed, subfolders) =>
-        engine._veltrand_library_folder(id, shown, listed, subfolders));
     let read = 0;
-    try {
-        for (let round = 0; round < MostRounds; ++round) {
-            const status = engine._veltrand_library_check(id);
-            if (status === PageInterface.noRow)
-                return { rows: [], read };
-            if (status !== PageInterface.folderIncomplete)
-                return { rows: JSON.parse(engine.UTF8ToString(engine._veltrand_library_rows(id))), read };
-            read += await giveLibraryWanted(engine, id, files);
-        }
-        throw new Error(path + ' could not be read');
-    } finally {
-        engine._veltrand_library_done(id);
+    for (let round = 0; round < MostRounds; ++round) {
+        if (engine._veltrand_library_check(id) !== PageInterface.folderIncomplete)
+            return read;
+        read += await giveLibraryWanted(engine, id, files);
     }
+    throw new Error('its files could not be read');
 }

@@ -12,7 +12,6 @@
 
 #include "exit_status.h"
 #include "finding.h"
-#include "library_check.h"
 #include "page_interface.h"
 #include "panel_outputs.h"
 #include "settings_path.h"
@@ -93,11 +92,7 @@ void WriteInterface(std::ostream& out)
         << ",\n    noEdit: " << page::NoEdit << ",\n    noEntry: " << page::NoEntry << ",\n    fixAll: " << page::FixAll
         << ",\n    longestSpan: " << page::LongestSpan << ",\n    actions: " << Object(actions) << ",\n    widths: "
         << Object({{"usual", std::to_string(page::UsualWidth)}, {"other", std::to_string(page::OtherWidth)}})
-        << ",\n    library: "
-        << Object(
-               {{"mostDepth", std::to_string(MostLibraryDepth)}, {"mostFolders", std::to_string(MostLibraryFolders)}})
-        << ",\n    noRow: " << page::NoRow << ",\n    noStep: " << page::NoStep << ",\n    noFile: " << page::NoFile
-        << ",\n    exit: "
+        << ",\n    noStep: " << page::NoStep << ",\n    noFile: " << page::NoFile << ",\n    exit: "
         << Object({{"done", std::to_string(ExitDone)},
                    {"problems", std::to_string(ExitProblems)},
                    {"cannotRun", std::to_string(ExitCannotRun)}})

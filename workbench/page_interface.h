@@ -106,10 +106,6 @@ constexpr int32_t NoFile = -1;
 constexpr int32_t UsualWidth = 32;
 constexpr int32_t OtherWidth = 64;
 
-// What the check of a folder of a library answers where it holds no copy of
-// the plug-in, and so no row; page::FolderIncomplete where it wants bytes.
-constexpr int32_t NoRow = -2;
-
 // The fix the page asks for: a finding's index in the last check's report,
 // with the fix's index among its fixes (FixesOf, finding.h), or this as the
 // finding's, for every sure fix of the editor's file.

@@ -5,8 +5,10 @@
 // Chromium: the page is served from this machine and a folder of its
 // origin's private file system answers the folder picker (as in
 // save_test.mjs). The table lists each copy, in path order, with its DLL,
-// width, version, verdict and what awaits it, and none for a folder without
-// the plug-in; a row opens its vehicle in the editor. "Update all older
+// width, version, state (in words and colour), verdict and what awaits it,
+// and the vehicle folder without the plug-in beside them; a row opens its
+// vehicle in the editor, and once the plug-in is installed there, the row
+// is that of a copy at once. "Update all older
 // copies" updates each older copy by its own plan while one of them cannot
 // be written: that vehicle's files stay as they were and its row says why,
 // the others are updated, each keeping its old DLL, and the current copy and
@@ -53,6 +55,7 @@ const library = {
 const rows = [
     ['Library/Maker A/Class 1', 'Class1.dll', '32-bit', '0.9.0', `an update to ${version} awaits`],
     ['Library/Maker A/Class 2', 'Veltrand.dll', '32-bit', version, ''],
+    ['Library/Maker B/Class 4', '', '', '', ''],
     ['Library/Maker B/Deep/Down/Class 3', 'Class3.dll', '32-bit', '0.9.0', `an update to ${version} awaits`],
     ['Library/Maker C/Class 5', 'Class5.dll', '32-bit', '9.0.0', `newer than this page's ${version}: kept as it is`],
 ];
@@ -68,13 +71,20 @@ async function openLibrary(page, open, copies = 4) {
         fail(`the walk says "${text}"`);
 }
 
-// The table's rows as text, cell by cell, but the verdict's.
+// The table's rows as text, cell by cell, but the verdict's and the
+// actions'. Each row's state is said in words, and shown by its colour.
 async function tableRows(page) {
     const cells = await page.$$eval('#library-rows tr', (lines) => lines.map((line) =>
-        Array.from(line.cells, (cell) => cell.textContent)));
+        [...Array.from(line.cells, (cell) => cell.textContent), line.className,
+            getComputedStyle(line.cells[0]).borderLeftColor]));
+    const states = { 'to update: ': 'state-older', 'clean: ': 'state-clean', 'to fix: ': 'state-problems',
+        'to install: Veltrand is not installed here': 'state-bare' };
     for (const [at, row] of cells.entries()) {
-        if (!/problem|No problems/.test(row[4]))
+        const state = Object.keys(states).find((words) => row[4].startsWith(words));
+        if (!state || (state !== 'to install: Veltrand is not installed here' && !/problem|No problems|show nothing/.test(row[4])))
             fail(`row ${at}: the check's verdict is "${row[4]}"`);
+        else if (row[7] !== states[state] || row[8] === 'rgba(0, 0, 0, 0)')
+            fail(`row ${at}, "${row[4]}", is drawn as ${row[7]} in ${row[8]}`);
     }
     return cells.map((row) => [...row.slice(0, 4), row[5]]);
 }
@@ -136,8 +146,8 @@ async function chromiumCase(browser, pageUrl) {
         ...rows.slice(1).map((row) => row.slice(0, 4))], 'after Update all');
     if (!after[0][4].includes(`updated: Veltrand 0.9.0 is now ${version}`))
         fail(`the updated row says "${after[0][4]}"`);
-    if (!after[2][4].includes('cannot be replaced') || !after[2][4].includes('nothing was changed'))
-        fail(`the row that could not be updated says "${after[2][4]}"`);
+    if (!after[3][4].includes('cannot be replaced') || !after[3][4].includes('nothing was changed'))
+        fail(`the row that could not be updated says "${after[3][4]}"`);
     const expected = {
         'Maker A/Class 1/Class1.dll': dll32, 'Maker A/Class 1/Class1.dll.bak': older,
         'Maker A/Class 1/Class1.ini': settings, 'Maker A/Class 2/Veltrand.dll': dll32,
@@ -155,6 +165,17 @@ async function chromiumCase(browser, pageUrl) {
     // A row opens its vehicle.
     await page.click('#library-rows tr:nth-child(2) button');
     await page.waitForFunction(() => document.getElementById('folder-opened').textContent.includes('Class 2'));
+
+    // The folder without the plug-in: its row opens it, where the install
+    // is offered; once installed, its row is that of a copy at once.
+    await page.click('#library-rows tr:nth-child(3) button');
+    await page.waitForFunction(() => document.getElementById('folder-opened').textContent.includes('Class 4') &&
+        !document.getElementById('install').hidden);
+    await page.click('#install-button');
+    await page.waitForFunction(() => document.getElementById('library-said').textContent.includes('again'));
+    const installed = (await tableRows(page))[2];
+    expectRows(installed.slice(0, 4), ['Library/Maker B/Class 4', 'Veltrand.dll', '32-bit', version],
+        'the row of the folder just installed in');
     await page.close();
     await stopCase(browser, pageUrl);
     await unreadableCase(browser, pageUrl);
@@ -182,14 +203,13 @@ async function unreadableCase(browser, pageUrl) {
         };
     });
     await openLibrary(page, () => page.click('#open-library-button'), 3);
-    if (!(await said(page)).endsWith(', 3 folders that could not be read.'))
+    if (!(await said(page)).endsWith('; 3 folders not checked.'))
         fail(`with a folder that cannot be listed, the walk says "${await said(page)}"`);
     const listed = await page.$$eval('#library-rows tr', (lines) => lines.map((line) => line.cells[0].textContent +
         ': ' + line.cells[4].textContent));
-    const expected = ['Library/' + tooDeep, ...rows.slice(0, 2).map((row) => row[0]), 'Library/Maker B/Class 4',
-        rows[2][0], rows[3][0]];
+    const expected = ['Library/' + tooDeep, ...rows.slice(0, 3).map((row) => row[0]), rows[3][0], rows[4][0]];
     if (JSON.stringify(listed.map((line) => line.split(': ')[0])) !== JSON.stringify(expected) ||
-        !listed[0].endsWith(': not checked: it lies more than 64 folders deep') ||
+        !listed[0].includes(': not checked: it lies more than 64 folders deep') ||
         listed[3] !== 'Library/Maker B/Class 4: not checked: the browser was not allowed to read it' ||
         listed[5] !== 'Library/Maker C/Class 5: not checked: the browser was not allowed to read it')
         fail(`with a folder that cannot be listed, the table holds ${listed.join('; ')}`);
@@ -214,7 +234,7 @@ async function stopCase(browser, pageUrl) {
     await page.click('#stop-library');
     await page.waitForFunction(() => document.getElementById('library-said').textContent.startsWith('Stopped'));
     const listed = (await tableRows(page)).map((row) => row[0]);
-    if (listed.includes(rows[2][0]) || listed.length === 0)
+    if (listed.includes(rows[3][0]) || listed.length === 0)
         fail(`after Stop the table lists ${listed.join(', ')}`);
     await page.close();
 }
