@@ -3,6 +3,7 @@ run of the program, and how a run differs from its row: shared by
 fix_safety.py, install_update.py and fault_harness.py, so that each holds the
 same things against its table."""
 
+import hashlib
 import os
 import stat
 import subprocess
@@ -82,10 +83,22 @@ def verdict(found, words_said):
     return 1
 
 
+class Cut:
+    """Long bytes as a failure shows them: their start, their length and
+    the start of their SHA-256, so that two that begin alike still differ."""
+
+    def __init__(self, data):
+        self.data = data
+
+    def __repr__(self):
+        return "%r... (%d bytes, SHA-256 %s...)" % (self.data[:40], len(self.data),
+                                                    hashlib.sha256(self.data).hexdigest()[:16])
+
+
 def short(value):
     """A state's value as a failure shows it: long bytes cut."""
-    if isinstance(value, tuple) and value and isinstance(value[0], bytes) and len(value[0]) > 60:
-        return (value[0][:60] + b"...",) + value[1:]
+    if isinstance(value, tuple) and value and isinstance(value[0], bytes):
+        return (short(value[0]),) + value[1:]
     if isinstance(value, bytes) and len(value) > 60:
-        return value[:60] + b"..."
+        return Cut(value)
     return value
