@@ -35,43 +35,7 @@ constexpr int32_t LargestSafeNotchLag = INT32_MAX / 2;
 
 // A NotchLag from this on keeps a notch from showing for 10 s or more where
 // the simulator counts milliseconds, as most do: likely a unit mistaken.
-constexpr int32_t LongNotchLag = 10000;
-
-// A rule for the value of a key: when it applies, and what it says. Each key
-// has its own rules, in order: only the first that applies speaks, so a new
-// rule never doubles a warning of the rule before it.
-struct ValueRule {
-    FindingCode Code;
-    bool (*Applies)(int32_t value);
-    std::string (*Says)(const SettingsKey& key, int32_t value);
-};
-
-constexpr ValueRule PanelRules[] = {
-    {FindingCode::ElementOff,
-     [](int32_t value) { return !IsPanelIndex(value) && value != IndicatorSettings::OutputOff; },
-     [](const SettingsKey& key, int32_t value) { return words::ElementOff(key.Name, value, PanelRange()); }},
-};
-
-constexpr ValueRule NotchLagRules[] = {
-    {FindingCode::NegativeNotchLag, [](int32_t value) { return value < 0; },
-     [](const SettingsKey&, int32_t value) { return words::NegativeNotchLag(value); }},
-    {FindingCode::HugeNotchLag, [](int32_t value) { return value > LargestSafeNotchLag; },
-     [](const SettingsKey&, int32_t value) { return words::HugeNotchLag(value); }},
-    {FindingCode::LongNotchLag, [](int32_t value) { return value >= LongNotchLag; },
-     [](const SettingsKey&, int32_t value) {
-         return words::LongNotchLag(value, DurationText(value, TimeUnit::Milliseconds) +
-                                               " where your simulator counts milliseconds");
-     }},
-};
-
-std::span<const ValueRule> RulesOf(const SettingsKey& key)
-{
-    if (OutputPlacedBy(key.Id))
-        return PanelRules;
-    if (key.Id == SettingKey::NotchLag)
-        return NotchLagRules;
-    return {};
-}
+constexpr int32_t LongNotchLagFrom = 10000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -143,6 +107,201 @@ std::optional<std::string> FullWidthDigits(std::string_view value)
         digits += static_cast<char>('0' + (last - FirstDigit));
     }
     return digits;
+}
+
+// A key's value as written on its line, and as the reader takes it: all that
+// a value rule sees.
+struct WrittenValue {
+    const SettingsKey& Key;
+    const profile::LineInfo& Line;         // the text (Value, IntegerText) and where it stands (ValueAt)
+    profile::IntegerReading Reading;       // the number the reader takes, and where in IntegerText it stops
+    std::string_view Number;               // IntegerText up to there
+    std::string_view Tail;                 // what follows, up to what reads as a comment after a blank
+    std::optional<GroupedNumber> Grouped;  // Number and Tail as one number written in groups of three
+    // Where Grouped may be written plainly: it stands alone in the value, or
+    // alone between quotes, and fits the plug-in once written so.
+    std::optional<profile::Columns> PlainAt;
+    // The number the rules on the number speak of: Grouped where its fix is
+    // sure, so that what the fix would bring is said before it is made; else
+    // the reading.
+    int32_t Meant;
+};
+
+std::optional<profile::Columns> PlainlyAt(const profile::LineInfo& line, std::string_view number, std::string_view tail,
+                                          const std::optional<GroupedNumber>& grouped)
+{
+    if (!grouped || !profile::ReadInteger(grouped->Digits).InRange)
+        return std::nullopt;
+    const std::string& text = line.IntegerText;
+    const bool quoted = line.Value.size() == text.size() + 2;
+    const size_t written = number.size() + tail.size();
+    if (!quoted && line.Value.compare(0, written, text, 0, written) != 0)
+        return std::nullopt;
+    if (quoted && written != text.size())
+        return std::nullopt;
+    const size_t first = line.ValueAt.First;
+    return quoted ? line.ValueAt : profile::Columns{first, first + written};
+}
+
+WrittenValue Written(const SettingsKey& key, const profile::LineInfo& line)
+{
+    const std::string_view text = line.IntegerText;
+    const profile::IntegerReading reading = profile::ReadInteger(text);
+    const std::string_view number = text.substr(0, reading.End);
+    const std::string_view tail = Tail(text.substr(reading.End));
+    std::optional<GroupedNumber> grouped = Grouped(number, tail);
+    const std::optional<profile::Columns> plainAt = PlainlyAt(line, number, tail, grouped);
+    const int32_t meant =
+        grouped && grouped->Sure && plainAt ? profile::ReadInteger(grouped->Digits).Value : reading.Value;
+    return {key, line, reading, number, tail, std::move(grouped), plainAt, meant};
+}
+
+// What a value rule says: its finding's kind and words, and, where the
+// author's intent is sure, its fix, or where it is one of a few, the choices.
+struct Said {
+    FindingCode Code;
+    std::string Text;
+    std::optional<FindingFix> Fix{};
+    std::vector<FindingFix> Choices{};
+};
+
+// The fix that writes text at the value's columns at.
+FindingFix Writing(const WrittenValue& value, profile::Columns at, const std::string& text)
+{
+    return {words::Write(text), {{value.Line.Number, at, text}}, {}};
+}
+
+// The value rules. Each sees the value as written and as read, and says
+// nothing where it does not apply.
+namespace rule {
+
+// A value with no digits reads as 0; one in full-width digits, as an input
+// method types them, is written plainly.
+std::optional<Said> NoDigits(const WrittenValue& value)
+{
+    if (value.Reading.HasDigits)
+        return std::nullopt;
+    const std::optional<std::string> meant = FullWidthDigits(value.Line.Value);
+    const bool panel = OutputPlacedBy(value.Key.Id).has_value();
+    Said said{FindingCode::NoDigits,
+              meant ? words::FullWidthDigits(value.Key.Name, *meant) : words::NoDigits(value.Line.Value, panel)};
+    if (meant && profile::ReadInteger(*meant).InRange)
+        said.Fix = Writing(value, value.Line.ValueAt, *meant);
+    return said;
+}
+
+std::optional<Said> OutOfRange(const WrittenValue& value)
+{
+    if (value.Reading.InRange)
+        return std::nullopt;
+    return Said{FindingCode::OutOfRange, words::OutOfRange(value.Line.Value, value.Reading.Value)};
+}
+
+// The reader stops at the first character that is no digit; where more
+// digits follow, the author meant another number. Grouped digits are
+// written plainly where that is sure; "1.500", 1500 or 1 and a half written
+// with a point, is the author's choice.
+std::optional<Said> NumberCutShort(const WrittenValue& value)
+{
+    const std::string_view tail = value.Tail;
+    if (!HasDigit(tail))
+        return std::nullopt;
+    const std::optional<GroupedNumber>& meant = value.Grouped;
+    const bool fraction = tail.size() > 1 && (tail[0] == '.' || tail[0] == ',') && IsDigit(tail[1]);
+    using words::CutShort;
+    const CutShort meantAs = meant && meant->Sure ? CutShort::Grouped
+                             : meant              ? CutShort::GroupedOrFraction
+                             : fraction           ? CutShort::Fraction
+                                                  : CutShort::Other;
+    Said said{meant ? FindingCode::GroupedDigits : FindingCode::NumberCutShort,
+              words::NumberCutShort(value.Key.Name, value.Reading.Value, profile::TrimmedName(value.Line.Value),
+                                    meantAs, meant ? meant->Digits : std::string())};
+    if (!value.PlainAt)
+        return said;
+    if (meant->Sure) {
+        said.Fix = Writing(value, *value.PlainAt, meant->Digits);
+        return said;
+    }
+    const std::string whole(value.Number.substr(value.Number.find_first_not_of(" \t")));
+    said.Choices = {Writing(value, *value.PlainAt, meant->Digits), Writing(value, *value.PlainAt, whole)};
+    return said;
+}
+
+std::optional<Said> ElementOff(const WrittenValue& value)
+{
+    if (IsPanelIndex(value.Meant) || value.Meant == IndicatorSettings::OutputOff)
+        return std::nullopt;
+    return Said{FindingCode::ElementOff, words::ElementOff(value.Key.Name, value.Meant, PanelRange())};
+}
+
+std::optional<Said> NegativeNotchLag(const WrittenValue& value)
+{
+    if (value.Meant >= 0)
+        return std::nullopt;
+    return Said{FindingCode::NegativeNotchLag, words::NegativeNotchLag(value.Meant)};
+}
+
+std::optional<Said> HugeNotchLag(const WrittenValue& value)
+{
+    if (value.Meant <= LargestSafeNotchLag)
+        return std::nullopt;
+    return Said{FindingCode::HugeNotchLag, words::HugeNotchLag(value.Meant)};
+}
+
+std::optional<Said> LongNotchLag(const WrittenValue& value)
+{
+    if (value.Meant < LongNotchLagFrom)
+        return std::nullopt;
+    return Said{FindingCode::LongNotchLag,
+                words::LongNotchLag(value.Meant, DurationText(value.Meant, TimeUnit::Milliseconds) +
+                                                     " where your simulator counts milliseconds")};
+}
+
+}  // namespace rule
+
+// After a rule has spoken: whether the rules below it are still tried.
+enum class Then { Stop, GoOn };
+
+struct ValueRule {
+    std::optional<Said> (*Check)(const WrittenValue& value);
+    Then After;
+};
+
+// Each key's rules, in the order they are tried: each row that applies adds
+// its finding, and one marked Stop then ends the table. The rules on how the
+// value is written (its characters, a grouping, a unit) come first, each
+// stopping where it leaves no number to speak of; then the rules on the
+// number meant, each marked Stop, so that only the first that applies speaks
+// and a new row after an old one never doubles its warning.
+constexpr ValueRule PanelRules[] = {
+    {rule::NoDigits, Then::Stop},        // "ten"
+    {rule::OutOfRange, Then::GoOn},      // "4294967306"
+    {rule::NumberCutShort, Then::GoOn},  // "1 2", "0x0B"
+    {rule::ElementOff, Then::Stop},      // 300
+};
+
+constexpr ValueRule HoldingSpeedNotchCountRules[] = {
+    {rule::NoDigits, Then::Stop},        // "one"
+    {rule::OutOfRange, Then::GoOn},      // "0xFFFFFFFF"
+    {rule::NumberCutShort, Then::GoOn},  // "0.5", "1 000"
+};
+
+constexpr ValueRule NotchLagRules[] = {
+    {rule::NoDigits, Then::Stop},          // "fast"
+    {rule::OutOfRange, Then::GoOn},        // "99999999999"
+    {rule::NumberCutShort, Then::GoOn},    // "1,000", "0.5"
+    {rule::NegativeNotchLag, Then::Stop},  // -100
+    {rule::HugeNotchLag, Then::Stop},      // 2000000000
+    {rule::LongNotchLag, Then::Stop},      // 10000
+};
+
+std::span<const ValueRule> RulesOf(const SettingsKey& key)
+{
+    if (OutputPlacedBy(key.Id))
+        return PanelRules;
+    if (key.Id == SettingKey::NotchLag)
+        return NotchLagRules;
+    return HoldingSpeedNotchCountRules;
 }
 
 // A key of the table, by its name in any letter case; null for none.
@@ -415,73 +574,21 @@ private:
             Mend(finding, words::Write(meant), {{line.Number, line.NameAt, meant}});
     }
 
+    // Each rule of the key's table in order, each that applies adding its
+    // finding, until one that stops the table.
     void Value(const profile::LineInfo& line, const SettingsKey& key)
     {
-        const profile::IntegerReading reading = profile::ReadInteger(line.IntegerText);
-        if (!reading.HasDigits) {
-            const std::optional<std::string> meant = FullWidthDigits(line.Value);
-            Finding& finding = Add(FindingCode::NoDigits, line.Number, line.ValueAt,
-                                   meant ? words::FullWidthDigits(key.Name, *meant)
-                                         : words::NoDigits(line.Value, OutputPlacedBy(key.Id).has_value()));
-            if (meant && profile::ReadInteger(*meant).InRange)
-                Mend(finding, words::Write(*meant), {{line.Number, line.ValueAt, *meant}});
-            return;
-        }
-        if (!reading.InRange)
-            Add(FindingCode::OutOfRange, line.Number, line.ValueAt, words::OutOfRange(line.Value, reading.Value));
-        // Where the number is surely meant otherwise, the rules speak of the
-        // number meant: what the fix would bring is said before it is made.
-        const int32_t value = NumberCutShort(line, key, reading).value_or(reading.Value);
-        for (const ValueRule& rule : RulesOf(key))
-            if (rule.Applies(value)) {
-                Add(rule.Code, line.Number, line.ValueAt, rule.Says(key, value));
+        const WrittenValue value = Written(key, line);
+        for (const ValueRule& rule : RulesOf(key)) {
+            std::optional<Said> said = rule.Check(value);
+            if (!said)
+                continue;
+            Finding& finding = Add(said->Code, line.Number, line.ValueAt, std::move(said->Text));
+            finding.Fix = std::move(said->Fix);
+            finding.Choices = std::move(said->Choices);
+            if (rule.After == Then::Stop)
                 break;
-            }
-    }
-
-    // The reader stops at the first character that is no digit; where more
-    // digits follow, the author meant another number. Answers the number
-    // meant, where the fix is sure.
-    std::optional<int32_t> NumberCutShort(const profile::LineInfo& line, const SettingsKey& key,
-                                          const profile::IntegerReading& reading)
-    {
-        const std::string& text = line.IntegerText;
-        const std::string_view number = std::string_view(text).substr(0, reading.End);
-        const std::string_view tail = Tail(std::string_view(text).substr(reading.End));
-        if (!HasDigit(tail))
-            return std::nullopt;
-        const std::optional<GroupedNumber> meant = Grouped(number, tail);
-        const bool fraction = tail.size() > 1 && (tail[0] == '.' || tail[0] == ',') && IsDigit(tail[1]);
-        using words::CutShort;
-        const CutShort meantAs = meant && meant->Sure ? CutShort::Grouped
-                                 : meant              ? CutShort::GroupedOrFraction
-                                 : fraction           ? CutShort::Fraction
-                                                      : CutShort::Other;
-        Finding& finding =
-            Add(meant ? FindingCode::GroupedDigits : FindingCode::NumberCutShort, line.Number, line.ValueAt,
-                words::NumberCutShort(key.Name, reading.Value, profile::TrimmedName(line.Value), meantAs,
-                                      meant ? meant->Digits : std::string()));
-        // The number stands alone in the value, or alone between quotes, and
-        // must fit the plug-in once written plainly.
-        if (!meant || !profile::ReadInteger(meant->Digits).InRange)
-            return std::nullopt;
-        const bool quoted = line.Value.size() == text.size() + 2;
-        const size_t written = number.size() + tail.size();
-        if (!quoted && line.Value.compare(0, written, text, 0, written) != 0)
-            return std::nullopt;
-        if (quoted && written != text.size())
-            return std::nullopt;
-        const size_t first = line.ValueAt.First;
-        const profile::Columns at = quoted ? line.ValueAt : profile::Columns{first, first + written};
-        if (!meant->Sure) {
-            // "1.500": 1500, or 1 and a half written with a point.
-            finding.Choices.push_back({words::Write(meant->Digits), {{line.Number, at, meant->Digits}}, {}});
-            const std::string whole(number.substr(number.find_first_not_of(" \t")));
-            finding.Choices.push_back({words::Write(whole), {{line.Number, at, whole}}, {}});
-            return std::nullopt;
         }
-        Mend(finding, words::Write(meant->Digits), {{line.Number, at, meant->Digits}});
-        return profile::ReadInteger(meant->Digits).Value;
     }
 
     const CheckedFile& file_;

@@ -26,7 +26,7 @@ import sys
 import threading
 import time
 
-from folder_state import run, said, short, state, write
+from folder_state import differences, failures, run, run_failing, said, short, state, verdict, write
 
 SKIP = 77
 
@@ -127,7 +127,7 @@ def held_open(command, cwd):
     """Another program holds the settings file open for writing."""
     path = os.path.join(cwd, "vehicle", "Veltrand.ini")
     with open(path, "ab"):
-        return subprocess.run(command, cwd=cwd, capture_output=True)
+        return run(command, cwd)
 
 
 def folder_held_by_another_run(command, cwd):
@@ -281,26 +281,9 @@ def run_case(driver, dll, work, case, emulator):
         return case.in_turn(command, work, before)
     done = (case.run or run)(command, os.path.join(work, case.cwd))
     words_said = said(done)
-    failures = []
-    if done.returncode != case.status:
-        failures.append("exit %d, expected %d" % (done.returncode, case.status))
-    for words in case.words:
-        if words not in words_said:
-            failures.append("the words %r are missing" % words)
-    for words in case.unsaid:
-        if words in words_said:
-            failures.append("the words %r are said" % words)
-    expected = case.after(work, before)
-    now = state(work)
-    if now != expected:
-        for name in sorted(set(now) | set(expected)):
-            if now.get(name) != expected.get(name):
-                failures.append("%s: %r, expected %r" % (name, short(now.get(name)), short(expected.get(name))))
-    if failures:
-        print("\n".join(failures))
-        print("--- what the program said:\n" + words_said)
-        return 1
-    return 0
+    found = failures(done.returncode, words_said, case.status, case.words, case.unsaid)
+    found += differences(state(work), case.after(work, before))
+    return verdict(found, words_said)
 
 
 def every_read_fails_in_turn(command, work, before):
@@ -314,9 +297,7 @@ def every_read_fails_in_turn(command, work, before):
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(os.path.join(work, "vehicle"))
         write(os.path.join(work, target), LONG)
-        done = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", target, "-e", "trace=read,pread64",
-                               "-e", "inject=read,pread64:error=EIO:when=%d" % when, "--", *command],
-                              cwd=work, capture_output=True)
+        done = run_failing(command, work, target, "read,pread64", when)
         words_said = said(done)
         now = state(work)
         fixed = {target: (LONG_MENDED, 0o644, 1), target + ".bak": (LONG, 0o644, 1)}
@@ -340,24 +321,22 @@ def every_dll_read_fails_in_turn(command, work, before):
     if shutil.which("strace") is None:
         return SKIP
     target = "vehicle/Class12.dll"
-    clean = subprocess.run(command, cwd=work, capture_output=True)
+    clean = run(command, work)
     failed = 0
     for when in range(1, 10):
-        done = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", target, "-e", "trace=read,pread64",
-                               "-e", "inject=read,pread64:error=EIO:when=%d" % when, "--", *command],
-                              cwd=work, capture_output=True)
-        said = done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
+        done = run_failing(command, work, target, "read,pread64", when)
+        words_said = said(done)
         if state(work) != before:
-            print("EIO on read %d: the files changed\n%s" % (when, said))
+            print("EIO on read %d: the files changed\n%s" % (when, words_said))
             return 1
         if (done.returncode, done.stdout) == (clean.returncode, clean.stdout):
             continue
-        judged = [code for code in ("[not-a-dll]", "[damaged-dll]", "[no-plugin]") if code in said]
+        judged = [code for code in ("[not-a-dll]", "[damaged-dll]", "[no-plugin]") if code in words_said]
         # Said by the check ("this DLL cannot be read (...)") or by the fix.
-        if done.returncode == 2 and "cannot be read (the disk could not read it)" in said and not judged:
+        if done.returncode == 2 and "cannot be read (the disk could not read it)" in words_said and not judged:
             failed += 1
             continue
-        print("EIO on read %d: exit %d\n%s" % (when, done.returncode, said))
+        print("EIO on read %d: exit %d\n%s" % (when, done.returncode, words_said))
         return 1
     if failed == 0:
         print("no read of %s failed: the case tests nothing" % target)

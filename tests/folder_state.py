@@ -1,7 +1,9 @@
-"""The files of a folder as the tests of the program's writes see them, and a
-run of the program: shared by fix_safety.py, install_update.py and
-fault_harness.py, so that each holds the same things against its table."""
+"""The files of a folder as the tests of the program's writes see them, a
+run of the program, and how a run differs from its row: shared by
+fix_safety.py, install_update.py and fault_harness.py, so that each holds the
+same things against its table."""
 
+import hashlib
 import os
 import stat
 import subprocess
@@ -38,15 +40,16 @@ def state(folder):
     return found
 
 
-def contents(folder):
-    """Every file under folder by its path from there: its bytes, or ("link",)
-    for a link."""
-    return {name: ("link",) if value[0] == "link" else value[0] for name, value in state(folder).items()}
-
-
 def run(command, cwd, env=None, stdin=b""):
     """Runs command in cwd with stdin given, its output taken."""
     return subprocess.run(command, cwd=cwd, env=env, input=stdin, capture_output=True)
+
+
+def run_failing(command, cwd, path, calls, when, env=None):
+    """Runs command in cwd under strace, the calls named ("read,pread64") on
+    path failing with EIO: the when-th, or those strace's when= names ("2+")."""
+    return run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", path, "-e", "trace=" + calls,
+                "-e", "inject=%s:error=EIO:when=%s" % (calls, when), "--", *command], cwd, env)
 
 
 def said(done):
@@ -54,10 +57,48 @@ def said(done):
     return done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace")
 
 
+def failures(returncode, words_said, status, words, unsaid=()):
+    """How a run's outcome differs from its row's: the exit status, words
+    that must appear and words that must not."""
+    found = [] if returncode == status else ["exit %d, expected %d" % (returncode, status)]
+    found += ["the words %r are missing" % text for text in words if text not in words_said]
+    found += ["the words %r are said" % text for text in unsaid if text in words_said]
+    return found
+
+
+def differences(now, expected, prefix=""):
+    """Each name whose state (state() above) is not the one expected, as a
+    failure shows it; prefix goes before the name."""
+    return ["%s%s: %r, expected %r" % (prefix, name, short(now.get(name)), short(expected.get(name)))
+            for name in sorted(set(now) | set(expected)) if now.get(name) != expected.get(name)]
+
+
+def verdict(found, words_said):
+    """A row's exit status: 0 where nothing was found; else 1, each failure
+    and what the program said printed."""
+    if not found:
+        return 0
+    print("\n".join(found))
+    print("--- what the program said:\n" + words_said)
+    return 1
+
+
+class Cut:
+    """Long bytes as a failure shows them: their start, their length and
+    the start of their SHA-256, so that two that begin alike still differ."""
+
+    def __init__(self, data):
+        self.data = data
+
+    def __repr__(self):
+        return "%r... (%d bytes, SHA-256 %s...)" % (self.data[:40], len(self.data),
+                                                    hashlib.sha256(self.data).hexdigest()[:16])
+
+
 def short(value):
     """A state's value as a failure shows it: long bytes cut."""
-    if isinstance(value, tuple) and value and isinstance(value[0], bytes) and len(value[0]) > 60:
-        return (value[0][:60] + b"...",) + value[1:]
+    if isinstance(value, tuple) and value and isinstance(value[0], bytes):
+        return (short(value[0]),) + value[1:]
     if isinstance(value, bytes) and len(value) > 60:
-        return value[:60] + b"..."
+        return Cut(value)
     return value

@@ -3,11 +3,11 @@
 and checking a library of vehicle folders: a table of cases. Each lays out a
 package (the release's DLLs and SHA256SUMS.txt, named to the program by
 VELTRAND_RELEASE) and a folder, runs the program, and holds the exit status,
-the words, and every file's bytes afterwards against the table: the DLL
-written is the release's byte for byte, the old one kept as its backup, and
-where anything fails every file is as it was. Where the case installs and a
-start-up probe of that width is given, the probe then loads the installed
-copy on the real loader.
+the words, and every file's bytes, mode and link state afterwards against
+the table: the DLL written is the release's byte for byte, the old one kept
+as its backup, and where anything fails every file is as it was. Where the
+case installs and a start-up probe of that width is given, the probe then
+loads the installed copy on the real loader.
 
     install_update.py --list
     install_update.py DRIVER DLLS WORK_DIR CASE [EMULATOR...]
@@ -25,7 +25,7 @@ import shutil
 import subprocess
 import sys
 
-from folder_state import contents, read, run, said, write
+from folder_state import differences, failures, read, run, run_failing, said, state, verdict, write
 
 SKIP = 77
 
@@ -33,6 +33,8 @@ CLEAN = b"[DATA]\r\nPowerPanel=10\r\nBrakePanel=11\r\n"
 EVERY_OUTPUT_OFF = (b"[DATA]\r\nPowerPanel=-1\r\nBrakePanel=-1\r\nReverserPanel=-1\r\n"
                     b"HoldingSpeedNotchCount=0\r\nNotchLag=100\r\n")
 NOT_A_DLL = b"these are the author's notes, named like a DLL\r\n"
+# The mode of a file the program writes anew, as of one the test writes.
+NEW_FILE_MODE = 0o644
 # A vehicle folder of a library with many other files, which the walk lists
 # but never reads.
 MANY_FILES = 3000
@@ -238,6 +240,16 @@ def needed(case):
     return {"veltrand", "veltrand-64", *case.needs, *named, *(["veltrand-older"] if older else [])}
 
 
+def made_by(case, dlls, before):
+    """The vehicle folder's state as the row says the program leaves it:
+    as before, or the row's files, each with the mode of a new file and one
+    name."""
+    if case.after is None:
+        return before
+    return {name: (dlls[data] if isinstance(data, str) else data, NEW_FILE_MODE, 1)
+            for name, data in case.after.items()}
+
+
 def run_case(driver, dlls, work, case, emulator):
     if (case.native_only and emulator) or any(kind not in dlls for kind in needed(case)):
         return SKIP
@@ -252,58 +264,33 @@ def run_case(driver, dlls, work, case, emulator):
     else:
         for name, data in case.files.items():
             write(os.path.join(work, "vehicle", name), dlls[data] if isinstance(data, str) else data)
-    before = contents(os.path.join(work, "vehicle"))
+    before = state(os.path.join(work, "vehicle"))
     command = [*emulator, driver, *case.args]
     environment = dict(os.environ, VELTRAND_RELEASE="release", WINEDEBUG="-all")
     if case.held and emulator:
-        done = subprocess.run([*emulator, dlls["holder"], case.held, driver, *case.args], cwd=work,
-                              capture_output=True, env=environment)
+        done = run([*emulator, dlls["holder"], case.held, driver, *case.args], work, environment)
     elif case.held:
         with open(os.path.join(work, case.held), "rb"):
-            done = subprocess.run(command, cwd=work, capture_output=True, env=environment)
+            done = run(command, work, environment)
     elif case.fails:
         if shutil.which("strace") is None:
             return SKIP
         path, calls, when = case.fails
         if when == "in turn":
             return fail_in_turn(case, command, work, before, environment, dlls)
-        done = under_strace(command, work, environment, path, calls, when)
+        done = run_failing(command, work, path, calls, when, environment)
     elif case.native_only:
         done = as_nobody(command, work)
     else:
         done = run(command, work, environment)
     words_said = said(done).replace("\\", "/")
-    failures = []
-    if done.returncode != case.status:
-        failures.append("exit %d, expected %d" % (done.returncode, case.status))
-    for words in case.words:
-        if words not in words_said:
-            failures.append("the words %r are missing" % words)
-    expected = before if case.after is None else {
-        name: dlls[data] if isinstance(data, str) else data for name, data in case.after.items()}
-    now = contents(os.path.join(work, "vehicle"))
-    for name in sorted(set(now) | set(expected)):
-        if now.get(name) != expected.get(name):
-            failures.append("vehicle/%s: %d bytes%s, expected %s" % (
-                name, len(now.get(name) or b""), "" if name in now else " (not there)",
-                "the same as the DLL of its kind" if name in expected else "no such file"))
-    if not failures and case.probe and "probe-%d" % case.probe in dlls:
-        probe = subprocess.run([*emulator, dlls["probe-%d" % case.probe], "vehicle/Veltrand.dll", "probe"], cwd=work,
-                               capture_output=True, env=environment)
+    found = failures(done.returncode, words_said, case.status, case.words)
+    found += differences(state(os.path.join(work, "vehicle")), made_by(case, dlls, before), "vehicle/")
+    if not found and case.probe and "probe-%d" % case.probe in dlls:
+        probe = run([*emulator, dlls["probe-%d" % case.probe], "vehicle/Veltrand.dll", "probe"], work, environment)
         if probe.returncode != 0:
-            failures.append("the installed DLL fails its start-up probe:\n" +
-                            probe.stdout.decode(errors="replace") + probe.stderr.decode(errors="replace"))
-    if failures:
-        print("\n".join(failures))
-        print("--- what the program said:\n" + words_said)
-        return 1
-    return 0
-
-
-def under_strace(command, work, environment, path, calls, when):
-    return subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-P", path, "-e", "trace=" + calls,
-                           "-e", "inject=%s:error=EIO:when=%s" % (calls, when), "--", *command],
-                          cwd=work, capture_output=True, env=environment)
+            found.append("the installed DLL fails its start-up probe:\n" + said(probe))
+    return verdict(found, words_said)
 
 
 def fail_in_turn(case, command, work, before, environment, dlls):
@@ -312,27 +299,26 @@ def fail_in_turn(case, command, work, before, environment, dlls):
     or with nothing changed, exit 2 and why; where only the check after the
     change failed to read, with the change made, exit 2 and why."""
     path, calls, when = case.fails
-    made = before if case.after is None else {
-        name: dlls[data] if isinstance(data, str) else data for name, data in case.after.items()}
+    made = made_by(case, dlls, before)
     vehicle = os.path.join(work, "vehicle")
     failed = 0
     for when in range(1, 12):
         for name in os.listdir(vehicle):
             os.remove(os.path.join(vehicle, name))
-        for name, data in before.items():
-            write(os.path.join(vehicle, name), data)
-        done = under_strace(command, work, environment, path, calls, when)
-        said = (done.stdout.decode(errors="replace") + done.stderr.decode(errors="replace"))
-        now = contents(vehicle)
-        as_the_row = done.returncode == case.status and all(words in said for words in case.words)
-        if now == made and as_the_row:
+        for name, (data, mode, links) in before.items():
+            write(os.path.join(vehicle, name), data, mode)
+        done = run_failing(command, work, path, calls, when, environment)
+        words_said = said(done)
+        now = state(vehicle)
+        if now == made and not failures(done.returncode, words_said, case.status, case.words):
             continue
-        if now in (before, made) and done.returncode == 2 and ("cannot be read" in said or "could not read" in said):
+        if now in (before, made) and done.returncode == 2 and \
+                ("cannot be read" in words_said or "could not read" in words_said):
             failed += 1
             continue
         print("EIO on call %d: exit %d, files %s\n%s" % (
             when, done.returncode, "as before" if now == before else "as the row says" if now == made else
-            sorted(now), said))
+            sorted(now), words_said))
         return 1
     if failed == 0:
         print("no call failed that mattered: the row tests nothing")

@@ -118,9 +118,13 @@ function chartWidth(image) {
     return Math.floor(column.getBoundingClientRect().width - sides.reduce((sum, side) => sum + parseFloat(style[side]), 0));
 }
 
-// Shows a chart's SVG, drawn for a width, in its image.
+// Shows a chart's SVG, drawn for a width, in its image. Once the picture
+// has loaded, and only then, the image's data-drawn says the width it was
+// drawn for, for those who wait for a chart.
 function showChart(image, svg, width) {
     const drawn = image.src;
+    delete image.dataset.drawn;
+    image.onload = () => { image.dataset.drawn = String(width); };
     image.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
     image.dataset.width = String(width);
     if (drawn)

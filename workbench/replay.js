@@ -25,7 +25,14 @@ function saidLine(line) {
     return wrapping;
 }
 
+// The output is busy (aria-busy) from a replay's start until it shows how
+// the replay ended.
+function busy(on) {
+    output.setAttribute('aria-busy', String(on));
+}
+
 function showRun({ said, status, svg, width, failed }) {
+    busy(false);
     if (failed !== undefined) {
         output.textContent = 'The run failed: ' + failed;
         return;
@@ -74,6 +81,7 @@ async function playHere(job) {
 
 function replay() {
     letGo();
+    busy(true);
     output.textContent = 'Playing the scenario...';
     const files = settingsFiles();
     files[PageInterface.paths.scenario] = opened.scenario !== null ? opened.scenario : fields.scenario.value;
@@ -113,6 +121,7 @@ function replay() {
 stopButton.addEventListener('click', () => {
     const share = progress.value;
     letGo();
+    busy(false);
     output.textContent = 'Stopped at ' + (100 * share).toFixed(1) + ' % of the scenario.\n' +
         'A stopped run shows no table and no chart: play a shorter stretch, or run veltrand-drive on it.\n';
 });

@@ -21,7 +21,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { dropFiles, openPage, setText } from './workbench_page.mjs';
+import { afterCheck, dropFiles, openPage, setText, untilDone } from './workbench_page.mjs';
 
 const [browserName, pagePath, testsFolder, folderCaseList, dlls, screenshots] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
@@ -45,11 +45,11 @@ async function shownAfter(page, open) {
     const before = await checks();
     const checked = (old) => Number(document.getElementById('check-output').dataset.checks || 0) > old;
     await open();
-    await page.waitForFunction((old) => document.getElementById('unsaved').open ||
-        Number(document.getElementById('check-output').dataset.checks || 0) > old, {}, before);
+    await untilDone(page, (old) => document.getElementById('unsaved').open ||
+        Number(document.getElementById('check-output').dataset.checks || 0) > old, before);
     if (await page.$eval('#unsaved', (dialog) => dialog.open)) {
         await page.click('#unsaved-discard');
-        await page.waitForFunction(checked, {}, before);
+        await untilDone(page, checked, before);
     }
     return page.$eval('#check-output', (element) => element.textContent);
 }
@@ -213,9 +213,10 @@ await inBrowser(browserName, async (browser) => {
         !badShown.includes('this file is 2.1 GB, far too large') || pwned !== undefined || elements !== 0)
         fail('a bad folder is not said as text:\n' + badShown);
     // The page goes on working: an edit is checked in place of the huge file.
-    await setText(badPage, 'settings', '[DATA]\nPowerPanel=10\n');
-    await badPage.waitForFunction(() => /PowerPanel=10 +(vehicle\/)?Veltrand\.ini:2/
-        .test(document.getElementById('check-output').textContent));
+    await afterCheck(badPage, () => setText(badPage, 'settings', '[DATA]\nPowerPanel=10\n'));
+    const edited = await badPage.$eval('#check-output', (element) => element.textContent);
+    if (!/PowerPanel=10 +(vehicle\/)?Veltrand\.ini:2/.test(edited))
+        fail('after a bad folder the page does not check an edit:\n' + edited);
 
     // A folder of 20,000 files, in Chromium: listed, not read.
     if (folders) {

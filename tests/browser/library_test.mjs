@@ -28,7 +28,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { openPage, servedOnLoopback, fillFolder, sayingVersion9 } from './workbench_page.mjs';
+import { openPage, servedOnLoopback, fillFolder, sayingVersion9, untilDone } from './workbench_page.mjs';
 
 const [browserName, pagePath, dll32Path, , olderPath, version, screenshots] = process.argv.slice(2);
 fs.mkdirSync(screenshots, { recursive: true });
@@ -65,7 +65,7 @@ const said = (page) => page.$eval('#library-said', (element) => element.textCont
 // Opens the library with its button and waits until the walk is done.
 async function openLibrary(page, open, copies = 4) {
     await open();
-    await page.waitForFunction(() => document.getElementById('library-said').textContent.startsWith('Looked in all'));
+    await untilDone(page, () => document.getElementById('library-said').textContent.startsWith('Looked in all'));
     const text = await said(page);
     if (!text.includes(copies + ' copies of Veltrand'))
         fail(`the walk says "${text}"`);
@@ -140,7 +140,7 @@ async function chromiumCase(browser, pageUrl) {
         };
     });
     await page.click('#update-all');
-    await page.waitForFunction(() => document.getElementById('library-said').textContent.startsWith('Updated'));
+    await untilDone(page, () => document.getElementById('library-said').textContent.startsWith('Updated'));
     const after = await tableRows(page);
     expectRows(after.map((row) => row.slice(0, 4)), [rows[0].slice(0, 4).with(3, version),
         ...rows.slice(1).map((row) => row.slice(0, 4))], 'after Update all');

@@ -24,7 +24,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { dropFiles, openPage, setText } from './workbench_page.mjs';
+import { dropFiles, openPage, setText, untilDone } from './workbench_page.mjs';
 
 const [browserName, pagePath, screenshots, dll] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
@@ -70,14 +70,14 @@ const columnWidth = (page, id) => page.$eval('#' + id, (image) => {
     return Math.floor(column.getBoundingClientRect().width - sides.reduce((sum, side) => sum + parseFloat(style[side]), 0));
 });
 
-// Until both charts show, each drawn for the width its column has now.
+// Until both charts show, each drawn for the width its column has now: the
+// page says the width of the chart it shows once its picture has loaded.
 async function chartsDrawn(page) {
     const widths = [await columnWidth(page, 'chart'), await columnWidth(page, 'live-chart')];
-    await page.waitForFunction((widths) => ['chart', 'live-chart'].every((id, i) => {
+    await untilDone(page, (widths) => ['chart', 'live-chart'].every((id, i) => {
         const image = document.getElementById(id);
-        return !image.hidden && image.complete && window.madeBlobs.has(image.src) &&
-               image.dataset.width === String(widths[i]) && image.naturalWidth === widths[i];
-    }), {}, widths);
+        return !image.hidden && image.dataset.drawn === String(widths[i]) && window.madeBlobs.has(image.src);
+    }), widths);
 }
 
 // A chart as it shows: the boxes of its image and its figure, the page's
@@ -176,6 +176,16 @@ const runNote = (page) => page.$eval('#run-output', (output) => {
     };
 });
 
+// Replays the scenario in the editor, until the page shows how the replay
+// ended, which must be its table.
+async function replayed(page) {
+    await page.click('#replay');
+    await untilDone(page, () => document.getElementById('run-output').getAttribute('aria-busy') === 'false');
+    const shown = await page.$eval('#run-output', (output) => output.textContent);
+    if (!shown.includes('panel['))
+        fail('the replay shows no table:\n' + shown);
+}
+
 // Moves the power handle with its key, then plays a second of simulator
 // time frame by frame, the clock paused: ten frames of 100 time units, at
 // 1000 time units a second.
@@ -186,9 +196,9 @@ async function moveAndPlayASecond(page) {
     await page.keyboard.press('a');
     for (let i = 0; i < 10; ++i)
         await page.keyboard.press('o');
-    await page.waitForFunction(() => {
+    await untilDone(page, () => {
         const chart = document.getElementById('live-chart');
-        return chart.dataset.time === document.getElementById('clock').textContent && chart.complete &&
+        return chart.dataset.time === document.getElementById('clock').textContent && 'drawn' in chart.dataset &&
                window.madeBlobs.has(chart.src);
     });
 }
@@ -200,11 +210,11 @@ await inBrowser(browserName, async (browser) => {
         if (viewport.folder) {
             const before = await page.$eval('#check-output', (element) => element.dataset.checks);
             await dropFiles(page, vehicleFiles);
-            await page.waitForFunction((old) => {
+            await untilDone(page, (old) => {
                 const output = document.getElementById('check-output');
                 return output.dataset.checks !== old && output.textContent.includes('Class12.ini') &&
                        document.getElementById('folder-opened').textContent.startsWith('Open:');
-            }, {}, before);
+            }, before);
             const box = await page.$eval('#check-verdict', (element) => {
                 const { top, bottom } = element.getBoundingClientRect();
                 return { top, bottom, height: window.innerHeight, text: element.textContent };
@@ -217,8 +227,7 @@ await inBrowser(browserName, async (browser) => {
         // Something in every area: a check, the cab's chart, a replay.
         await watchCharts(page);
         await setText(page, 'scenario', Scenario);
-        await page.click('#replay');
-        await page.waitForFunction(() => document.getElementById('run-output').textContent.includes('panel['));
+        await replayed(page);
         await moveAndPlayASecond(page);
         await chartsDrawn(page);
         checkCharts(viewport.width, await chartOnScreen(page, 'chart'), await chartOnScreen(page, 'live-chart'));
@@ -258,7 +267,7 @@ await inBrowser(browserName, async (browser) => {
     const page = await openPage(browser, browserName, pageUrl);
     await page.setViewport({ width: 390, height: 844 });
     await watchCharts(page);
-    await page.click('#replay');
+    await replayed(page);
     await moveAndPlayASecond(page);
     await chartsDrawn(page);
     for (const [width, height] of [[844, 390], [844, 600], [390, 844]]) {

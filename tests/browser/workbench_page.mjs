@@ -10,6 +10,16 @@ import http from 'node:http';
 
 import { fail } from './harness.mjs';
 
+// Waits until sign(...args), run in the page, holds: the page's own sign that
+// a piece of work is done (the count of its checks, an attribute it sets
+// when a chart has loaded or a replay has ended), looked at again whenever
+// the page changes, not at each frame it draws, which a page out of view
+// may not. No clock of its own: a busy machine makes the wait longer, not a
+// failure, and ctest's TIMEOUT for the test bounds the whole.
+export function untilDone(page, sign, ...args) {
+    return page.waitForFunction(sign, { timeout: 0, polling: 'mutation' }, ...args);
+}
+
 export async function openPage(browser, browserName, pageUrl, fragment = '') {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 720 });
@@ -25,8 +35,8 @@ export async function openPage(browser, browserName, pageUrl, fragment = '') {
         request.continue();
     });
     page.on('pageerror', (error) => fail('a script error: ' + error.message));
-    await page.goto(pageUrl + fragment);
-    await page.waitForSelector('body[data-ready="yes"]', { timeout: 20000 });
+    await page.goto(pageUrl + fragment, { timeout: 0 });
+    await untilDone(page, () => document.body.dataset.ready === 'yes');
     return page;
 }
 
@@ -40,7 +50,7 @@ export async function setText(page, id, text) {
 
 // What the check says once it says something new.
 export async function checkOutput(page, before) {
-    await page.waitForFunction((old) => document.getElementById('check-output').textContent !== old, {}, before);
+    await untilDone(page, (old) => document.getElementById('check-output').textContent !== old, before);
     return page.$eval('#check-output', (element) => element.textContent);
 }
 
@@ -176,6 +186,5 @@ export async function afterCheck(page, act) {
     const checks = () => page.$eval('#check-output', (element) => Number(element.dataset.checks || 0));
     const before = await checks();
     await act();
-    await page.waitForFunction((old) => Number(document.getElementById('check-output').dataset.checks || 0) > old,
-                               {}, before);
+    await untilDone(page, (old) => Number(document.getElementById('check-output').dataset.checks || 0) > old, before);
 }

@@ -25,7 +25,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { checkOutput, openPage as openWorkbench, setText } from './workbench_page.mjs';
+import { checkOutput, openPage as openWorkbench, setText, untilDone } from './workbench_page.mjs';
 
 const [browserName, pagePath, testsFolder, scenarioSettingsList, screenshots, checkDriver, nativeDriver, nativeModule] =
     process.argv.slice(2);
@@ -52,13 +52,14 @@ function isPlainText(bytes) {
 
 const openPage = (browser, fragment = '') => openWorkbench(browser, browserName, pageUrl, fragment);
 
-// What a replay prints: started by the Play button, or by start.
+// What a replay prints: started by the Play button, or by start; the
+// output is busy until the replay ends.
 async function runOutput(page, start = () => page.click('#replay')) {
     await page.$eval('#run-output', (element) => { element.textContent = ''; });
     await start();
-    await page.waitForFunction(() => {
-        const text = document.getElementById('run-output').textContent;
-        return text !== '' && !text.startsWith('Playing');
+    await untilDone(page, () => {
+        const output = document.getElementById('run-output');
+        return output.textContent !== '' && output.getAttribute('aria-busy') === 'false';
     });
     return page.$eval('#run-output', (element) => element.textContent);
 }
@@ -286,10 +287,9 @@ await inBrowser(browserName, async (browser) => {
         fail(`the cab: after the keys ${moved}, five frames later ${settled}, one more ${followed}; ` +
              'expected 0 0 2, 0 0 2, 1 0 2');
     // The live chart follows the session, drawn by the driver's own code.
-    await page.waitForFunction(() => {
+    await untilDone(page, () => {
         const chart = document.getElementById('live-chart');
-        return chart.dataset.time === document.getElementById('clock').textContent && chart.complete &&
-               chart.naturalWidth > 0;
+        return chart.dataset.time === document.getElementById('clock').textContent && 'drawn' in chart.dataset;
     });
     await (await page.$('#cab')).screenshot({ path: path.join(screenshots, 'workbench-cab.png') });
 
@@ -316,7 +316,7 @@ await inBrowser(browserName, async (browser) => {
         document.getElementById('chart').src.startsWith('blob:'));
     if (!saveChart)
         fail('the chart of a replay cannot be saved');
-    await page.waitForFunction(() => document.getElementById('chart').complete);
+    await untilDone(page, () => 'drawn' in document.getElementById('chart').dataset);
     await (await page.$('#scenario-area')).screenshot({ path: path.join(screenshots, 'workbench-scenario.png') });
     if (!pageTable.includes('clock set to') || !/^# at \d+ the plug-in read its settings file again/m.test(session))
         fail('the recorded session lacks its clock change or its reading of the settings again:\n' + session + '\n' +
@@ -357,7 +357,7 @@ await inBrowser(browserName, async (browser) => {
     // while it plays, and stops when asked.
     await setText(page, 'scenario', 'frames 0 2000000000 step 1\nat 5 power 1\n');
     await page.click('#replay');
-    await page.waitForFunction(() => document.getElementById('replay-progress').value > 0, { timeout: 30000 });
+    await untilDone(page, () => document.getElementById('replay-progress').value > 0);
     before = await page.$eval('#check-output', (element) => element.textContent);
     await setText(page, 'settings', '[DATA]\nPowerPanel=10\nNotchLag=-1\n');
     const duringReplay = await checkOutput(page, before);
@@ -383,7 +383,7 @@ await inBrowser(browserName, async (browser) => {
     const noWorkers = await browser.newPage();
     await noWorkers.evaluateOnNewDocument(() => { delete window.Worker; });
     await noWorkers.goto(pageUrl + '#scenario=' + encodeURIComponent('frames 0 100 step 50\nat 50 power 1\n'));
-    await noWorkers.waitForSelector('body[data-ready="yes"]', { timeout: 20000 });
+    await untilDone(noWorkers, () => document.body.dataset.ready === 'yes');
     const inPlace = await noWorkers.$eval('#run-output', (element) => element.textContent);
     if (!inPlace.includes('panel[10]'))
         fail('without workers the page plays no scenario:\n' + inPlace);
@@ -393,9 +393,9 @@ await inBrowser(browserName, async (browser) => {
     const markup = '<img src=x onerror="window.pwned=1"><script>window.pwned=2</script>';
     const hostile = await openPage(browser, '#ini=' + encodeURIComponent('[DATA]\n' + markup + '\n') +
                                             '&scenario=' + encodeURIComponent(markup));
-    await hostile.waitForFunction(() => {
-        const text = document.getElementById('run-output').textContent;
-        return text !== '' && !text.startsWith('Playing');
+    await untilDone(hostile, () => {
+        const output = document.getElementById('run-output');
+        return output.textContent !== '' && output.getAttribute('aria-busy') === 'false';
     });
     const pwned = await hostile.evaluate(() => window.pwned);
     const shownAsText = await hostile.$eval('#check-output', (element) => element.textContent.includes("'<img src'"));
