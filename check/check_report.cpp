@@ -122,9 +122,7 @@ std::vector<std::string> OtherDlls(const FolderCheck& check)
 // newer (an older one is a finding, with its update).
 std::optional<std::string> VersionNote(const PeImage& image, const Checker& checker)
 {
-    if (!image.Version)
-        return std::nullopt;
-    if (checker.Version < *image.Version)
+    if (StandingOf(image.Version, checker.Version) == Standing::Newer)
         return "this folder holds Veltrand " + image.Version->Text() + ", newer than " + checker.Name +
                ", which comes with " + checker.Version.Text() +
                ": the check below may miss what is new, and no update replaces it with an older one";

@@ -54,7 +54,7 @@ std::vector<std::string> WrittenOver(std::string_view name, const std::string& b
         const PeImage image = ReadPeImage(bytes);
         const std::string& newer = release.OfWidth(image.Bits);
         const std::optional<FileVersion> version = VersionOfDll(newer);
-        if ((image.Bits == 32 || image.Bits == 64) && image.Version && version && *image.Version < *version)
+        if ((image.Bits == 32 || image.Bits == 64) && StandingOf(image.Version, version) == Standing::Older)
             written.push_back(newer);
         return written;
     }

@@ -7,15 +7,6 @@
 #include "exit_status.h"
 #include "verdict.h"
 
-Standing StandingOf(const std::optional<FileVersion>& copy, const Checker& checker)
-{
-    if (!copy || !checker.Release)
-        return Standing::Unknown;
-    if (*copy < *checker.Release)
-        return Standing::Older;
-    return *checker.Release < *copy ? Standing::Newer : Standing::Same;
-}
-
 bool LibraryLine::NeedsWork() const
 {
     switch (What) {
@@ -42,7 +33,7 @@ std::vector<LibraryLine> LibraryLinesOf(const FolderCheck& check)
         line.Verdict = Verdict(plugin.Settings);
         line.Problems = ProblemsFound(plugin.Settings);
         line.ShowsNothing = plugin.Settings.NothingShown.has_value();
-        line.Against = StandingOf(line.Version, check.By);
+        line.Against = StandingOf(line.Version, check.By.Release);
         lines.push_back(std::move(line));
     }
     if (!check.Plugins.empty())

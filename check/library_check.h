@@ -24,11 +24,6 @@
 constexpr size_t MostLibraryDepth = 64;
 constexpr size_t MostLibraryFolders = 200000;
 
-// How a copy of the plug-in stands against the release the checker comes
-// with: the one answer every report, offer and row gives.
-enum class Standing { Unknown, Older, Same, Newer };
-Standing StandingOf(const std::optional<FileVersion>& copy, const Checker& checker);
-
 // One line of a library's check.
 struct LibraryLine {
     enum class Kind {
@@ -39,17 +34,17 @@ struct LibraryLine {
         Link,          // a link to a folder the walk checks anyway
     };
     Kind What = Kind::Copy;
-    std::string Path;                    // the vehicle folder, as the author would write it
-    std::string DllName;                 // the plug-in's DLL ("Class12.dll"), or the DLL that may be one
-    int Bits = 0;                        // 32 or 64
-    std::optional<FileVersion> Version;  // as its version resource says
-    std::string Verdict;                 // the check's verdict for that copy, in words
-    size_t Problems = 0;                 // the problems its verdict counts
-    bool ShowsNothing = false;           // the plug-in will show nothing: a problem of its own, as the verdict says
-    Standing Against = Standing::Unknown;
-    std::string Problem{};  // NotWalked: why, in words
-    std::string LinksTo{};  // Link: the folder it leads to, as the author would write it
-    size_t Folder = 0;      // the number its walk gave its folder (library_walk.h)
+    std::string Path;                      // the vehicle folder, as the author would write it
+    std::string DllName;                   // the plug-in's DLL ("Class12.dll"), or the DLL that may be one
+    int Bits = 0;                          // 32 or 64
+    std::optional<FileVersion> Version;    // as its version resource says
+    std::string Verdict;                   // the check's verdict for that copy, in words
+    size_t Problems = 0;                   // the problems its verdict counts
+    bool ShowsNothing = false;             // the plug-in will show nothing: a problem of its own, as the verdict says
+    Standing Against = Standing::Unknown;  // against the release the checker comes with
+    std::string Problem{};                 // NotWalked: why, in words
+    std::string LinksTo{};                 // Link: the folder it leads to, as the author would write it
+    size_t Folder = 0;                     // the number its walk gave its folder (library_walk.h)
 
     // Whether the author has something to do here: problems, or a DLL or
     // folder that could not be read.

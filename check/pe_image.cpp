@@ -448,6 +448,15 @@ std::string FileVersion::Text() const
     return Build == 0 ? text : text + "." + std::to_string(Build);
 }
 
+Standing StandingOf(const std::optional<FileVersion>& copy, const std::optional<FileVersion>& against)
+{
+    if (!copy || !against)
+        return Standing::Unknown;
+    if (*copy < *against)
+        return Standing::Older;
+    return *against < *copy ? Standing::Newer : Standing::Same;
+}
+
 std::optional<FileVersion> VersionNamed(const std::string& text)
 {
     std::array<uint16_t, 4> parts{};

@@ -31,6 +31,12 @@ struct FileVersion {
     bool operator<(const FileVersion& other) const;
 };
 
+// How a copy's version stands against another's (the release at hand, or
+// the checker's own): the one comparison every offer, report and row makes.
+// Unknown where either is not known.
+enum class Standing { Unknown, Older, Same, Newer };
+Standing StandingOf(const std::optional<FileVersion>& copy, const std::optional<FileVersion>& against);
+
 // The version of a text such as "1.2.3"; nothing when it is no version.
 std::optional<FileVersion> VersionNamed(const std::string& text);
 

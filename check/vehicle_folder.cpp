@@ -411,11 +411,11 @@ std::optional<Finding> WidthFinding(const FolderView& vehicle, const DllFound& d
 std::optional<Finding> OlderFinding(const FolderView& vehicle, const DllFound& dll, const Checker& checker)
 {
     const std::optional<FileVersion>& version = dll.Image.Version;
-    if (!version || !(*version < checker.Version))
+    if (StandingOf(version, checker.Version) != Standing::Older)
         return std::nullopt;
     Finding finding = FileFinding(FindingCode::OlderPlugin, vehicle.PathOf(dll.Name),
                                   words::OlderPlugin(version->Text(), checker.Name, checker.Version.Text()));
-    if (checker.Release && *version < *checker.Release)
+    if (StandingOf(version, checker.Release) == Standing::Older)
         finding.Fix = FindingFix{words::UpdateTo(checker.Release->Text()),
                                  {},
                                  {},

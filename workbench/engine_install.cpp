@@ -191,8 +191,8 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
                "it is.";
         more = ",\"dll\":" + Json(fix.DllName) + ",\"bits\":" + std::to_string(fix.Bits) +
                ",\"changes\":" + ChangesJson(*plugin->Image->Version, *releaseVersion);
-    } else if (plugin != nullptr && plugin->Image && plugin->Image->Version && releaseVersion &&
-               *releaseVersion < *plugin->Image->Version) {
+    } else if (plugin != nullptr && plugin->Image &&
+               StandingOf(plugin->Image->Version, releaseVersion) == Standing::Newer) {
         offer = "kept";
         said = plugin->Name + " holds Veltrand " + plugin->Image->Version->Text() + ", newer than this page's " +
                version + ": the page never replaces it with an older one.";
