@@ -32,6 +32,9 @@ std::vector<LibraryLine> LibraryLinesOf(const FolderCheck& check)
         }
         line.Verdict = Verdict(plugin.Settings);
         line.Problems = ProblemsFound(plugin.Settings);
+        for (const Finding& finding : plugin.Settings.Findings)
+            if (finding.IsProblem() && line.FirstProblem.empty())
+                line.FirstProblem = PlaceOf(finding) + ": " + finding.Text;
         line.ShowsNothing = plugin.Settings.NothingShown.has_value();
         line.Against = StandingOf(line.Version, check.By.Release);
         lines.push_back(std::move(line));
@@ -99,8 +102,9 @@ std::string LibraryLineText(const LibraryLine& line, const Checker& checker)
         text += ", " + std::to_string(line.Bits) + "-bit";
     text += ", Veltrand " + (line.Version ? line.Version->Text() : std::string("of no version"));
     if (line.Problems > 0)
-        text +=
-            ": " + Counted(line.Problems, "problem") + (line.ShowsNothing ? ", and the plug-in will show nothing" : "");
+        text += ": " + Counted(line.Problems, "problem") +
+                (line.ShowsNothing ? ", and the plug-in will show nothing" : "") +
+                (line.Problems == 1 ? " (" : ", the first (") + line.FirstProblem + ")";
     else
         text += line.ShowsNothing ? ": the plug-in will show nothing" : ": no problems";
     if (line.Against == Standing::Older && checker.Release)

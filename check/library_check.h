@@ -40,6 +40,7 @@ struct LibraryLine {
     std::optional<FileVersion> Version;    // as its version resource says
     std::string Verdict;                   // the check's verdict for that copy, in words
     size_t Problems = 0;                   // the problems its verdict counts
+    std::string FirstProblem{};            // the first of them, where and what: "Class12.ini:3: unknown key ..."
     bool ShowsNothing = false;             // the plug-in will show nothing: a problem of its own, as the verdict says
     Standing Against = Standing::Unknown;  // against the release the checker comes with
     std::string Problem{};                 // NotWalked: why, in words

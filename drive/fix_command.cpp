@@ -142,30 +142,71 @@ bool FixPath(std::string& checked, const PathCheck& first, const std::optional<s
     return failed;
 }
 
+// The library as it now stands, from a check of its own folder made anew,
+// which may fail as any read may; then which folders could not be fixed.
+// Answers the exit status of the library's fix.
+int SayLibraryFixed(const std::string& path, const std::vector<std::string>& unfixed, TimeUnit unit,
+                    ReportFormat format, std::ostream& said)
+{
+    const PathCheck again = CheckPath(path, std::nullopt);
+    const std::optional<LibraryWalk> now = again.Check ? WalkLibrary(path, again) : std::nullopt;
+    if (!now) {
+        said << "veltrand-drive: cannot check " << path << " again after the fixes";
+        said << (again.Problem.empty() ? std::string() : ": " + again.Problem) << "\n";
+    }
+    const std::optional<int> status = now ? std::optional(PrintLibrary(*now, format, unit)) : std::nullopt;
+    if (!unfixed.empty()) {
+        said << "Not every fix could be made in " << check_words::Listed(unfixed)
+             << ", as said above; what was made elsewhere stands.\n";
+        return ExitCannotRun;
+    }
+    said << "Every sure fix and update was made in each vehicle folder that holds Veltrand.\n";
+    return status.value_or(ExitCannotRun);
+}
+
 // --check LIBRARY --fix: each vehicle folder's fixes, one folder after
 // another, each by its own plans, so that one that fails changes nothing
 // there and stops nothing else; then the library's check as it now stands,
-// and how many folders could not be fixed.
-int FixLibrary(const std::string& path, const std::vector<std::string>& vehicles, TimeUnit unit,
-               const MayReach& mayReach, const std::function<void(const PlanStep& step)>& beforeStep,
-               const Chooser& chooser, ReportFormat format)
+// and which folders could not be fixed. A folder the walk could not list is
+// one of those, said as the walk said it. A vehicle folder without the
+// plug-in gets what a run stopped midway left there finished or undone, and
+// with chooser, the offer to install.
+int FixLibrary(const std::string& path, const LibraryWalk& walk, TimeUnit unit, const MayReach& mayReach,
+               const std::function<void(const PlanStep& step)>& beforeStep, const Chooser& chooser, ReportFormat format)
 {
     std::ostream& said = format == ReportFormat::Text ? std::cout : std::cerr;
     std::vector<std::string> unfixed;
+    std::vector<std::string> vehicles;
+    for (const LibraryLine& line : walk.Lines()) {
+        if (line.What == LibraryLine::Kind::NotWalked) {
+            said << LibraryLineText(line, walk.By()) << "; nothing there was fixed\n";
+            unfixed.push_back(line.Path);
+        } else if (line.What != LibraryLine::Kind::Link && (vehicles.empty() || vehicles.back() != line.Path)) {
+            // A folder without the plug-in too: a run stopped midway may have
+            // left its update there, which this run finishes or undoes.
+            vehicles.push_back(line.Path);
+        }
+    }
     for (std::string vehicle : vehicles) {
         const std::string shown = vehicle;
         const PathCheck first = CheckPath(vehicle, std::nullopt);
-        if (!first.Check || !first.View || FixPath(vehicle, first, std::nullopt, mayReach, beforeStep, chooser, said))
+        if (!first.Check || !first.View) {
+            said << "veltrand-drive: cannot fix " << vehicle << ": " << first.Problem << "; nothing was changed\n";
             unfixed.push_back(shown);
+        } else if (FixPath(vehicle, first, std::nullopt, mayReach, beforeStep, chooser, said)) {
+            unfixed.push_back(shown);
+        }
+        // The vehicle as it now stands: the files read and what is left to
+        // do, without the values, which its own check gives.
+        if (const PathCheck now = CheckPath(vehicle, std::nullopt); now.Check && !now.Check->Plugins.empty()) {
+            Report report = ReportOf(*now.Check, unit);
+            for (ReportSection& section : report.Sections)
+                section.Values.clear();
+            WriteReport(report, said);
+            said << "\n";
+        }
     }
-    const std::optional<int> status = RunLibraryCheck(path, format, unit);
-    if (!unfixed.empty())
-        said << "Not every fix could be made in " << check_words::Listed(unfixed)
-             << ", as said above; what was made elsewhere stands.\n";
-    else
-        said << "Every sure fix and update was made in each of the " << vehicles.size()
-             << (vehicles.size() == 1 ? " vehicle folder that holds" : " vehicle folders that hold") << " Veltrand.\n";
-    return !unfixed.empty() ? ExitCannotRun : status.value_or(ExitCannotRun);
+    return SayLibraryFixed(path, unfixed, unit, format, said);
 }
 
 }  // namespace
@@ -174,14 +215,14 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
            const MayReach& mayReach, const std::function<void(const PlanStep& step)>& beforeStep,
            const Chooser& chooser, ReportFormat format)
 {
-    if (!simulator)
-        if (const std::vector<std::string> vehicles = VehicleFoldersBelow(path); !vehicles.empty())
-            return FixLibrary(path, vehicles, unit, mayReach, beforeStep, chooser, format);
     // Where the report is for programs, the standard output holds it alone.
     std::ostream& said = format == ReportFormat::Text ? std::cout : std::cerr;
     std::string checked = path;
     // Nothing to fix where nothing can be checked: the check below says why.
     const PathCheck first = CheckPath(checked, simulator);
+    if (!simulator && first.Check && first.Check->Plugins.empty())
+        if (const std::optional<LibraryWalk> library = WalkLibrary(path, first))
+            return FixLibrary(path, *library, unit, mayReach, beforeStep, chooser, format);
     const bool fixable = first.Check && first.View;
     const bool failed = fixable && FixPath(checked, first, simulator, mayReach, beforeStep, chooser, said);
     const int status = RunSettingsCheck(checked, unit, simulator, format).Status;

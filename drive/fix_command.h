@@ -30,6 +30,10 @@
 // Then, where chooser is given (--choose), each finding that offers choices
 // is put to it in turn, and the choice it answers (an index into the
 // finding's Choices; nothing: leave it) is made the same way.
+// Where PATH is a library (library_command.h), each of its vehicle folders
+// is fixed so, one after another, by plans of its own, and each said as it
+// then stands; then the library's check, and which folders could not be
+// fixed (ExitCannotRun where one could not), in format.
 using Chooser = std::function<std::optional<size_t>(const Finding& finding)>;
 int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
            const MayReach& mayReach = {}, const std::function<void(const PlanStep& step)>& beforeStep = {},

@@ -62,11 +62,16 @@ void ListAndCheck(LibraryWalk& walk, const LibraryWalk::Folder& folder, const fs
 
 std::optional<LibraryWalk> WalkLibrary(const std::string& path)
 {
-    const fs::path root = PathFromUtf8(path);
-    if (KindOf(root).What != FileKind::Folder)
+    if (KindOf(PathFromUtf8(path)).What != FileKind::Folder)
         return std::nullopt;
-    const PathCheck own = CheckPath(path, std::nullopt);
-    if (!own.Check || !own.Check->Plugins.empty() || !own.Check->UnreadableDlls().empty())
+    return WalkLibrary(path, CheckPath(path, std::nullopt));
+}
+
+std::optional<LibraryWalk> WalkLibrary(const std::string& path, const PathCheck& own)
+{
+    const fs::path root = PathFromUtf8(path);
+    if (KindOf(root).What != FileKind::Folder || !own.View || !own.Check || !own.Check->Plugins.empty() ||
+        !own.Check->UnreadableDlls().empty())
         return std::nullopt;
     LibraryWalk walk(path, PathSeparator, RealPathOf(root).first, own.Check->By);
     std::map<size_t, std::vector<fs::path>> subfolders;  // of each folder listed, whose own are not all taken
@@ -76,8 +81,11 @@ std::optional<LibraryWalk> WalkLibrary(const std::string& path)
             ListAndCheck(walk, folder, where, subfolders[folder.Id]);
         }
     const std::vector<LibraryLine> lines = walk.Lines();
+    // A folder whose own listing failed, after its check listed it, is said
+    // as a library that could not be walked, not checked again as a folder.
     const bool holdsOne = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
-        return line.What == LibraryLine::Kind::Copy || line.What == LibraryLine::Kind::MaybeCopy;
+        return line.What == LibraryLine::Kind::Copy || line.What == LibraryLine::Kind::MaybeCopy ||
+               (line.What == LibraryLine::Kind::NotWalked && line.Folder == 0);
     });
     if (!holdsOne)
         return std::nullopt;
@@ -89,15 +97,20 @@ std::optional<int> RunLibraryCheck(const std::string& path, ReportFormat format,
     const std::optional<LibraryWalk> walk = WalkLibrary(path);
     if (!walk)
         return std::nullopt;
-    const std::vector<LibraryLine> lines = walk->Lines();
+    return PrintLibrary(*walk, format, unit);
+}
+
+int PrintLibrary(const LibraryWalk& walk, ReportFormat format, TimeUnit unit)
+{
+    const std::vector<LibraryLine> lines = walk.Lines();
     const int status = LibraryStatus(lines);
     if (format == ReportFormat::Text) {
         for (const LibraryLine& line : lines)
-            std::cout << LibraryLineText(line, walk->By()) << "\n";
-        std::cout << LibrarySummary(lines, walk->By()) << "\n";
+            std::cout << LibraryLineText(line, walk.By()) << "\n";
+        std::cout << LibrarySummary(lines, walk.By()) << "\n";
         return status;
     }
-    const Report report = walk->ReportOfAll(unit);
+    const Report report = walk.ReportOfAll(unit);
     const ReportRun run{"veltrand-drive", VELTRAND_VERSION, status, status != ExitCannotRun, PathSeparator};
     if (format == ReportFormat::Json)
         WriteJsonReport(report, run, std::cout);

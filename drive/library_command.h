@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "check_command.h"
 #include "host_time.h"
 #include "library_walk.h"
 #include "report_formats.h"
@@ -17,6 +18,8 @@
 // plug-in itself, but vehicle folders with one (or a DLL that may be one) at
 // any depth below it. Nothing where it is no such folder.
 std::optional<LibraryWalk> WalkLibrary(const std::string& path);
+// The same, where PATH's own check is made already (CheckPath).
+std::optional<LibraryWalk> WalkLibrary(const std::string& path, const PathCheck& own);
 
 // veltrand-drive --check LIBRARY: the library's lines (library_check.h) and
 // its summary as text, or every vehicle's report and the summary as JSON or
@@ -24,6 +27,10 @@ std::optional<LibraryWalk> WalkLibrary(const std::string& path);
 // nothing, printing nothing, where PATH is no library: it is then checked
 // as any path.
 std::optional<int> RunLibraryCheck(const std::string& path, ReportFormat format, TimeUnit unit);
+
+// The library's lines and summary, or its report, as RunLibraryCheck writes
+// them; answers its exit status.
+int PrintLibrary(const LibraryWalk& walk, ReportFormat format, TimeUnit unit);
 
 // The vehicle folders with a copy of the plug-in below PATH, where PATH is a
 // library, as the author would write them, in the walk's order; none where

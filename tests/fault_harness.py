@@ -130,6 +130,11 @@ def commands():
                 ["--install", "vehicle"], targets=["Class12.dll", "Class12.ini"]),
         Command("update", {"Class12.dll": "veltrand-older", "Class12.ini": CLEAN}, fix,
                 targets=["Class12.dll", "Class12.ini"]),
+        # A library: each vehicle folder fixed by plans of its own, an update
+        # in one, a settings file mended in the other.
+        Command("fix-a-library", {"A/Class12.dll": "veltrand-older", "A/Class12.ini": CLEAN,
+                                  "B/Veltrand.dll": "veltrand", "B/Veltrand.ini": MISSPELT}, fix,
+                targets=["A/Class12.dll", "B/Veltrand.ini"]),
     ]
 
 
@@ -446,7 +451,7 @@ class Harness:
                 replaced = []
 
                 def during(process, log, action=action, target=target, root=root, theirs=theirs, replaced=replaced):
-                    self.act_when_stopped(process, log, action, os.path.join(root, "vehicle", target), theirs,
+                    self.act_when_stopped(process, log, action, os.path.join(root, "vehicle"), target, theirs,
                                           replaced)
                 run = self.run(root, options + ["-e", "inject=%s:signal=SIGSTOP:when=%d" % (call, index)], log,
                                during)
@@ -478,14 +483,15 @@ class Harness:
             stopped = self.stopped_process(log)
         return stopped
 
-    def act_when_stopped(self, process, log, action, path, theirs, replaced):
-        """Waits until the program stops, acts as the other program, and lets
-        it go on; a file the other program opens is opened as a program
-        would, while the program goes on."""
+    def act_when_stopped(self, process, log, action, folder, name, theirs, replaced):
+        """Waits until the program stops, acts as the other program on the
+        file name (its path in folder), and lets it go on; a file the other
+        program opens is opened as a program would, while the program goes
+        on."""
         stopped = self.wait_for_stop(process, log)
         if stopped is None:
             return
-        name = os.path.basename(path)
+        path = os.path.join(folder, name)
         work = threading.Thread(target=self.act, args=(action, path, name, theirs, replaced))
         work.start()
         work.join(0.05)
@@ -529,8 +535,9 @@ class Harness:
             print("the clean run ended by a signal: %d\n%s" % (clean.status, clean.words))
             return 1
         self.check("clean run", before, clean, clean)
-        new_names = [os.path.basename(path) for path in paths
-                     if os.path.dirname(path) == "vehicle" and os.path.basename(path) not in before]
+        new_names = [os.path.relpath(path, "vehicle") for path in paths
+                     if path.startswith("vehicle" + os.sep) and os.path.relpath(path, "vehicle") not in before
+                     and not os.path.isdir(os.path.join(root, path))]
         by_kind = {}
         for call, index in steps:
             by_kind[kind_of(call)] = by_kind.get(kind_of(call), 0) + 1

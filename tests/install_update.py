@@ -158,7 +158,7 @@ def cases():
              ["library/Class 12/Class12.dll: updated",
               "library/Class 12: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
               "5 copies of Veltrand checked, 1 with problems (1 that will show nothing).",
-              "Every sure fix and update was made in each of the 4 vehicle folders that hold Veltrand."]),
+              "Every sure fix and update was made in each vehicle folder that holds Veltrand."]),
         # A library's own folder is no vehicle's: nothing is installed there.
         Case("install-refuses-a-library", "library", ["--install", "library"], 2,
              ["cannot install library: it holds vehicle folders with Veltrand (library/Class 12, ",

@@ -149,7 +149,7 @@ const std::vector<std::string> VehicleLines = {
     "Library/Maker A/Class 2: Veltrand is not installed here",
     "Library/Maker B/Class 4: Veltrand is not installed here",
     "Library/Maker B/Deep/Down/Class 3: Veltrand.dll, 32-bit, Veltrand 1.0.0: 1 problem, and the plug-in will show "
-    "nothing",
+    "nothing (Library/Maker B/Deep/Down/Class 3/Veltrand.ini:2: NotchLag reads as 1, not 1,000: write 1000)",
 };
 
 class LibraryWalkOrder : public testing::TestWithParam<Order> {};

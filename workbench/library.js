@@ -131,8 +131,17 @@ async function openLibrary(root) {
     stopLibrary.hidden = false;
     librarySaid.dataset.done = 'false';
     let bytesRead = 0;
+    // The table drawn at most every so often while the walk goes on: a
+    // large library changes faster than anyone reads.
+    const DrawEvery = 150;  // ms
+    let drawing = null;
     const say = () => {
-        showLibrary(engine, 'Looking in ' + root.name + ', ' + counted(library.folders.size, 'folder') + ' so far');
+        drawing = drawing || setTimeout(() => {
+            drawing = null;
+            if (library.walking)
+                showLibrary(engine, 'Looking in ' + root.name + ', ' + counted(library.folders.size, 'folder') +
+                    ' so far');
+        }, DrawEvery);
         librarySaid.dataset.bytesRead = String(bytesRead);
     };
     try {
@@ -143,6 +152,7 @@ async function openLibrary(root) {
         librarySaid.textContent = 'The walk ended early (' + problemOf(failure) + ').';
     } finally {
         library.walking = false;
+        clearTimeout(drawing);
         librarySaid.dataset.done = 'true';
         stopLibrary.hidden = true;
         showUpdateAll(engine);
