@@ -216,16 +216,31 @@ std::string FolderVerdict(const FolderCheck& check)
            (where.size() == 1 ? "its file" : "their files") + " as the warnings say, and check again.";
 }
 
-std::string NoPluginAdvice()
+// How the author puts the plug-in into a folder without it, where they read
+// the report; offered: whether the check offers the install (the release's
+// DLLs are at hand).
+std::string NoPluginAdvice(ReadIn where, bool offered)
 {
-    return "To put it here: \"Install Veltrand here\" on the workbench page, or veltrand-drive --install FOLDER. If "
-           "it is in another folder, check the folder that holds it (Veltrand.dll, or the name you gave it), the "
+    std::string advice;
+    switch (where) {
+    case ReadIn::CommandPrompt:
+        advice = "To put it here: veltrand-drive --install FOLDER, or --install --64 FOLDER for a 64-bit simulator.";
+        break;
+    case ReadIn::Window:
+        advice = offered ? "To put it here, choose the install that veltrand-drive offers each time this folder is "
+                           "dropped on it."
+                         : "To put it here, copy Veltrand.dll from the package.";
+        break;
+    case ReadIn::Page: advice = "To put it here, press \"Install Veltrand here\"."; break;
+    }
+    return advice +
+           " If it is in another folder, check the folder that holds it (Veltrand.dll, or the name you gave it), the "
            "plug-in, or its settings file.";
 }
 
 // The report of a folder where no plug-in was found: none there, or none
 // known while a DLL that may be it cannot be read.
-ReportSection NoPluginSection(const FolderCheck& check, const std::vector<std::string>& others)
+ReportSection NoPluginSection(const FolderCheck& check, const std::vector<std::string>& others, ReadIn where)
 {
     ReportSection section;
     section.Findings = check.DllFindings;
@@ -246,18 +261,21 @@ ReportSection NoPluginSection(const FolderCheck& check, const std::vector<std::s
                           " cannot be read. Check the disk, or copy the DLL anew, and check again.";
         return section;
     }
-    section.Verdict = "Nothing checked: Veltrand is not in this folder. " + NoPluginAdvice();
+    const bool offered = std::any_of(check.DllFindings.begin(), check.DllFindings.end(), [](const Finding& finding) {
+        return finding.Code == FindingCode::NoPlugin && !finding.Choices.empty();
+    });
+    section.Verdict = "Nothing checked: Veltrand is not in this folder. " + NoPluginAdvice(where, offered);
     return section;
 }
 
 }  // namespace
 
-Report ReportOf(const FolderCheck& check, TimeUnit unit)
+Report ReportOf(const FolderCheck& check, TimeUnit unit, ReadIn where)
 {
     Report report;
     std::vector<std::string> others = check.Here.empty() ? std::vector<std::string>() : OtherDlls(check);
     if (!check.Here.empty() && check.Plugins.empty()) {
-        report.Sections.push_back(NoPluginSection(check, others));
+        report.Sections.push_back(NoPluginSection(check, others, where));
         return report;
     }
     for (const CheckedPlugin& plugin : check.Plugins) {

@@ -106,7 +106,7 @@ bool MakeChoices(std::string& checked, const std::optional<std::string>& simulat
 
 int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
            const MayReach& mayReach, const std::function<void(const PlanStep& step)>& beforeStep,
-           const Chooser& chooser, ReportFormat format)
+           const Chooser& chooser, ReportFormat format, ReadIn where)
 {
     // Where the report is for programs, the standard output holds it alone.
     std::ostream& said = format == ReportFormat::Text ? std::cout : std::cerr;
@@ -141,7 +141,7 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
     }
     if (fixable && chooser && !failed)
         failed = !MakeChoices(checked, simulator, mayReach, beforeStep, chooser, said);
-    const int status = RunSettingsCheck(checked, unit, simulator, format).Status;
+    const int status = RunSettingsCheck(checked, unit, simulator, format, where).Status;
     // A first check of a path that is there, which failed (a read that
     // failed once): the fix was not tried, and the reason is said. (Of a
     // path that is not there, the check says all.)
@@ -149,5 +149,19 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
         std::cerr << "veltrand-drive: cannot fix " << path << ": " << first.Problem << "; nothing was changed\n";
         return ExitCannotRun;
     }
+    return failed ? ExitCannotRun : status;
+}
+
+int RunChoices(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
+               const MayReach& mayReach, const Chooser& chooser)
+{
+    std::string checked = path;
+    const PathCheck first = CheckPath(checked, simulator);
+    const bool fixable = first.Check && first.View;
+    bool failed = fixable && !FinishLeftovers(first, std::cout);
+    if (fixable && !failed)
+        failed = !MakeChoices(checked, simulator, mayReach, {}, chooser, std::cout);
+    std::cout << "\n";
+    const int status = RunSettingsCheck(checked, unit, simulator, ReportFormat::Text, ReadIn::Window).Status;
     return failed ? ExitCannotRun : status;
 }

@@ -154,7 +154,7 @@ FrameReport::Format FormatFrom(int format)
 
 int KeepCheck(const FolderCheck& check, TimeUnit unit, const std::string& editorPath)
 {
-    last = LastCheck{ReportOf(check, unit), editorPath, StatusOf(check), {}, {}, {}};
+    last = LastCheck{ReportOf(check, unit, ReadIn::Page), editorPath, StatusOf(check), {}, {}, {}};
     WriteReport(last.Said, std::cout);
     for (const ReportSection& section : last.Said.Sections)
         for (const Finding* finding : InReportOrder(section.Findings))
