@@ -58,6 +58,9 @@
       "check expected`",                                                                                               \
       "save the file as the warning says, and write each line plainly, as `Key=Value` under `[DATA]`")                 \
     X(LookAlike, "look-alike", Problem, "`this looks like the settings file`", "rename the file as the warning says")  \
+    X(SimulatorValue, "simulator-value", Note,                                                                         \
+      "`... comes from the simulator's ATS.ini, ...: every vehicle of this simulator shares it`",                      \
+      "write the key in the vehicle's own settings file if this vehicle needs a value of its own; else allow it")      \
     X(StrayCopy, "stray-copy", Note, "`this file is not read: ... holds the same values`",                             \
       "keep it aside as a backup, or allow it")                                                                        \
     X(UnmatchedName, "unmatched-name", Problem,                                                                        \
