@@ -310,6 +310,17 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit, ReadIn where)
     return report;
 }
 
+void SayItIsOfTheEditor(Report& report, std::string_view file)
+{
+    const std::string said =
+        "Of the editor, whose text differs from " + std::string(file) + " in the folder until Save writes it there: ";
+    if (!report.Verdict.empty())
+        report.Verdict.insert(0, said);
+    else
+        for (ReportSection& section : report.Sections)
+            section.Verdict.insert(0, said);
+}
+
 void WriteReport(const Report& report, std::ostream& out)
 {
     for (const ReportSection& section : report.Sections) {

@@ -57,6 +57,11 @@ enum class ReadIn { CommandPrompt, Window, Page };
 // words of where it is read.
 Report ReportOf(const FolderCheck& check, TimeUnit unit, ReadIn where = ReadIn::CommandPrompt);
 
+// A report of the check of an editor's text that differs from its file on
+// the disk (file, as the author knows it): its verdict, the one shown
+// first, says that it speaks of the editor, and that Save writes it.
+void SayItIsOfTheEditor(Report& report, std::string_view file);
+
 // The one writer of a report's text, as the program prints it and the page
 // shows it when asked: each note as "# NOTE", the values in columns, every
 // finding as PATH:LINE: warning: TEXT, and the verdict as the last line.
