@@ -110,7 +110,7 @@ std::string LibrarySummary(const std::vector<LibraryLine>& lines, const Checker&
                                         Counted(problems, "problem") + " in all)";
     if (older > 0 && checker.Release)
         text += ", " + std::to_string(older) + " older than " + checker.Release->Text() +
-                " (veltrand-drive --check FOLDER --fix updates one)";
+                " (the check of its vehicle folder offers the update)";
     if (maybe > 0)
         text += "; " + Counted(maybe, "DLL") + " damaged or unreadable, which may " +
                 (maybe == 1 ? "be a copy" : "be copies");
