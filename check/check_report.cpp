@@ -131,7 +131,9 @@ std::optional<std::string> VersionNote(const PeImage& image, const Checker& chec
     return std::nullopt;
 }
 
-std::string_view SourceLine(const SettingsSource& source)
+// What the report says of a settings file the plug-in reads, after its
+// path, in the words of where it is read.
+std::string_view SourceLine(const SettingsSource& source, ReadIn where)
 {
     using Place = SettingsSource::Place;
     using State = SettingsSource::State;
@@ -143,6 +145,10 @@ std::string_view SourceLine(const SettingsSource& source)
     case Place::SimulatorFolder:
         return read ? ": found in the simulator's folder, read first" : ": not found in the simulator's folder";
     case Place::NotGiven:
+        // The window checks the one folder dropped on the program.
+        if (where == ReadIn::Window)
+            return ": not checked; the plug-in reads it first from the folder the simulator starts in, where there "
+                   "may be one: the workbench page checks it, given the simulator's folder too";
         return ": not checked; the plug-in reads it first from the folder the simulator starts in, where there may "
                "be one: give the simulator's folder too to check it";
     case Place::BesideThePlugin:
@@ -289,7 +295,7 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit, ReadIn where)
                 section.Notes.push_back(check.Here + ": " + *version);
         }
         for (const SettingsSource& source : plugin.Sources)
-            section.Notes.push_back(source.Path + std::string(SourceLine(source)));
+            section.Notes.push_back(source.Path + std::string(SourceLine(source, where)));
         for (const std::string& backup : plugin.Backups)
             section.Notes.push_back(backup + ": a copy of " + plugin.SettingsName +
                                     " kept aside, by a fix or by you, in case you want it back; the plug-in does not "

@@ -91,7 +91,9 @@ def cases():
              # The changelog names the program's options among the changes.
              never=("###", "`")),
         Case("problem-fixed", {"Veltrand.dll": "veltrand", "Veltrand.ini": GROUPED}, 80, ["y"],
-             ["The check is sure how to fix 1 problem of these", "Veltrand.ini:3: fixed: write 1000"],
+             ["The check is sure how to fix 1 problem of these", "Veltrand.ini:3: fixed: write 1000",
+              "ATS.ini: not checked; the plug-in reads it first from the folder the simulator starts in, where there "
+              "may be one: the workbench page checks it, given the simulator's folder too"],
              {"Veltrand.dll": "veltrand", "Veltrand.ini": b"[DATA]\r\nPowerPanel=10\r\nNotchLag=1000\r\n",
               "Veltrand.ini.bak": GROUPED}),
     ]
