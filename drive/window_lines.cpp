@@ -4,6 +4,10 @@
 
 namespace {
 
+// The fewest blanks between two columns of a table, as the report lays out
+// its values; a single blank is between words.
+constexpr size_t ColumnGap = 2;
+
 // The characters of UTF-8 text: its bytes but for those that go on a
 // character begun before them.
 size_t CharactersOf(const std::string& text)
@@ -88,6 +92,10 @@ void WindowLines::PutWord()
     } else {
         Emit(blanks_);
         cursor_->Column += blanks;
+        // A column the line's words stand in (a table's, after a run of
+        // blanks): its continuations stand in it too, where it leaves room.
+        if (cursor_->Column > blanks && blanks >= ColumnGap && cursor_->Column * 2 <= width_)
+            indent_.assign(cursor_->Column, ' ');
     }
     blanks_.clear();
     Emit(word_);

@@ -10,12 +10,13 @@
 // window, opened for a file or folder dropped on it. Text written through a
 // WindowLines goes on to the stream buffer beneath it with each line broken
 // between words before it would reach the window's edge, so that no word is
-// cut in two by the window; a line's continuations keep the line's own
-// indent. A word longer than a whole line stands alone on its line, and a
-// word written in pieces with a flush between them is never broken there. Only
-// the window wraps: output that a program reads (a pipe, a file, a command
-// prompt's window, where a tool may read PATH:LINE: lines) never goes
-// through one.
+// cut in two by the window. A line's continuations keep the line's own
+// indent, or stand in the column of a table that the line's words follow
+// (after two blanks or more, within the window's first half). A word longer
+// than a whole line stands alone on its line, and a word written in pieces
+// with a flush between them is never broken there. Only the window wraps:
+// output that a program reads (a pipe, a file, a command prompt's window,
+// where a tool may read PATH:LINE: lines) never goes through one.
 class WindowLines : public std::streambuf {
 public:
     // Where the window's cursor is, shared by every WindowLines of one

@@ -33,6 +33,11 @@ const WrapCase WrapCases[] = {
     {"WordLongerThanALine", 10, {"see C:/a/very/long/path here\n"}, "see\nC:/a/very/long/path\nhere\n"},
     {"IndentKept", 16, {"  1) install Veltrand here\n"}, "  1) install\n  Veltrand here\n"},
     {"BlanksAtBreakDropped", 10, {"one   two three\n"}, "one   two\nthree\n"},
+    // The report's values in columns: the meaning goes on under itself.
+    {"TableColumnKept",
+     30,
+     {"Lag=1      a notch shows once its handle rests\n"},
+     "Lag=1      a notch shows once\n           its handle rests\n"},
     {"AccentsCountAsOne", 12, {"é é é é é é é\n"}, "é é é é é é\né\n"},
     {"PromptKeepsItsBlank", 40, {"Fix now? ", "y\n"}, "Fix now? y\n"},
     // A message written in pieces, each flushed, as the error output is.
