@@ -7,6 +7,10 @@ namespace {
 // A version's heading: "## [1.0.0] - 2026-12-13".
 constexpr std::string_view EntryHeading = "## ";
 
+// A group's heading within an entry, "### Added", and an item, "- ...".
+constexpr std::string_view GroupHeading = "### ";
+constexpr std::string_view ItemMark = "- ";
+
 // A line without its line end.
 std::string_view Trimmed(std::string_view line)
 {
@@ -76,6 +80,34 @@ std::vector<ChangelogEntry> ChangesBetween(const FileVersion& from, const FileVe
     return between;
 }
 
+std::vector<ChangeGroup> GroupsOf(std::string_view text)
+{
+    std::vector<ChangeGroup> groups;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        while (!line.empty() && line.front() == ' ')
+            line.remove_prefix(1);
+        // A link's target, "[1.0.0]: https://...", is for the Markdown alone.
+        if (line.starts_with('[') && line.find("]: ") != std::string_view::npos)
+            continue;
+        if (line.starts_with(GroupHeading))
+            groups.push_back({std::string(line.substr(GroupHeading.size())), {}});
+        else if (line.starts_with(ItemMark) || (!line.empty() && (groups.empty() || groups.back().Items.empty()))) {
+            if (groups.empty())
+                groups.push_back({"", {}});
+            groups.back().Items.emplace_back(line.starts_with(ItemMark) ? line.substr(ItemMark.size()) : line);
+        } else if (!line.empty())
+            groups.back().Items.back() += " " + std::string(line);
+    }
+    // Markdown's code marks, which an author reads as plain text.
+    for (ChangeGroup& group : groups)
+        for (std::string& item : group.Items)
+            std::erase(item, '`');
+    return groups;
+}
+
 std::string ChangesText(const std::vector<ChangelogEntry>& entries)
 {
     std::string text;
@@ -83,7 +115,12 @@ std::string ChangesText(const std::vector<ChangelogEntry>& entries)
         if (!text.empty())
             text += "\n";
         text += entry.Version.Text() + (entry.Date.empty() ? std::string() : " (" + entry.Date + ")") + ":\n";
-        text += entry.Text;
+        for (const ChangeGroup& group : GroupsOf(entry.Text)) {
+            if (!group.Title.empty())
+                text += group.Title + ":\n";
+            for (const std::string& item : group.Items)
+                text += "- " + item + "\n";
+        }
     }
     return text;
 }

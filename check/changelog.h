@@ -38,6 +38,18 @@ const std::vector<ChangelogEntry>& Changelog();
 // and no newer than to, newest first. None where to is not newer than from.
 std::vector<ChangelogEntry> ChangesBetween(const FileVersion& from, const FileVersion& to);
 
-// The entries as an author reads them: each as "X.Y.Z (DATE):" then its
-// text, a blank line between two.
+// A group of an entry's items, as an author reads it: its title ("Added";
+// empty for items above any "###" heading) and its items, each on one line
+// (the lines an item goes on over joined), without Markdown's code marks.
+struct ChangeGroup {
+    std::string Title;
+    std::vector<std::string> Items;
+};
+
+// The groups of an entry's text, in its order.
+std::vector<ChangeGroup> GroupsOf(std::string_view text);
+
+// The entries as an author reads them, in plain words: each as
+// "X.Y.Z (DATE):", then each group's title and a line "- ITEM" for each of
+// its items, a blank line between two entries.
 std::string ChangesText(const std::vector<ChangelogEntry>& entries);

@@ -129,7 +129,9 @@ std::optional<std::string> VersionNote(const PeImage& image, const Checker& chec
     return std::nullopt;
 }
 
-std::string_view SourceLine(const SettingsSource& source)
+// What the report says of a settings file the plug-in reads, after its
+// path, in the words of where it is read.
+std::string_view SourceLine(const SettingsSource& source, ReadIn where)
 {
     using Place = SettingsSource::Place;
     using State = SettingsSource::State;
@@ -141,6 +143,10 @@ std::string_view SourceLine(const SettingsSource& source)
     case Place::SimulatorFolder:
         return read ? ": found in the simulator's folder, read first" : ": not found in the simulator's folder";
     case Place::NotGiven:
+        // The window checks the one folder dropped on the program.
+        if (where == ReadIn::Window)
+            return ": not checked; the plug-in reads it first from the folder the simulator starts in, where there "
+                   "may be one: the workbench page checks it, given the simulator's folder too";
         return ": not checked; the plug-in reads it first from the folder the simulator starts in, where there may "
                "be one: give the simulator's folder too to check it";
     case Place::BesideThePlugin:
@@ -214,16 +220,31 @@ std::string FolderVerdict(const FolderCheck& check)
            (where.size() == 1 ? "its file" : "their files") + " as the warnings say, and check again.";
 }
 
-std::string NoPluginAdvice()
+// How the author puts the plug-in into a folder without it, where they read
+// the report; offered: whether the check offers the install (the release's
+// DLLs are at hand).
+std::string NoPluginAdvice(ReadIn where, bool offered)
 {
-    return "To put it here: \"Install Veltrand here\" on the workbench page, or veltrand-drive --install FOLDER. If "
-           "it is in another folder, check the folder that holds it (Veltrand.dll, or the name you gave it), the "
+    std::string advice;
+    switch (where) {
+    case ReadIn::CommandPrompt:
+        advice = "To put it here: veltrand-drive --install FOLDER, or --install --64 FOLDER for a 64-bit simulator.";
+        break;
+    case ReadIn::Window:
+        advice = offered ? "To put it here, choose the install that veltrand-drive offers each time this folder is "
+                           "dropped on it."
+                         : "To put it here, copy Veltrand.dll from the package.";
+        break;
+    case ReadIn::Page: advice = "To put it here, press \"Install Veltrand here\"."; break;
+    }
+    return advice +
+           " If it is in another folder, check the folder that holds it (Veltrand.dll, or the name you gave it), the "
            "plug-in, or its settings file.";
 }
 
 // The report of a folder where no plug-in was found: none there, or none
 // known while a DLL that may be it cannot be read.
-ReportSection NoPluginSection(const FolderCheck& check, const std::vector<std::string>& others)
+ReportSection NoPluginSection(const FolderCheck& check, const std::vector<std::string>& others, ReadIn where)
 {
     ReportSection section;
     section.Findings = check.DllFindings;
@@ -244,18 +265,21 @@ ReportSection NoPluginSection(const FolderCheck& check, const std::vector<std::s
                           " cannot be read. Check the disk, or copy the DLL anew, and check again.";
         return section;
     }
-    section.Verdict = "Nothing checked: Veltrand is not in this folder. " + NoPluginAdvice();
+    const bool offered = std::any_of(check.DllFindings.begin(), check.DllFindings.end(), [](const Finding& finding) {
+        return finding.Code == FindingCode::NoPlugin && !finding.Choices.empty();
+    });
+    section.Verdict = "Nothing checked: Veltrand is not in this folder. " + NoPluginAdvice(where, offered);
     return section;
 }
 
 }  // namespace
 
-Report ReportOf(const FolderCheck& check, TimeUnit unit)
+Report ReportOf(const FolderCheck& check, TimeUnit unit, ReadIn where)
 {
     Report report;
     std::vector<std::string> others = check.Here.empty() ? std::vector<std::string>() : OtherDlls(check);
     if (!check.Here.empty() && check.Plugins.empty()) {
-        report.Sections.push_back(NoPluginSection(check, others));
+        report.Sections.push_back(NoPluginSection(check, others, where));
         return report;
     }
     for (const CheckedPlugin& plugin : check.Plugins) {
@@ -269,7 +293,7 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit)
                 section.Notes.push_back(check.Here + ": " + *version);
         }
         for (const SettingsSource& source : plugin.Sources)
-            section.Notes.push_back(source.Path + std::string(SourceLine(source)));
+            section.Notes.push_back(source.Path + std::string(SourceLine(source, where)));
         for (const std::string& backup : plugin.Backups)
             section.Notes.push_back(backup + ": a copy of " + plugin.SettingsName +
                                     " kept aside, by a fix or by you, in case you want it back; the plug-in does not "
@@ -288,6 +312,17 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit)
         report.Verdict = FolderVerdict(check);
     }
     return report;
+}
+
+void SayItIsOfTheEditor(Report& report, std::string_view file)
+{
+    const std::string said =
+        "Of the editor, whose text differs from " + std::string(file) + " in the folder until Save writes it there: ";
+    if (!report.Verdict.empty())
+        report.Verdict.insert(0, said);
+    else
+        for (ReportSection& section : report.Sections)
+            section.Verdict.insert(0, said);
 }
 
 void WriteReport(const Report& report, std::ostream& out)

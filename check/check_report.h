@@ -49,10 +49,22 @@ struct Report {
     std::vector<std::string> Library{};
 };
 
+// Where the author reads the report, which decides how its words tell them
+// to act: a command prompt takes commands; the program's own window (a
+// folder dropped on it) offers each fix and choice after the report; the
+// workbench page has a button for each.
+enum class ReadIn { CommandPrompt, Window, Page };
+
 // The report of a check: for a folder, the plug-in found and what else is
 // there; for each plug-in, the settings files it reads, each value with where
-// it comes from and what it means, every finding, and the verdict.
-Report ReportOf(const FolderCheck& check, TimeUnit unit);
+// it comes from and what it means, every finding, and the verdict, in the
+// words of where it is read.
+Report ReportOf(const FolderCheck& check, TimeUnit unit, ReadIn where = ReadIn::CommandPrompt);
+
+// A report of the check of an editor's text that differs from its file on
+// the disk (file, as the author knows it): its verdict, the one shown
+// first, says that it speaks of the editor, and that Save writes it.
+void SayItIsOfTheEditor(Report& report, std::string_view file);
 
 // The one writer of a report's text, as the program prints it and the page
 // shows it when asked: each note as "# NOTE", the values in columns, every

@@ -18,7 +18,9 @@
 // is, what the check says (as the guide quotes it) and what the author does
 // about it. A problem makes the plug-in read something other than what the
 // author wrote, or show nothing; a note is likely a mistake but may be meant.
-// The guide's table of warnings is made from this list.
+// The guide's table of warnings is made from this list, and the page and the
+// program both show what to do: so it names neither a button nor a command,
+// only what the check offers wherever it runs.
 #define VELTRAND_FINDING_CODES(X)                                                                                      \
     X(UnknownKey, "unknown-key", Problem, "`unknown key 'BreakPanel' ... did you mean 'BrakePanel'?`",                 \
       "correct the spelling: an unknown key is ignored")                                                               \
@@ -58,6 +60,9 @@
       "check expected`",                                                                                               \
       "save the file as the warning says, and write each line plainly, as `Key=Value` under `[DATA]`")                 \
     X(LookAlike, "look-alike", Problem, "`this looks like the settings file`", "rename the file as the warning says")  \
+    X(SimulatorValue, "simulator-value", Note,                                                                         \
+      "`... comes from the simulator's ATS.ini, ...: every vehicle of this simulator shares it`",                      \
+      "write the key in the vehicle's own settings file if this vehicle needs a value of its own; else allow it")      \
     X(StrayCopy, "stray-copy", Note, "`this file is not read: ... holds the same values`",                             \
       "keep it aside as a backup, or allow it")                                                                        \
     X(UnmatchedName, "unmatched-name", Problem,                                                                        \
@@ -79,9 +84,9 @@
     X(OtherWidth, "other-width", Problem, "`this is the 64-bit DLL`",                                                  \
       "use the 32-bit DLL in a 32-bit simulator, the 64-bit DLL in a 64-bit one")                                      \
     X(NoPlugin, "no-plugin", Note, "`Veltrand is not installed here`",                                                 \
-      "install it: the page's Install button, or `veltrand-drive --install FOLDER`")                                   \
+      "install it: the check offers to, for a 32-bit simulator (the usual one) or a 64-bit one")                       \
     X(OlderPlugin, "older-plugin", Note, "`this folder holds Veltrand X; ... comes with Y`",                           \
-      "update it: the page's Update button, or `veltrand-drive --check FOLDER --fix`")
+      "update it: the check offers the update as a fix it is sure of, and keeps the old DLL beside it")
 
 enum class FindingCode {
 #define VELTRAND_FINDING_ENUM(name, code, severity, says, todo) name,

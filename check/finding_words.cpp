@@ -254,6 +254,14 @@ std::string UnmatchedBesideIt(std::string_view moduleName, std::string_view sett
            S(settingsName) + ", which stands here too: this file is not read";
 }
 
+std::string SimulatorValue(std::string_view setting, std::string_view key, std::string_view settingsName, bool ownFile)
+{
+    return S(setting) + " comes from the simulator's ATS.ini, " +
+           (ownFile ? "as " + S(settingsName) + " does not give " + S(key) : "as there is no " + S(settingsName)) +
+           ": every vehicle of this simulator shares it; if this vehicle needs its own, write " + S(key) + " in " +
+           S(settingsName);
+}
+
 std::string StrayCopy(std::string_view settingsName)
 {
     return "this file is not read: the plug-in reads " + S(settingsName) +

@@ -58,6 +58,11 @@ struct ReadOtherwise {
 std::string SystemDiffers(std::string_view system, const std::vector<ReadOtherwise>& differences,
                           profile::ByteOrderMark mark);
 
+// A value the plug-in takes from the simulator's ATS.ini, which the
+// vehicle's own settings file (settingsName; ownFile: it is there) does not
+// give (setting: "NotchLag=300").
+std::string SimulatorValue(std::string_view setting, std::string_view key, std::string_view settingsName, bool ownFile);
+
 // Why the plug-in will show nothing, and what to do.
 enum class NothingShownWhy { NoDataLine, NoSettingsFile, AtsGivesNone, EveryOutputOff };
 std::string NothingShown(NothingShownWhy why, std::string_view panelRange);

@@ -34,6 +34,32 @@ void CheckSharedElements(const SettingsCheck& check, std::vector<Finding>& findi
         }
 }
 
+// A value the plug-in takes from the simulator's ATS.ini, where a vehicle's
+// own settings file is read after it and does not give that key: every
+// vehicle of the simulator shares the value, which is easily missed.
+void CheckSimulatorValues(const SettingsCheck& check, const std::vector<CheckedFile>& files,
+                          std::vector<Finding>& findings)
+{
+    const auto shared = std::find_if(files.begin(), files.end(),
+                                     [](const CheckedFile& file) { return IsWorkingDirectoryFile(file.Path); });
+    if (shared == files.end())
+        return;
+    const auto own = std::find_if(shared + 1, files.end(),
+                                  [](const CheckedFile& file) { return !IsWorkingDirectoryFile(file.Path); });
+    if (own == files.end())
+        return;
+    for (size_t key = 0; key < SettingsKeyCount; ++key) {
+        const CheckedValue& value = check.Values[key];
+        if (value.Path != shared->Path || value.Line == 0)
+            continue;
+        const std::string setting = KeyName(key) + "=" + std::to_string(value.Value);
+        findings.push_back(
+            {FindingCode::SimulatorValue, value.Path, value.Line, std::nullopt,
+             finding_words::SimulatorValue(setting, KeyName(key), NameOf(own->Path), own->Bytes.has_value()),
+             std::nullopt});
+    }
+}
+
 // A key the system's profile functions read otherwise than the module's
 // model of Windows.
 struct Difference {
@@ -116,6 +142,7 @@ SettingsCheck CheckSettings(const std::vector<CheckedFile>& files, std::vector<F
                                       SystemDifference(file, differences), MarkRemoved(*file.Bytes)});
     }
     CheckSharedElements(check, check.Findings);
+    CheckSimulatorValues(check, files, check.Findings);
     ApplyAllowComments(files, check.Findings);
     check.NothingShown = NothingShown(check, files, anyFile);
     check.Files = files;

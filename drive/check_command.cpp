@@ -224,13 +224,13 @@ PathCheck CheckPath(const std::string& path, const std::optional<std::string>& s
 }
 
 CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
-                          ReportFormat format)
+                          ReportFormat format, ReadIn where)
 {
     const PathCheck checked = CheckPath(path, simulator);
     if (!checked.Check)
         return {SayCannotCheck(path, checked.Problem), {}};
     const int status = StatusOf(*checked.Check);
-    const Report report = ReportOf(*checked.Check, unit);
+    const Report report = ReportOf(*checked.Check, unit, where);
     const ReportRun run{"veltrand-drive", VELTRAND_VERSION, status, status != ExitCannotRun, PathSeparator};
     switch (format) {
     case ReportFormat::Text: WriteReport(report, std::cout); break;

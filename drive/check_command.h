@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "check_report.h"
 #include "host_time.h"
 #include "report_formats.h"
 #include "settings_check.h"
@@ -50,7 +51,8 @@ PathCheck CheckPath(const std::string& path, const std::optional<std::string>& s
 // settings file alone. Then the five values it would end up with and where
 // each comes from, every likely mistake as PATH:LINE: warning: TEXT, and a
 // verdict in words; or, in format, the same report as JSON or SARIF
-// (report_formats.h). Creates, changes and locks no file.
+// (report_formats.h). The text is in the words of where it is read (where).
+// Creates, changes and locks no file.
 CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit,
                           const std::optional<std::string>& simulator = std::nullopt,
-                          ReportFormat format = ReportFormat::Text);
+                          ReportFormat format = ReportFormat::Text, ReadIn where = ReadIn::CommandPrompt);

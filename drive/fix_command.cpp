@@ -172,7 +172,8 @@ int SayLibraryFixed(const std::string& path, const std::vector<std::string>& unf
 // plug-in gets what a run stopped midway left there finished or undone, and
 // with chooser, the offer to install.
 int FixLibrary(const std::string& path, const LibraryWalk& walk, TimeUnit unit, const MayReach& mayReach,
-               const std::function<void(const PlanStep& step)>& beforeStep, const Chooser& chooser, ReportFormat format)
+               const std::function<void(const PlanStep& step)>& beforeStep, const Chooser& chooser, ReportFormat format,
+               ReadIn where)
 {
     std::ostream& said = format == ReportFormat::Text ? std::cout : std::cerr;
     std::vector<std::string> unfixed;
@@ -199,7 +200,7 @@ int FixLibrary(const std::string& path, const LibraryWalk& walk, TimeUnit unit, 
         // The vehicle as it now stands: the files read and what is left to
         // do, without the values, which its own check gives.
         if (const PathCheck now = CheckPath(vehicle, std::nullopt); now.Check && !now.Check->Plugins.empty()) {
-            Report report = ReportOf(*now.Check, unit);
+            Report report = ReportOf(*now.Check, unit, where);
             for (ReportSection& section : report.Sections)
                 section.Values.clear();
             WriteReport(report, said);
@@ -213,7 +214,7 @@ int FixLibrary(const std::string& path, const LibraryWalk& walk, TimeUnit unit, 
 
 int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
            const MayReach& mayReach, const std::function<void(const PlanStep& step)>& beforeStep,
-           const Chooser& chooser, ReportFormat format)
+           const Chooser& chooser, ReportFormat format, ReadIn where)
 {
     // Where the report is for programs, the standard output holds it alone.
     std::ostream& said = format == ReportFormat::Text ? std::cout : std::cerr;
@@ -222,10 +223,10 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
     const PathCheck first = CheckPath(checked, simulator);
     if (!simulator && first.Check && first.Check->Plugins.empty())
         if (const std::optional<LibraryWalk> library = WalkLibrary(path, first))
-            return FixLibrary(path, *library, unit, mayReach, beforeStep, chooser, format);
+            return FixLibrary(path, *library, unit, mayReach, beforeStep, chooser, format, where);
     const bool fixable = first.Check && first.View;
     const bool failed = fixable && FixPath(checked, first, simulator, mayReach, beforeStep, chooser, said);
-    const int status = RunSettingsCheck(checked, unit, simulator, format).Status;
+    const int status = RunSettingsCheck(checked, unit, simulator, format, where).Status;
     // A first check of a path that is there, which failed (a read that
     // failed once): the fix was not tried, and the reason is said. (Of a
     // path that is not there, the check says all.)
@@ -233,5 +234,19 @@ int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::stri
         std::cerr << "veltrand-drive: cannot fix " << path << ": " << first.Problem << "; nothing was changed\n";
         return ExitCannotRun;
     }
+    return failed ? ExitCannotRun : status;
+}
+
+int RunChoices(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
+               const MayReach& mayReach, const Chooser& chooser)
+{
+    std::string checked = path;
+    const PathCheck first = CheckPath(checked, simulator);
+    const bool fixable = first.Check && first.View;
+    bool failed = fixable && !FinishLeftovers(first, std::cout);
+    if (fixable && !failed)
+        failed = !MakeChoices(checked, simulator, mayReach, {}, chooser, std::cout);
+    std::cout << "\n";
+    const int status = RunSettingsCheck(checked, unit, simulator, ReportFormat::Text, ReadIn::Window).Status;
     return failed ? ExitCannotRun : status;
 }

@@ -29,7 +29,8 @@
 // the folder updated to the package's (install_command.h).
 // Then, where chooser is given (--choose), each finding that offers choices
 // is put to it in turn, and the choice it answers (an index into the
-// finding's Choices; nothing: leave it) is made the same way.
+// finding's Choices; nothing: leave it) is made the same way. The check's
+// text is in the words of where it is read (where).
 // Where PATH is a library (library_command.h), each of its vehicle folders
 // is fixed so, one after another, by plans of its own, and each said as it
 // then stands; then the library's check, and which folders could not be
@@ -37,4 +38,13 @@
 using Chooser = std::function<std::optional<size_t>(const Finding& finding)>;
 int RunFix(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
            const MayReach& mayReach = {}, const std::function<void(const PlanStep& step)>& beforeStep = {},
-           const Chooser& chooser = {}, ReportFormat format = ReportFormat::Text);
+           const Chooser& chooser = {}, ReportFormat format = ReportFormat::Text, ReadIn where = ReadIn::CommandPrompt);
+
+// The choices alone, for an author in the program's own window who has
+// declined the sure fixes: where a run before was stopped midway, first
+// finishes or undoes what it left; then puts each finding of path that
+// offers choices to chooser in turn and makes the choice it answers, as
+// RunFix does; then checks path as it stands, in the window's words.
+// Answers as RunFix does.
+int RunChoices(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
+               const MayReach& mayReach, const Chooser& chooser);

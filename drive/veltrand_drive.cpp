@@ -12,6 +12,7 @@
 
 #include "check_command.h"
 #include "check_report.h"
+#include "check_words.h"
 #include "command_line.h"
 #include "console.h"
 #include "exit_status.h"
@@ -19,6 +20,7 @@
 #include "install_command.h"
 #include "library_command.h"
 #include "run_command.h"
+#include "window_lines.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ constexpr const char* HowToUse = "veltrand-drive checks the settings of the Velt
 bool AnswersYes()
 {
     std::string answer;
-    std::getline(std::cin, answer);
+    ReadAnswerLine(answer);
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
@@ -45,7 +47,7 @@ std::optional<size_t> AskWhichChoice(const Finding& finding)
         std::cout << "  " << choice + 1 << ") " << finding.Choices[choice].Title << "\n";
     std::cout << "Which? Type its number and press Enter (Enter alone leaves it as it is): " << std::flush;
     std::string answer;
-    if (!std::getline(std::cin, answer))
+    if (!ReadAnswerLine(answer))
         return std::nullopt;
     size_t number = 0;
     for (const char c : answer) {
@@ -58,29 +60,57 @@ std::optional<size_t> AskWhichChoice(const Finding& finding)
     return number - 1;
 }
 
-// In a window of its own, after a check that found what it can fix, the
-// program offers the fixes and makes them only on the author's word; Enter
-// alone leaves everything as it is. Answers the status of what was done.
+// "1 problem", "2 notes".
+std::string Counted(size_t count, const std::string& what)
+{
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// In a window of its own, after a check, the program offers what the check
+// can do for the author: first the fixes it is sure of, made only on the
+// author's word; then each finding that gives a choice, put to the author
+// one by one as --choose does. Enter alone leaves everything as it is.
+// Answers the status of what was done.
 int OfferFixes(const Options& options, const CheckRun& checked)
 {
-    const auto fixable = std::count_if(checked.Findings.begin(), checked.Findings.end(),
-                                       [](const Finding& finding) { return SureFix(finding) != nullptr; });
-    if (fixable == 0)
-        return checked.Status;
-    std::cout << "\n"
-              << (fixable == 1 ? "1 of these problems" : std::to_string(fixable) + " of these problems")
-              << " can be fixed for you; a copy of each file as it was is kept beside it.\n"
-              << "Fix now? Type y and press Enter (Enter alone changes nothing): " << std::flush;
-    if (!AnswersYes())
-        return checked.Status;
-    std::cout << "\n";
+    size_t problems = 0;
+    size_t notes = 0;
+    size_t choices = 0;
+    for (const Finding& finding : checked.Findings) {
+        if (SureFix(finding) != nullptr)
+            ++(finding.Level() == Severity::Problem ? problems : notes);
+        if (!finding.Allowed && !finding.Choices.empty())
+            ++choices;
+    }
     // A fix that would reach past the folder asks again, naming the file.
     const MayReach mayReach = [](const std::string& shown, const std::string& why) {
         std::cout << shown << ": " << why << ".\n"
                   << "Fix it all the same? Type y and press Enter (Enter alone leaves it as it is): " << std::flush;
         return AnswersYes();
     };
-    return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, mayReach);
+    const Chooser chooser = choices > 0 ? Chooser(AskWhichChoice) : Chooser();
+    if (problems + notes > 0) {
+        std::vector<std::string> fixable;
+        if (problems > 0)
+            fixable.push_back(Counted(problems, "problem"));
+        if (notes > 0)
+            fixable.push_back(Counted(notes, "note"));
+        std::cout << "\nThe check is sure how to fix " << check_words::Listed(fixable)
+                  << " of these; a copy of each file as it was is kept beside it.\n"
+                  << "Fix now? Type y and press Enter (Enter alone changes nothing): " << std::flush;
+        if (AnswersYes()) {
+            std::cout << "\n";
+            return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, mayReach, {}, chooser,
+                          ReportFormat::Text, ReadIn::Window);
+        }
+    }
+    if (choices == 0)
+        return checked.Status;
+    std::cout << "\n"
+              << (choices == 1 ? std::string("One of these gives") : std::to_string(choices) + " of these give")
+              << " you a choice of what to do" << (choices == 1 ? "" : ", each put to you in turn")
+              << "; Enter alone leaves " << (choices == 1 ? "it" : "each") << " as it is.\n";
+    return RunChoices(options.CheckPath, options.Unit, options.SimulatorFolder, mayReach, chooser);
 }
 
 int Run(int argc, const char* const* argv, bool ownsWindow)
@@ -106,9 +136,11 @@ int Run(int argc, const char* const* argv, bool ownsWindow)
                               options.Choose ? Chooser(AskWhichChoice) : Chooser(), format);
             if (const std::optional<int> library = RunLibraryCheck(options.CheckPath, format, options.Unit))
                 return *library;
-            const CheckRun checked = RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder, format);
             // Fixes are offered to an author reading the text, never inside a report for programs.
-            return ownsWindow && format == ReportFormat::Text ? OfferFixes(options, checked) : checked.Status;
+            const bool offer = ownsWindow && format == ReportFormat::Text;
+            const CheckRun checked = RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder, format,
+                                                      offer ? ReadIn::Window : ReadIn::CommandPrompt);
+            return offer ? OfferFixes(options, checked) : checked.Status;
         }
         case Options::Command::Install:
             return RunInstall(options.InstallFolder, options.SixtyFourBit ? 64 : 32, options.Unit);
@@ -130,6 +162,9 @@ int main(int argc, char** argv)
 {
     platform::ShowUtf8OnConsole();
     const bool ownsWindow = platform::OwnsItsConsoleWindow();
+    // A person reads the program's own window: its lines break between words.
+    if (ownsWindow)
+        WrapWindowLines(platform::ConsoleWidth());
     // The arguments as UTF-8, as every name is within the program: a folder
     // named in any language, typed or dropped.
     const std::vector<std::string> arguments = platform::Utf8Arguments(argc, argv);
@@ -140,7 +175,8 @@ int main(int argc, char** argv)
     const int status = Run(static_cast<int>(pointers.size()), pointers.data(), ownsWindow);
     if (ownsWindow) {
         std::cout << "\nPress Enter to close this window." << std::flush;
-        std::cin.get();
+        std::string ignored;
+        ReadAnswerLine(ignored);
     }
     return status;
 }

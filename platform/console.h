@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,16 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // as the console's own wide characters; a pipe or a file still gets UTF-8.
 // Elsewhere a terminal takes UTF-8 as it is.
 void ShowUtf8OnConsole();
+
+// The width fallen back on where the console's cannot be told: the classic
+// console's.
+constexpr size_t FallbackConsoleWidth = 80;
+
+// How many characters a line of the console window that the standard output
+// shows in holds: on Windows the visible width of its screen buffer; on a
+// terminal its columns, or else COLUMNS where set to a number; and
+// FallbackConsoleWidth where the output goes to no console or the width
+// cannot be told.
+size_t ConsoleWidth();
 
 }  // namespace platform

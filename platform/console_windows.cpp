@@ -105,4 +105,14 @@ void ShowUtf8OnConsole()
     }
 }
 
+size_t ConsoleWidth()
+{
+    CONSOLE_SCREEN_BUFFER_INFO screen{};
+    HANDLE console = ConsoleOf(STD_OUTPUT_HANDLE);
+    if (console == nullptr || !GetConsoleScreenBufferInfo(console, &screen))
+        return FallbackConsoleWidth;
+    const int visible = screen.srWindow.Right - screen.srWindow.Left + 1;
+    return visible > 0 ? static_cast<size_t>(visible) : FallbackConsoleWidth;
+}
+
 }  // namespace platform

@@ -57,6 +57,17 @@ TEST(Changelog, EntriesAreTheVersionsUnderTheirHeadings)
     EXPECT_EQ(entries[1].Text, "### Added\n\n- all\n\n[1.1.0]: https://example.org\n");
 }
 
+// What an update says of its changes is plain words: no heading marks, no
+// code marks, no link targets; an item that goes on over lines is one line.
+TEST(Changelog, ChangesTextIsPlainWords)
+{
+    const std::vector<ChangelogEntry> entries =
+        ParseChangelog("## [1.1.0] - 2027-02-01\n\n### Fixed\n\n- `NotchLag` read as\n  milliseconds\n- a fix\n\n"
+                       "### Added\n\n- the `--install` option\n\n[1.1.0]: https://example.org\n");
+    EXPECT_EQ(ChangesText(entries), "1.1.0 (2027-02-01):\nFixed:\n- NotchLag read as milliseconds\n- a fix\n"
+                                    "Added:\n- the --install option\n");
+}
+
 TEST(Changelog, ChangesBetweenAreTheNewerEntriesUpToTheLater)
 {
     ASSERT_FALSE(Changelog().empty());

@@ -5,7 +5,7 @@
 /* global forgetWhatWasDone, based, byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode,
    withModule, withTexts, layOut, keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders,
    takeFolderFiles, drawReport, drawMarks, PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded,
-   showToDo, giveReleaseDlls, withBytes, takeOffer, forgetOffer */
+   showToDo, giveReleaseDlls, withBytes, takeOffer, forgetOffer, unsavedEdits */
 'use strict';
 
 // What the editors hold: for each, the name of the file it stands for (the
@@ -63,8 +63,11 @@ async function checkNow() {
                 (ini, ats) => engine._veltrand_check(unitCode(), ini, ats));
         }
         const bytes = editorBytes('ini');
+        // Where the editor differs from its file in the open folder, the
+        // engine's verdict says the check is of the editor.
+        const ofTheEditor = isFolderOpen() && unsavedEdits() ? 1 : 0;
         const checked = JSON.parse(withBytes(engine, bytes,
-            (pointer) => engine.UTF8ToString(engine._veltrand_check_report(pointer, bytes.length))));
+            (pointer) => engine.UTF8ToString(engine._veltrand_check_report(pointer, bytes.length, ofTheEditor))));
         drawReport(checked, checker.said.join('\n') + '\n', nothingYet());
         drawMarks(checked);
         await showToDo();

@@ -154,7 +154,7 @@ FrameReport::Format FormatFrom(int format)
 
 int KeepCheck(const FolderCheck& check, TimeUnit unit, const std::string& editorPath)
 {
-    last = LastCheck{ReportOf(check, unit), editorPath, StatusOf(check), {}, {}, {}};
+    last = LastCheck{ReportOf(check, unit, ReadIn::Page), editorPath, StatusOf(check), {}, {}, {}};
     WriteReport(last.Said, std::cout);
     for (const ReportSection& section : last.Said.Sections)
         for (const Finding* finding : InReportOrder(section.Findings))
@@ -191,13 +191,18 @@ EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit, const char* settingsName, cons
 // "places", where each of its findings stands for the page, in the report's
 // order, section after section (PlaceJson); and "sources", where each value
 // of each section comes from, in the same words. bytes: the file the editor
-// holds, for where its findings stand.
-EMSCRIPTEN_KEEPALIVE const char* veltrand_check_report(const char* bytes, int count)
+// holds, for where its findings stand. unsaved: not 0 where the editor's
+// text differs from its file in the open folder, which the verdict then
+// says (SayItIsOfTheEditor).
+EMSCRIPTEN_KEEPALIVE const char* veltrand_check_report(const char* bytes, int count, int unsaved)
 {
     static std::string json;
     const EditorText editor(std::string_view(bytes, static_cast<size_t>(count)));
+    Report said = last.Said;
+    if (unsaved != 0)
+        SayItIsOfTheEditor(said, last.EditorPath);
     std::ostringstream report;
-    WriteJsonReport(last.Said, {"veltrand workbench", VELTRAND_VERSION, last.Status, last.Status != ExitCannotRun, '/'},
+    WriteJsonReport(said, {"veltrand workbench", VELTRAND_VERSION, last.Status, last.Status != ExitCannotRun, '/'},
                     report);
     std::vector<std::string> places;
     for (const Finding& finding : last.Findings)

@@ -54,31 +54,12 @@ std::vector<FindingFix> PluginFixes()
 // "- " an item, and any other line goes on with the item before it.
 std::string GroupsJson(const std::string& text)
 {
-    std::vector<std::pair<std::string, std::vector<std::string>>> groups;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = std::min(text.find('\n', at), text.size());
-        std::string_view line = std::string_view(text).substr(at, end - at);
-        at = end + 1;
-        while (!line.empty() && line.front() == ' ')
-            line.remove_prefix(1);
-        if (line.starts_with("### "))
-            groups.push_back({std::string(line.substr(4)), {}});
-        else if (line.starts_with("- ") || (!line.empty() && (groups.empty() || groups.back().second.empty()))) {
-            if (groups.empty())
-                groups.push_back({"", {}});
-            groups.back().second.emplace_back(line.starts_with("- ") ? line.substr(2) : line);
-        } else if (!line.empty())
-            groups.back().second.back() += " " + std::string(line);
-    }
     std::vector<std::string> json;
-    for (const auto& [title, items] : groups) {
+    for (const ChangeGroup& group : GroupsOf(text)) {
         std::vector<std::string> quoted;
-        for (std::string item : items) {
-            std::erase(item, '`');  // Markdown's code marks, which the page shows as plain text
+        for (const std::string& item : group.Items)
             quoted.push_back(Json(item));
-        }
-        json.push_back("{\"title\":" + Json(title) + ",\"items\":" + JsonList(quoted) + "}");
+        json.push_back("{\"title\":" + Json(group.Title) + ",\"items\":" + JsonList(quoted) + "}");
     }
     return JsonList(json);
 }

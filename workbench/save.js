@@ -105,8 +105,9 @@ async function saveIntoFolder(base = saving.base) {
     }
     if (made > 0)
         await openVehicleAgain();
+    // Whether the check above is of the folder or of the editor, its verdict
+    // says, as long as it stands.
     saveSaid.textContent = [plan.left, ...said, failed?.said].filter(Boolean).join(' ') +
-        (made > 0 ? ' The check above is of the folder as it is now.' : '') +
         (failed || made === 0 ? stillDownloads : '');
 }
 

@@ -67,12 +67,17 @@ async function openCase(page, dest) {
     return shownAfter(page, () => dropFiles(page, files));
 }
 
-// The program's check as the page says it: its own name, no exit status; and
-// for loose files, no folder before the names, nor the room it took in the
-// columns.
+// How the program at a command prompt, and the page, tell an author to put
+// the plug-in into a folder without it.
+const installByCommand = 'To put it here: veltrand-drive --install FOLDER, or --install --64 FOLDER for a 64-bit simulator.';
+const installByButton = 'To put it here, press "Install Veltrand here".';
+
+// The program's check as the page says it: its own name and its button, no
+// exit status; and for loose files, no folder before the names, nor the room
+// it took in the columns.
 function asThePageSaysIt(expected) {
     const text = expected.replace(/\r/g, '').replace(/^\[exit \d+\]\n/m, '').split('this veltrand-drive')
-        .join('this workbench');
+        .join('this workbench').split(installByCommand).join(installByButton);
     return folders ? text : pathsAside(text.split('vehicle/').join('').replace(/^(# )?vehicle:/gm, '$1.:'));
 }
 const pathsAside = (text) => (folders ? text : text.replace(/ +/g, ' '));

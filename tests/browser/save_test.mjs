@@ -45,6 +45,9 @@ const others = { 'horn.wav': Buffer.from('RIFF a sound'), 'panel.cfg': crlf('[Th
 
 const said = (page) => page.$eval('#save-said', (element) => element.textContent);
 const checkText = (page) => page.$eval('#check-output', (element) => element.textContent);
+const verdictText = (page) => page.$eval('#check-verdict', (element) => element.textContent);
+// How the verdict begins while the editor differs from its file in the folder.
+const ofTheEditor = /^Of the editor, whose text differs from [^:]*Class12\.ini in the folder until Save writes it there: /;
 
 // Presses Save into the folder and waits for what the page says of it.
 async function save(page) {
@@ -215,9 +218,15 @@ async function chromiumCases(browser, pageUrl) {
     await shot(page, '#settings-area', 'save-report.png');
     await page.click('#fix-all');
     await page.waitForFunction(() => document.getElementById('fix-all').hidden);
+    // Before Save the check is of the editor, not of the folder, and says so.
+    const verdict = await verdictText(page);
+    if (!ofTheEditor.test(verdict) || !verdict.replace(ofTheEditor, '').startsWith('No problems found'))
+        fail('after Fix all, before Save, the verdict does not say it is of the editor: ' + await verdictText(page));
     await save(page);
     expectFiles(await filesIn(page), { ...folder, 'Class12.ini': class12Fixed, 'Class12.ini.bak': class12 },
                 'Fix all and Save');
+    if (ofTheEditor.test(await verdictText(page)))
+        fail('after Save the verdict still says it is of the editor: ' + await verdictText(page));
     if (!(await checkText(page)).includes('No problems found') || !(await said(page)).includes('Class12.ini.bak'))
         fail('after Save the check of the folder is not clean, or the page does not name the backup:\n' +
              await said(page) + '\n' + await checkText(page));
