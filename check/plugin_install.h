@@ -84,8 +84,20 @@ constexpr std::string_view RunTheFixAgain = "run the fix again";
 WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName,
                      std::string_view again = RunTheFixAgain);
 
+// The plan that puts the release's DLL of bits (32 or 64) in the place of a
+// plug-in of the other width (other-width), as an update does: read whole,
+// the release's DLL written beside it and put in its place under its own
+// name, the old DLL kept as its backup ("Veltrand.dll.bak"), its settings
+// file left alone. Whatever the two versions are: the author chose the
+// width. Where the DLL is of that width already, or of neither width, or
+// cannot be read whole, or the release's DLL of bits is not at hand, the
+// plan leaves it alone and says why; held open, as PlanUpdate.
+WritePlan PlanReplace(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName, int bits,
+                      std::string_view again = RunTheFixAgain);
+
 // The plan for a fix that puts the plug-in in place (FindingFix::Plugin set):
-// PlanInstall of its width under its name, or PlanUpdate of its DLL. For
+// PlanInstall of its width under its name, PlanUpdate of its DLL, or
+// PlanReplace of its DLL by the width it names. For
 // an install, dllName and settingsText stand in for the fix's name and
 // EveryOutputOffText, where given (the page passes the editor's text).
 WritePlan PlanPluginFix(const FolderView& folder, const FindingFix& fix, const ReleaseDlls& release,

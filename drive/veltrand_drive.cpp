@@ -59,18 +59,28 @@ std::optional<size_t> AskWhichChoice(const Finding& finding)
 }
 
 // In a window of its own, after a check that found what it can fix, the
-// program offers the fixes and makes them only on the author's word; Enter
+// program offers the fixes, and the choices of the problems that have some
+// (the 64-bit copy's), and makes them only on the author's word; Enter
 // alone leaves everything as it is. Answers the status of what was done.
 int OfferFixes(const Options& options, const CheckRun& checked)
 {
     const auto fixable = std::count_if(checked.Findings.begin(), checked.Findings.end(),
                                        [](const Finding& finding) { return SureFix(finding) != nullptr; });
-    if (fixable == 0)
+    const auto choosable = std::count_if(checked.Findings.begin(), checked.Findings.end(), [](const Finding& finding) {
+        return finding.IsProblem() && SureFix(finding) == nullptr && !finding.Choices.empty();
+    });
+    if (fixable + choosable == 0)
         return checked.Status;
-    std::cout << "\n"
-              << (fixable == 1 ? "1 of these problems" : std::to_string(fixable) + " of these problems")
-              << " can be fixed for you; a copy of each file as it was is kept beside it.\n"
-              << "Fix now? Type y and press Enter (Enter alone changes nothing): " << std::flush;
+    const auto problems = [](std::ptrdiff_t count) {
+        return count == 1 ? std::string("1 of these problems") : std::to_string(count) + " of these problems";
+    };
+    std::cout << "\n";
+    if (fixable > 0)
+        std::cout << problems(fixable) << " can be fixed for you; a copy of each file as it was is kept beside it.\n";
+    if (choosable > 0)
+        std::cout << problems(choosable) << (choosable == 1 ? " has" : " have")
+                  << " fixes to choose from, each asked in turn; a copy of each file as it was is kept beside it.\n";
+    std::cout << "Fix now? Type y and press Enter (Enter alone changes nothing): " << std::flush;
     if (!AnswersYes())
         return checked.Status;
     std::cout << "\n";
@@ -80,7 +90,8 @@ int OfferFixes(const Options& options, const CheckRun& checked)
                   << "Fix it all the same? Type y and press Enter (Enter alone leaves it as it is): " << std::flush;
         return AnswersYes();
     };
-    return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, mayReach);
+    return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, mayReach, {},
+                  choosable > 0 ? Chooser(AskWhichChoice) : Chooser());
 }
 
 int Run(int argc, const char* const* argv, bool ownsWindow)

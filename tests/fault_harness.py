@@ -86,7 +86,7 @@ CAUSES = {
     "ENAMETOOLONG": ["too long"],
 }
 # Words that tell the files' outcome.
-CHANGED = [": fixed", ": installed", ": updated", ": written", "renamed"]
+CHANGED = [": fixed", ": installed", ": updated", ": replaced", ": written", "renamed"]
 UNCHANGED = "nothing was changed"
 # Words that judge a file by its bytes: said by a run only where the clean
 # run says them too, since a failed read shows no bytes to judge.
@@ -130,6 +130,14 @@ def commands():
                 ["--install", "vehicle"], targets=["Class12.dll", "Class12.ini"]),
         Command("update", {"Class12.dll": "veltrand-older", "Class12.ini": CLEAN}, fix,
                 targets=["Class12.dll", "Class12.ini"]),
+        # The 64-bit copy's way out: the 32-bit DLL put in its place, or the
+        # author's allow at the top of its settings file.
+        Command("choose-32-bit-in-its-place", {"Class12.dll": "veltrand-64", "Class12.ini": CLEAN}, choose, b"1\n",
+                targets=["Class12.dll", "Class12.ini"]),
+        Command("choose-allow-64-bit", {"Class12.dll": "veltrand-64", "Class12.ini": CLEAN}, choose, b"2\n",
+                targets=["Class12.ini", "Class12.dll"]),
+        Command("install-beside-the-64-bit-copy", {"Veltrand.dll": "veltrand-64", "Veltrand.ini": CLEAN},
+                ["--install", "vehicle"], targets=["Veltrand.dll", "Veltrand.ini"]),
     ]
 
 
