@@ -10,8 +10,9 @@
 
 // Putting the release's plug-in into a vehicle folder, as fixes: "install
 // Veltrand here" where a folder holds none (a choice between the 32-bit and
-// the 64-bit simulator), and "update to X.Y.Z" where it holds an older one
-// (a sure fix). Each is one more write plan (write_plan.h), carried out by
+// the 64-bit simulator), "update to X.Y.Z" where it holds an older one (a
+// sure fix), and the DLL of the simulator's width put in the place of a copy
+// of the other width (other-width). Each is one more write plan (write_plan.h), carried out by
 // the same runners as the fixes of settings files: the program's
 // (drive/plan_runner.h) and the page's (workbench/plan_runner.js). The
 // release's DLL bytes are given by the caller: the program reads them from
