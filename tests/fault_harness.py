@@ -123,7 +123,9 @@ def commands():
         Command("choose-none", {"Veltrand.dll": "veltrand", "Veltrand.ini": GROUPED}, choose, b"\n\n",
                 targets=["Veltrand.ini"]),
         Command("choose-install-32", {}, choose, b"1\n", targets=["Veltrand.dll", "Veltrand.ini"]),
-        Command("choose-install-64", {}, choose, b"2\n", targets=["Veltrand.dll", "Veltrand.ini"]),
+        # A 64-bit install, then the 64-bit copy allowed: the author's
+        # simulator is 64-bit.
+        Command("choose-install-64", {}, choose, b"2\n2\n", targets=["Veltrand.dll", "Veltrand.ini"]),
         Command("install", {}, ["--install", "vehicle"], targets=["Veltrand.dll", "Veltrand.ini"]),
         Command("install-64", {}, ["--install", "--64", "vehicle"], targets=["Veltrand.dll", "Veltrand.ini"]),
         Command("install-beside-a-plug-in", {"Class12.dll": "veltrand", "Class12.ini": CLEAN},
