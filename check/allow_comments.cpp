@@ -92,12 +92,13 @@ bool IsCode(std::string_view code)
                        [&](const FindingKind& kind) { return kind.Name == code; });
 }
 
-// The edit that writes an allow comment for a finding above its line.
-FindingFix AllowEdit(const Finding& finding, const std::string& bytes)
+// The edit that writes an allow comment for a finding above a line (its
+// own, or the first, for the whole file).
+FindingFix AllowEdit(const Finding& finding, const std::string& bytes, size_t line)
 {
     const std::string comment = "; " + std::string(AllowPrefix) + " " + std::string(AllowWord) + " " +
                                 std::string(CodeName(finding.Code)) + profile::LineEndingOf(bytes);
-    return {finding_words::AllowIt(), {{finding.Line, {0, 0}, comment}}, {}};
+    return {finding_words::AllowIt(), {{line, {0, 0}, comment}}, {}};
 }
 
 }  // namespace
@@ -155,7 +156,15 @@ void ApplyAllowComments(const std::vector<CheckedFile>& files, std::vector<Findi
         NoteUnused(file, allows, unused);
         for (Finding& finding : findings)
             if (finding.Path == file.Path && finding.Line != 0 && finding.IsNote())
-                finding.Choices.push_back(AllowEdit(finding, *file.Bytes));
+                finding.Choices.push_back(AllowEdit(finding, *file.Bytes, finding.Line));
     }
     findings.insert(findings.end(), unused.begin(), unused.end());
+}
+
+FindingFix AllowForTheFile(const Finding& finding, const CheckedFile& file)
+{
+    constexpr size_t FirstLine = 1;
+    FindingFix allow = AllowEdit(finding, file.Bytes.value_or(std::string()), FirstLine);
+    allow.EditsIn = file.Path;
+    return allow;
 }

@@ -15,3 +15,8 @@
 // allow comment that quiets nothing is a note of its own. Every note the
 // author could allow gets the edit that writes such a comment, as a choice.
 void ApplyAllowComments(const std::vector<CheckedFile>& files, std::vector<Finding>& findings);
+
+// The choice of allowing a finding about the folder (the DLL of another
+// width) by the comment at the top of file, the settings file the plug-in
+// reads: its edit is made in that file (FindingFix::EditsIn).
+FindingFix AllowForTheFile(const Finding& finding, const CheckedFile& file);

@@ -82,7 +82,9 @@
     X(NotADll, "not-a-dll", Problem, "`this file is named like a DLL, but it is none`",                                \
       "remove it, or give it its real name")                                                                           \
     X(OtherWidth, "other-width", Problem, "`this is the 64-bit DLL`",                                                  \
-      "use the 32-bit DLL in a 32-bit simulator, the 64-bit DLL in a 64-bit one")                                      \
+      "let the check put the 32-bit DLL in its place (the old one is kept as a backup); if your simulator is "         \
+      "64-bit, allow it instead. Given the simulator's folder, the check tells the width by the simulator's own "      \
+      "programs")                                                                                                      \
     X(NoPlugin, "no-plugin", Note, "`Veltrand is not installed here`",                                                 \
       "install it: the check offers to, for a 32-bit simulator (the usual one) or a 64-bit one")                       \
     X(OlderPlugin, "older-plugin", Note, "`this folder holds Veltrand X; ... comes with Y`",                           \
@@ -127,12 +129,13 @@ Severity SeverityOf(FindingCode code);
 std::string_view SeverityWord(Severity level);
 
 // A fix that puts the release's plug-in in the folder (plugin_install.h):
-// installs it where there is none, or updates an older one to the release.
+// installs it where there is none, updates an older one to the release, or
+// replaces a copy of the other width by the release's DLL of Bits.
 struct PluginFix {
-    enum class Kind { Install, Update };
+    enum class Kind { Install, Update, Replace };
     Kind What = Kind::Install;
     int Bits = 32;        // the width of the release's DLL it writes: 32 or 64
-    std::string DllName;  // Install: the name it writes by default; Update: the DLL it replaces
+    std::string DllName;  // Install: the name it writes by default; Update, Replace: the DLL it replaces
 };
 
 // What a fix does: edits to the lines of the finding's file, or a new name
@@ -142,6 +145,10 @@ struct FindingFix {
     std::vector<profile::Edit> Edits;
     std::string RenameTo;               // empty: no rename
     std::optional<PluginFix> Plugin{};  // the plug-in installed or updated
+    // The file the edits are made in, as shown, where it is not the
+    // finding's own: the plug-in's settings file, for the allow comment at
+    // its top that quiets a finding about the DLL. Empty: the finding's file.
+    std::string EditsIn{};
 };
 
 // A likely mistake, at a line of a file (line 0: the file as a whole).
@@ -156,12 +163,21 @@ struct Finding {
     // which the author chooses between.
     std::vector<FindingFix> Choices{};
     bool Allowed = false;  // a "veltrand: allow" comment in the file says the author means it
+    // Where the way out is no correction of a file's text (a DLL of the
+    // other width), that way, in words, as the verdict says it.
+    std::string WayOut{};
 
     Severity Level() const { return SeverityOf(Code); }
     // Whether it counts as a problem: a problem the author has not allowed.
     bool IsProblem() const { return !Allowed && Level() == Severity::Problem; }
     bool IsNote() const { return !Allowed && Level() == Severity::Note; }
 };
+
+// The file a fix's edits are made in: EditsIn, or the finding's own.
+inline const std::string& EditedPath(const Finding& finding, const FindingFix& fix)
+{
+    return fix.EditsIn.empty() ? finding.Path : fix.EditsIn;
+}
 
 // The fix made without asking (by --fix, and the page's Fix all): the
 // finding's sure fix, but none where the author allowed the finding. Every

@@ -312,13 +312,23 @@ std::string OlderPlugin(std::string_view version, std::string_view checker, std:
 
 std::string UpdateTo(std::string_view version) { return "update to " + std::string(version); }
 
-std::string OtherWidth(int bits, std::string_view name)
+std::string OtherWidth(int bits, std::string_view name, int expected, const std::string* simulator)
 {
     const std::string width = std::to_string(bits) + "-bit";
+    const std::string wanted = std::to_string(expected) + "-bit";
+    const std::string renamed = profile::SameName(name, "Veltrand.dll") ? std::string() : ", under the name " + S(name);
+    if (simulator != nullptr)
+        return "this is the " + width + " DLL, and the simulator's programs in " + S(*simulator) + " are " + wanted +
+               ": it does not load it; use the " + wanted + " Veltrand.dll instead" + renamed;
     return "this is the " + width +
            " DLL: a 32-bit simulator, the usual kind, does not load it; unless your simulator is " + width +
-           ", use the 32-bit Veltrand.dll instead" +
-           (profile::SameName(name, "Veltrand.dll") ? std::string() : ", renamed " + S(name));
+           ", use the 32-bit Veltrand.dll instead" + renamed;
+}
+
+std::string OtherWidthWayOut(int bits, int expected, std::string_view path, bool known)
+{
+    return "put the " + std::to_string(expected) + "-bit Veltrand DLL in the place of " + S(path) +
+           (known ? std::string() : ", or, if your simulator is " + std::to_string(bits) + "-bit, allow it");
 }
 
 std::string Write(std::string_view text) { return "write " + S(text); }
@@ -328,6 +338,12 @@ std::string RenameIt(std::string_view name) { return "rename it " + S(name); }
 std::string AllowIt() { return "allow it"; }
 
 std::string KeepAside(std::string_view backup) { return "keep it aside as " + S(backup); }
+
+std::string PutInItsPlace(int bits, int oldBits, std::string_view backup)
+{
+    return "put the " + std::to_string(bits) + "-bit Veltrand DLL here under the same name, keeping the " +
+           std::to_string(oldBits) + "-bit one as " + S(backup);
+}
 
 std::string UnusedAllow(std::string_view code, bool known, UnusedAllowReach reach)
 {

@@ -92,7 +92,14 @@ std::string MisnamedFile(std::string_view meant);
 std::string DamagedDll(std::string_view problem);
 std::string UnreadableDll(std::string_view why);
 std::string NotADll();
-std::string OtherWidth(int bits, std::string_view name);
+// A plug-in of bits where a simulator of another width loads it: of the
+// usual 32-bit kind, where the simulator is not known (simulator: nothing),
+// or the width of the simulator's own programs, in the folder simulator.
+std::string OtherWidth(int bits, std::string_view name, int expected, const std::string* simulator);
+// Its way out, as the verdict says it: the DLL of expected put in the place
+// of path, or, where the simulator's width is not known (known false), the
+// author's allow.
+std::string OtherWidthWayOut(int bits, int expected, std::string_view path, bool known);
 std::string NoPlugin();
 std::string OlderPlugin(std::string_view version, std::string_view checker, std::string_view checkersVersion);
 std::string UpdateTo(std::string_view version);
@@ -105,5 +112,7 @@ std::string NameItData();
 std::string PutDataAbove();
 std::string AllowIt();
 std::string KeepAside(std::string_view backup);
+// The release's DLL of bits put in a DLL's place, the old one kept as backup.
+std::string PutInItsPlace(int bits, int oldBits, std::string_view backup);
 
 }  // namespace finding_words

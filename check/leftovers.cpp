@@ -4,6 +4,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "allow_comments.h"
 #include "fixing.h"
 #include "names.h"
 #include "profile_text.h"
@@ -44,28 +45,53 @@ std::optional<std::string> WholeBytes(const FolderView& folder, size_t entry)
     return folder.ReadWhole(entry, MostDllSize);
 }
 
+// Which replaces of a copy's width a plan may have made: toward the usual
+// width alone (the replace the check offers where the simulator is not
+// known), or either way. The release's DLL of each width side by side,
+// the one at the plug-in's name 64-bit, are thus the old copy and the new
+// file of a replace toward the usual width, not a replace the other way
+// swapped: the two bytes alike cannot tell which.
+enum class Widths { TowardTheUsual, Either };
+
 // What a plan may write over a file named name that holds bytes: the
-// release's DLL of the same width over an older copy; a settings file with
-// its sure fixes made, or with one of the choices the check offers in it.
-std::vector<std::string> WrittenOver(std::string_view name, const std::string& bytes, const ReleaseDlls& release)
+// release's DLL of the same width over an older copy, the release's DLL of
+// the other width over a copy (a replace, as widths says); a settings file
+// with its sure fixes made, with one of the choices the check offers in it,
+// or with the allow of a DLL of the other width at its top.
+std::vector<std::string> WrittenOver(std::string_view name, const std::string& bytes, const ReleaseDlls& release,
+                                     Widths widths = Widths::TowardTheUsual)
 {
     std::vector<std::string> written;
     if (profile::NameEndsWith(name, DllExtension)) {
+        constexpr int UsualBits = 32;
+        constexpr int OtherBits = 64;
         const PeImage image = ReadPeImage(bytes);
+        if (image.Bits != UsualBits && image.Bits != OtherBits)
+            return written;
         const std::string& newer = release.OfWidth(image.Bits);
         const std::optional<FileVersion> version = VersionOfDll(newer);
-        if ((image.Bits == 32 || image.Bits == 64) && StandingOf(image.Version, version) == Standing::Older)
+        if (StandingOf(image.Version, version) == Standing::Older)
             written.push_back(newer);
+        const int other = image.Bits == UsualBits ? OtherBits : UsualBits;
+        if (other == UsualBits || widths == Widths::Either)
+            if (const std::string& replacing = release.OfWidth(other); VersionOfDll(replacing))
+                written.push_back(replacing);
         return written;
     }
     if (bytes.size() > MostSettingsFileSize)
         return written;
     if (const WholeFix whole = FixWhole(std::string(name), bytes); whole.Fixed && whole.Fixed->Bytes != bytes)
         written.push_back(whole.Fixed->Bytes);
-    for (const Finding& finding : CheckSettings({{std::string(name), bytes, std::nullopt}}).Findings)
+    const CheckedFile file{std::string(name), bytes, std::nullopt};
+    for (const Finding& finding : CheckSettings({file}).Findings)
         for (const ListedFix& listed : FixesOf(finding))
             if (!listed.Fix->Edits.empty())
                 written.push_back(profile::Edited(bytes, listed.Fix->Edits));
+    // The allow of a DLL of the other width, at the top of the file.
+    if (!bytes.empty()) {
+        const Finding width{FindingCode::OtherWidth, std::string(name), 0, std::nullopt, {}, std::nullopt};
+        written.push_back(profile::Edited(bytes, AllowForTheFile(width, file).Edits));
+    }
     return written;
 }
 
@@ -110,7 +136,9 @@ const FolderEntry* BackupWaitingFor(const FolderView& folder, const std::string&
         if (!backedUp || !profile::SameName(*backedUp, of))
             continue;
         const std::optional<std::string> old = WholeBytes(folder, entry);
-        const std::vector<std::string> over = old ? WrittenOver(of, *old, release) : std::vector<std::string>{};
+        // The backup tells the old file: a replace of either width.
+        const std::vector<std::string> over =
+            old ? WrittenOver(of, *old, release, Widths::Either) : std::vector<std::string>{};
         if (std::find(over.begin(), over.end(), bytes) != over.end())
             return &folder.Entries[entry];
     }

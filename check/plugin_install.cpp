@@ -11,6 +11,7 @@ namespace {
 
 constexpr PlanVerb Installing{"install", "installed"};
 constexpr PlanVerb Updating{"update", "updated"};
+constexpr PlanVerb Replacing{"replace", "replaced"};
 
 constexpr std::string_view DllExtension = ".dll";
 constexpr std::string_view LineEnd = "\r\n";
@@ -142,63 +143,118 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
     return plan;
 }
 
-WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName,
-                     std::string_view again)
+namespace {
+
+// A DLL of the folder read whole, for a plan that puts the release in its
+// place; or the plan that leaves it alone, and why.
+struct DllRead {
+    std::optional<std::string> Bytes;
+    PeImage Image;
+    WritePlan Left;
+};
+
+DllRead ReadToReplace(const FolderView& folder, const std::string& name, const std::string& shown,
+                      std::string_view verb, std::string_view again)
+{
+    const std::optional<size_t> entry = folder.Find(name);
+    if (!entry || folder.Entries[*entry].What != FolderEntry::Type::File)
+        return {{}, {}, Leaving(shown, "it is no longer there; check the folder again", true)};
+    const FolderEntry& found = folder.Entries[*entry];
+    if (!found.LinksTo.empty() || found.Names > 1)
+        return {{},
+                {},
+                Leaving(shown,
+                        "it is a link, or has other names, which other vehicles may use too; " + std::string(verb) +
+                            " it where it lies",
+                        false)};
+    DllRead read{folder.ReadWhole(*entry, MostDllSize), {}, {}};
+    if (!read.Bytes) {
+        const std::string problem = folder.ProblemReading(*entry);
+        read.Left = Leaving(shown,
+                            (problem.empty() ? "it cannot be read whole; check that no program holds it"
+                                             : "it cannot be read (" + problem + ")") +
+                                std::string(", and ") + std::string(again),
+                            true);
+        return read;
+    }
+    const std::string& now = *read.Bytes;
+    read.Image = ReadPeImage(now.size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
+        return offset >= now.size() ? std::string() : now.substr(static_cast<size_t>(offset), length);
+    });
+    if (read.Image.Bits != 32 && read.Image.Bits != 64)
+        read.Left = Leaving(shown, "it is no DLL of a 32-bit or a 64-bit simulator", false);
+    return read;
+}
+
+// Why an update to version leaves a DLL alone; empty where it updates it.
+std::string WhyNotUpdated(const PeImage& image, const FileVersion& version)
+{
+    if (!image.Version)
+        return "it gives no version, so it is left as it is";
+    if (*image.Version < version)
+        return {};
+    return "it holds Veltrand " + image.Version->Text() +
+           (version < *image.Version ? ", newer than " + version.Text() + ": it is kept"
+                                     : ", the release's own version: nothing to update");
+}
+
+// The plan that puts the release's DLL in the place of a DLL of the folder,
+// under its name, the old one kept as its backup: an update (bits: nothing),
+// at the DLL's own width and only to a newer version; or, with bits, the
+// release's DLL of that width in place of one of the other width, whatever
+// their versions.
+WritePlan PlanInItsPlace(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName,
+                         std::string_view again, std::optional<int> bits)
 {
     const std::string name(dllName);
     const std::string shown = folder.PathOf(name);
-    const std::optional<size_t> entry = folder.Find(name);
-    if (!entry || folder.Entries[*entry].What != FolderEntry::Type::File)
-        return Leaving(shown, "it is no longer there; check the folder again", true);
-    const FolderEntry& found = folder.Entries[*entry];
-    if (!found.LinksTo.empty() || found.Names > 1)
-        return Leaving(shown,
-                       "it is a link, or has other names, which other vehicles may use too; update it where it lies",
-                       false);
-    const std::optional<std::string> now = folder.ReadWhole(*entry, MostDllSize);
-    if (!now) {
-        const std::string problem = folder.ProblemReading(*entry);
-        return Leaving(shown,
-                       (problem.empty() ? "it cannot be read whole; check that no program holds it"
-                                        : "it cannot be read (" + problem + ")") +
-                           std::string(", and ") + std::string(again),
-                       true);
-    }
-    const PeImage image = ReadPeImage(now->size(), [&](uint64_t offset, size_t length) -> std::optional<std::string> {
-        return offset >= now->size() ? std::string() : now->substr(static_cast<size_t>(offset), length);
-    });
-    if (image.Bits != 32 && image.Bits != 64)
-        return Leaving(shown, "it is no DLL of a 32-bit or a 64-bit simulator", false);
-    const std::string& bytes = release.OfWidth(image.Bits);
+    DllRead read = ReadToReplace(folder, name, shown, bits ? "replace" : "update", again);
+    if (!read.Left.Left.empty())
+        return std::move(read.Left);
+    const PeImage& image = read.Image;
+    const int width = bits.value_or(image.Bits);
+    const std::string& bytes = release.OfWidth(width);
     const std::optional<FileVersion> version = VersionOfDll(bytes);
     if (!version)
-        return Leaving(shown, "the release's " + Width(image.Bits) + " DLL is not at hand", true);
-    if (!image.Version)
-        return Leaving(shown, "it gives no version, so it is left as it is", false);
-    if (!(*image.Version < *version))
-        return Leaving(shown,
-                       "it holds Veltrand " + image.Version->Text() +
-                           (*version < *image.Version ? ", newer than " + version->Text() + ": it is kept"
-                                                      : ", the release's own version: nothing to update"),
-                       false);
-    FileChange change{name,
-                      shown,
-                      now,
-                      {},
-                      bytes,
-                      false,
-                      {shown + ": updated: Veltrand " + image.Version->Text() + " is now " + version->Text() + ", " +
-                       Width(image.Bits) + "; its settings file is left as it is"}};
-    const std::string changes = UpdateWords(*image.Version, *version);
-    if (!changes.empty())
-        change.Done.push_back(changes);
-    WritePlan plan = PlanChanges(NamesOf(folder), {change}, Updating);
+        return Leaving(shown, "the release's " + Width(width) + " DLL is not at hand", true);
+    std::string done;
+    if (bits) {
+        if (image.Bits == width)
+            return Leaving(shown, "it is the " + Width(width) + " DLL already: nothing to replace", false);
+        done = shown + ": replaced: the " + Width(image.Bits) + " DLL" +
+               (image.Version ? " (Veltrand " + image.Version->Text() + ")" : std::string()) + " is now the " +
+               Width(width) + " Veltrand " + version->Text() + "; its settings file is left as it is";
+    } else {
+        if (const std::string why = WhyNotUpdated(image, *version); !why.empty())
+            return Leaving(shown, why, false);
+        done = shown + ": updated: Veltrand " + image.Version->Text() + " is now " + version->Text() + ", " +
+               Width(image.Bits) + "; its settings file is left as it is";
+    }
+    FileChange change{name, shown, read.Bytes, {}, bytes, false, {done}};
+    if (image.Version && *image.Version < *version)
+        if (const std::string changes = UpdateWords(*image.Version, *version); !changes.empty())
+            change.Done.push_back(changes);
+    WritePlan plan = PlanChanges(NamesOf(folder), {change}, bits ? Replacing : Updating);
     for (PlannedFile& file : plan.Files)
         for (PlanStep& step : file.Steps)
             if (step.What == PlanStep::Action::Replace)
                 step.Failed = "it cannot be replaced (if the simulator is running, close the simulator and " +
                               std::string(again) + ")";
     return plan;
+}
+
+}  // namespace
+
+WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName,
+                     std::string_view again)
+{
+    return PlanInItsPlace(folder, release, dllName, again, std::nullopt);
+}
+
+WritePlan PlanReplace(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName, int bits,
+                      std::string_view again)
+{
+    return PlanInItsPlace(folder, release, dllName, again, bits);
 }
 
 WritePlan PlanPluginFix(const FolderView& folder, const FindingFix& fix, const ReleaseDlls& release,
@@ -209,6 +265,8 @@ WritePlan PlanPluginFix(const FolderView& folder, const FindingFix& fix, const R
         return {};
     if (fix.Plugin->What == PluginFix::Kind::Update)
         return PlanUpdate(folder, release, fix.Plugin->DllName, again);
+    if (fix.Plugin->What == PluginFix::Kind::Replace)
+        return PlanReplace(folder, release, fix.Plugin->DllName, fix.Plugin->Bits, again);
     return PlanInstall(folder, release, fix.Plugin->Bits, dllName.empty() ? fix.Plugin->DllName : dllName,
                        settingsText);
 }

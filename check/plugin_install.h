@@ -10,8 +10,9 @@
 
 // Putting the release's plug-in into a vehicle folder, as fixes: "install
 // Veltrand here" where a folder holds none (a choice between the 32-bit and
-// the 64-bit simulator), and "update to X.Y.Z" where it holds an older one
-// (a sure fix). Each is one more write plan (write_plan.h), carried out by
+// the 64-bit simulator), "update to X.Y.Z" where it holds an older one (a
+// sure fix), and the DLL of the simulator's width put in the place of a copy
+// of the other width (other-width). Each is one more write plan (write_plan.h), carried out by
 // the same runners as the fixes of settings files: the program's
 // (drive/plan_runner.h) and the page's (workbench/plan_runner.js). The
 // release's DLL bytes are given by the caller: the program reads them from
@@ -84,8 +85,20 @@ constexpr std::string_view RunTheFixAgain = "run the fix again";
 WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName,
                      std::string_view again = RunTheFixAgain);
 
+// The plan that puts the release's DLL of bits (32 or 64) in the place of a
+// plug-in of the other width (other-width), as an update does: read whole,
+// the release's DLL written beside it and put in its place under its own
+// name, the old DLL kept as its backup ("Veltrand.dll.bak"), its settings
+// file left alone. Whatever the two versions are: the author chose the
+// width. Where the DLL is of that width already, or of neither width, or
+// cannot be read whole, or the release's DLL of bits is not at hand, the
+// plan leaves it alone and says why; held open, as PlanUpdate.
+WritePlan PlanReplace(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName, int bits,
+                      std::string_view again = RunTheFixAgain);
+
 // The plan for a fix that puts the plug-in in place (FindingFix::Plugin set):
-// PlanInstall of its width under its name, or PlanUpdate of its DLL. For
+// PlanInstall of its width under its name, PlanUpdate of its DLL, or
+// PlanReplace of its DLL by the width it names. For
 // an install, dllName and settingsText stand in for the fix's name and
 // EveryOutputOffText, where given (the page passes the editor's text).
 WritePlan PlanPluginFix(const FolderView& folder, const FindingFix& fix, const ReleaseDlls& release,

@@ -140,8 +140,11 @@ JsonValue FixJson(const FindingFix& fix, bool sure)
         return members;
     }
     if (fix.Plugin) {
-        const bool install = fix.Plugin->What == PluginFix::Kind::Install;
-        members.emplace_back("plugin", JsonValue::Members{{"action", Text(install ? "install" : "update")},
+        const PluginFix::Kind what = fix.Plugin->What;
+        const std::string_view action = what == PluginFix::Kind::Install  ? "install"
+                                        : what == PluginFix::Kind::Update ? "update"
+                                                                          : "replace";
+        members.emplace_back("plugin", JsonValue::Members{{"action", Text(action)},
                                                           {"bits", Number(fix.Plugin->Bits)},
                                                           {"dll", Text(fix.Plugin->DllName)}});
         return members;
@@ -151,6 +154,8 @@ JsonValue FixJson(const FindingFix& fix, bool sure)
         edits.push_back(JsonValue::Members{
             {"line", Number(edit.Line)}, {"columns", ColumnsJson(edit.At)}, {"text", Text(edit.Text)}});
     members.emplace_back("edits", std::move(edits));
+    if (!fix.EditsIn.empty())
+        members.emplace_back("path", Text(fix.EditsIn));
     return members;
 }
 
@@ -249,11 +254,12 @@ JsonValue SarifFix(const Finding& finding, const FindingFix& fix, bool sure, cha
     for (const profile::Edit& edit : fix.Edits)
         replacements.push_back(JsonValue::Members{{"deletedRegion", Region(edit.Line, edit.At, text)},
                                                   {"insertedContent", Message(edit.Text)}});
-    return JsonValue::Members{{"description", Message(fix.Title)},
-                              {"artifactChanges", JsonValue::Items{JsonValue::Members{
-                                                      {"artifactLocation", ArtifactLocation(finding.Path, separator)},
-                                                      {"replacements", std::move(replacements)}}}},
-                              {"properties", JsonValue::Members{{"sure", Truth(sure)}}}};
+    return JsonValue::Members{
+        {"description", Message(fix.Title)},
+        {"artifactChanges", JsonValue::Items{JsonValue::Members{
+                                {"artifactLocation", ArtifactLocation(EditedPath(finding, fix), separator)},
+                                {"replacements", std::move(replacements)}}}},
+        {"properties", JsonValue::Members{{"sure", Truth(sure)}}}};
 }
 
 JsonValue Result(const Finding& finding, char separator, const EditorText* text)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "allow_comments.h"
 #include "check_words.h"
 #include "entry_point_list.h"
 #include "finding_words.h"
@@ -21,6 +22,11 @@ namespace {
 constexpr std::string_view ProductName = VELTRAND_PRODUCT_NAME;
 constexpr std::string_view DllExtension = ".dll";
 constexpr std::string_view TextExtension = ".txt";
+constexpr std::string_view ProgramExtension = ".exe";
+
+// The widths of simulators: the usual one, and the other.
+constexpr int UsualBits = 32;
+constexpr int OtherBits = 64;
 
 // A file's size in words: "512 bytes", "2.1 GB".
 std::string SizeText(uint64_t bytes)
@@ -209,8 +215,10 @@ public:
         // read is the file a fix opens.
         Read(folder_, entry, folder_.PathOf(entry ? folder_.Entries[*entry].Name : plugin_.SettingsName),
              SettingsSource::Place::BesideThePlugin);
-        if (files_.back().Bytes)
+        if (files_.back().Bytes) {
             plugin_.SettingsEntry = entry;
+            ownFile_ = files_.size() - 1;
+        }
     }
 
     // Files beside the module that look like its settings file but are not
@@ -323,6 +331,13 @@ public:
     {
         LookAlikes();
         plugin_.Settings = CheckSettings(files_, findings_);
+        // A DLL of the other width where the simulator's is not known: the
+        // author whose simulator is of the DLL's width says so at the top
+        // of the settings file the plug-in reads.
+        for (Finding& finding : plugin_.Settings.Findings)
+            if (finding.Code == FindingCode::OtherWidth && !finding.Allowed && !finding.Fix && ownFile_ &&
+                !files_[*ownFile_].Bytes->empty())
+                finding.Choices.push_back(AllowForTheFile(finding, files_[*ownFile_]));
         return std::move(plugin_);
     }
 
@@ -341,6 +356,7 @@ private:
     CheckedPlugin plugin_;
     std::vector<CheckedFile> files_;
     std::vector<Finding> findings_;
+    std::optional<size_t> ownFile_;  // the plug-in's own settings file among files_, where read
     bool incomplete_ = false;
 };
 
@@ -397,13 +413,60 @@ bool ReadDlls(const FolderView& vehicle, FolderCheck& result)
     return !incomplete;
 }
 
-// A plug-in of another width than the usual simulator's.
-std::optional<Finding> WidthFinding(const FolderView& vehicle, const DllFound& dll)
+// The width of the simulator's own programs (the .exe files of its folder,
+// each by what it says of itself), where its folder is given and every
+// program read there is of one width; nothing otherwise. A program whose
+// bytes are not at hand yet makes the check incomplete.
+std::optional<int> SimulatorWidth(const FolderView* simulator, bool& incomplete)
 {
-    constexpr int UsualBits = 32;
-    if (dll.Image.Bits == UsualBits)
+    if (simulator == nullptr)
         return std::nullopt;
-    return FileFinding(FindingCode::OtherWidth, vehicle.PathOf(dll.Name), words::OtherWidth(dll.Image.Bits, dll.Name));
+    std::optional<int> width;
+    bool mixed = false;
+    for (size_t entry = 0; entry < simulator->Entries.size(); ++entry) {
+        if (simulator->Entries[entry].What != FolderEntry::Type::File ||
+            !profile::NameEndsWith(simulator->Entries[entry].Name, ProgramExtension))
+            continue;
+        const PeImage image = ReadModule(*simulator, entry);
+        incomplete = incomplete || image.What == PeImage::Kind::Incomplete;
+        if (image.What != PeImage::Kind::Pe || (image.Bits != UsualBits && image.Bits != OtherBits))
+            continue;
+        mixed = mixed || (width && *width != image.Bits);
+        width = image.Bits;
+    }
+    return mixed ? std::nullopt : width;
+}
+
+// A plug-in of another width than the simulator's: the width of its
+// programs where the simulator's folder tells it (simulatorBits), else the
+// usual 32 bits. Where the release is at hand, the fix puts its DLL of that
+// width in the plug-in's place, the old one kept as its backup: sure where
+// the simulator's programs tell the width, else a choice, beside the
+// author's allow (PluginReader::Checked).
+std::optional<Finding> WidthFinding(const FolderView& vehicle, const DllFound& dll, std::optional<int> simulatorBits,
+                                    const FolderView* simulator, const Checker& checker)
+{
+    const int expected = simulatorBits.value_or(UsualBits);
+    if (dll.Image.Bits == expected)
+        return std::nullopt;
+    const std::string simulatorShown = simulator == nullptr || simulator->Shown.empty() ? "." : simulator->Shown;
+    Finding finding =
+        FileFinding(FindingCode::OtherWidth, vehicle.PathOf(dll.Name),
+                    words::OtherWidth(dll.Image.Bits, dll.Name, expected, simulatorBits ? &simulatorShown : nullptr));
+    finding.WayOut = words::OtherWidthWayOut(dll.Image.Bits, expected, finding.Path, simulatorBits.has_value());
+    if (!checker.Release || (dll.Image.Bits != UsualBits && dll.Image.Bits != OtherBits))
+        return finding;
+    const std::string backup =
+        BackupName(dll.Name, [&](std::string_view candidate) { return vehicle.Find(candidate).has_value(); });
+    FindingFix fix{words::PutInItsPlace(expected, dll.Image.Bits, backup),
+                   {},
+                   {},
+                   PluginFix{PluginFix::Kind::Replace, expected, dll.Name}};
+    if (simulatorBits)
+        finding.Fix = std::move(fix);
+    else
+        finding.Choices.push_back(std::move(fix));
+    return finding;
 }
 
 // A plug-in older than the checker: said, and where the release at hand is
@@ -595,7 +658,9 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
     std::optional<FolderView> simulatorView;
     if (simulator != nullptr)
         simulatorView = Noting(*simulator, FolderRole::Simulator, result.Needed);
-    if (!ReadDlls(vehicleView, result)) {
+    bool incomplete = !ReadDlls(vehicleView, result);
+    const std::optional<int> simulatorBits = SimulatorWidth(simulatorView ? &*simulatorView : nullptr, incomplete);
+    if (incomplete) {
         result.Result = FolderCheck::Outcome::Incomplete;
         return result;
     }
@@ -607,9 +672,15 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
         if (first)
             reader.Findings() = result.DllFindings;
         first = false;
-        if (std::optional<Finding> width = WidthFinding(vehicleView, dll))
+        std::optional<Finding> width =
+            WidthFinding(vehicleView, dll, simulatorBits, simulatorView ? &*simulatorView : nullptr, checker);
+        std::optional<Finding> older = OlderFinding(vehicleView, dll, checker);
+        // The sure replace puts the release in its place: no update besides.
+        if (width && width->Fix && older)
+            older->Fix.reset();
+        if (width)
             reader.Findings().push_back(std::move(*width));
-        if (std::optional<Finding> older = OlderFinding(vehicleView, dll, checker))
+        if (older)
             reader.Findings().push_back(std::move(*older));
         reader.WorkingDirectoryFile(simulatorView ? &*simulatorView : nullptr, SettingsSource::Place::SimulatorFolder);
         reader.OwnSettingsFile();

@@ -1,6 +1,7 @@
 #include "verdict.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "check_words.h"
 
@@ -98,9 +99,22 @@ std::string Verdict(const SettingsCheck& check)
                 : notes > 0 ? Counted(notes, "note") + ", and the"
                             : "The") +
                " plug-in will show nothing: " + *check.NothingShown;
-    if (count > 0)
-        return problems + " found: correct the file as the " + (count == 1 ? "warning says" : "warnings say") +
-               ", and check again.";
+    // A problem whose way out is no correction of a file's text (a DLL of
+    // the other width) is said by that way out instead.
+    std::vector<std::string> ways;
+    for (const Finding& finding : check.Findings)
+        if (finding.IsProblem() && !finding.WayOut.empty())
+            ways.push_back(finding.WayOut);
+    const size_t inFiles = count - ways.size();
+    if (count > 0) {
+        if (inFiles > 0)
+            ways.insert(ways.begin(),
+                        "correct the file as the " + std::string(inFiles == 1 ? "warning says" : "warnings say"));
+        std::string todo;
+        for (const std::string& way : ways)
+            todo += (todo.empty() ? "" : "; ") + way;
+        return problems + " found: " + todo + ", and check again.";
+    }
     return "No problems found" + (notes > 0 ? "; " + Counted(notes, "note") + " to read" : std::string()) +
            ". The panel shows " + PanelShows(SettingsOf(check)) + ".";
 }

@@ -30,6 +30,7 @@ std::string Counted(size_t count, std::string_view what);
 std::string ValueMeaning(const SettingsCheck& check, size_t key, TimeUnit unit);
 
 // The last line of a check, in words: no problems and what the panel will
-// show where; or how many problems there are; or that the plug-in will show
-// nothing, and why.
+// show where; or how many problems there are, with the way out of each that
+// is no correction of a file's text (Finding::WayOut); or that the plug-in
+// will show nothing, and why.
 std::string Verdict(const SettingsCheck& check);

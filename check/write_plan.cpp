@@ -287,10 +287,12 @@ public:
         }
     }
 
-    // A fix the author chose: its edits made in its file, or its rename.
+    // A fix the author chose: its edits made in its file (the finding's,
+    // or the one it names), or its rename.
     void Choose(const Finding& finding, const FindingFix& fix)
     {
-        FileChange* change = ChangeOf(finding);
+        const std::string& path = EditedPath(finding, fix);
+        FileChange* change = ChangeOf(path);
         if (change == nullptr)
             return;
         if (!fix.RenameTo.empty()) {
@@ -298,7 +300,9 @@ public:
             return;
         }
         change->NewBytes = profile::Edited(*change->Expected, fix.Edits);
-        change->Done.push_back(finding.Path + ":" + std::to_string(finding.Line) + ": fixed: " + fix.Title);
+        change->Done.push_back(path != finding.Path
+                                   ? path + ": fixed: " + fix.Title + ", " + finding.Path + " as it is"
+                                   : finding.Path + ":" + std::to_string(finding.Line) + ": fixed: " + fix.Title);
     }
 
     WritePlan Plan()
@@ -345,10 +349,11 @@ private:
 
     // The change of the file a finding is about; nothing where it is none of
     // the folder's, or out of reach.
-    FileChange* ChangeOf(const Finding& finding)
+    FileChange* ChangeOf(const Finding& finding) { return ChangeOf(finding.Path); }
+    FileChange* ChangeOf(const std::string& path)
     {
-        const std::optional<size_t> entry = EntryShownAs(folder_, finding.Path, check_.OfALoneFile());
-        return entry ? Added(*entry, finding.Path) : nullptr;
+        const std::optional<size_t> entry = EntryShownAs(folder_, path, check_.OfALoneFile());
+        return entry ? Added(*entry, path) : nullptr;
     }
 
     // The change of an entry's file, added where there is none yet; nothing

@@ -131,7 +131,8 @@ using MayReach = std::function<bool(const std::string& shown, const std::string&
 WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder, const MayReach& mayReach = {});
 
 // The plan for one fix the author chose among a finding's choices: its
-// edits made in the finding's file, or its rename, as PlanFixes makes them.
+// edits made in the finding's file (or the file the fix names, EditsIn), or
+// its rename, as PlanFixes makes them.
 WritePlan PlanChoice(const FolderCheck& check, const FolderView& folder, const Finding& finding, const FindingFix& fix,
                      const MayReach& mayReach = {});
 

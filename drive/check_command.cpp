@@ -176,7 +176,9 @@ PathCheck CheckFolder(const std::string& path, const std::optional<std::string>&
     if (simulator) {
         if (KindOf(PathFromUtf8(*simulator)).What != FileKind::Folder)
             return CannotCheck("--simulator " + *simulator + " is no folder; name the folder the simulator starts in");
-        simulatorView = DiskFolder(PathFromUtf8(*simulator), *simulator, {std::string(WorkingDirectorySettingsName)});
+        // Listed whole: its ATS.ini, and its programs, whose width the check
+        // reads.
+        simulatorView = DiskFolder(PathFromUtf8(*simulator), *simulator);
     }
     const Checker checker{CheckerName, VersionNamed(VELTRAND_VERSION).value_or(FileVersion{}), ThisRelease().Version};
     return {CheckVehicleFolder(vehicle, simulatorView ? &*simulatorView : nullptr, checker),

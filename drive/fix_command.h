@@ -26,7 +26,9 @@
 // given, runs before each step of a plan (for the tests, which change files
 // there).
 // Then the sure fixes that put the plug-in in place: each older Veltrand of
-// the folder updated to the package's (install_command.h).
+// the folder updated to the package's, and a copy of the other width than
+// the simulator's programs replaced by the package's of theirs
+// (install_command.h).
 // Then, where chooser is given (--choose), each finding that offers choices
 // is put to it in turn, and the choice it answers (an index into the
 // finding's Choices; nothing: leave it) is made the same way. The check's

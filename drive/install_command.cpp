@@ -1,5 +1,6 @@
 #include "install_command.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "check_report.h"
@@ -20,10 +21,26 @@ int WidthOf(const FindingFix& fix) { return fix.Plugin->Bits == 64 ? 64 : 32; }
 // Says on the error output why nothing was installed in or updated of shown.
 bool SayNotMade(const FindingFix& fix, const std::string& shown, const std::string& problem)
 {
-    const bool update = fix.Plugin->What == PluginFix::Kind::Update;
-    std::cerr << "veltrand-drive: cannot " << (update ? "update " : "install ") << shown << ": " << problem
-              << "; nothing was changed\n";
+    const PluginFix::Kind what = fix.Plugin->What;
+    std::cerr << "veltrand-drive: cannot "
+              << (what == PluginFix::Kind::Update    ? "update "
+                  : what == PluginFix::Kind::Replace ? "replace "
+                                                     : "install ")
+              << shown << ": " << problem << "; nothing was changed\n";
     return false;
+}
+
+// The fix of a DLL of the other width that puts the release's DLL of bits in
+// its place, sure or chosen; none where the author allowed the DLL as it is.
+const FindingFix* ReplaceOfWidth(const Finding& finding, int bits)
+{
+    if (finding.Code != FindingCode::OtherWidth || !finding.IsProblem())
+        return nullptr;
+    for (const ListedFix& listed : FixesOf(finding))
+        if (listed.Fix->Plugin && listed.Fix->Plugin->What == PluginFix::Kind::Replace &&
+            listed.Fix->Plugin->Bits == bits)
+            return listed.Fix;
+    return nullptr;
 }
 
 }  // namespace
@@ -34,9 +51,9 @@ bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream&
     if (!fix.Plugin || !check.View)
         return true;
     const PackageRelease& release = ThisRelease();
-    const std::string shown = fix.Plugin->What == PluginFix::Kind::Update ? check.View->PathOf(fix.Plugin->DllName)
-                              : check.View->Shown.empty()                 ? std::string(".")
-                                                                          : check.View->Shown;
+    const std::string shown = fix.Plugin->What != PluginFix::Kind::Install ? check.View->PathOf(fix.Plugin->DllName)
+                              : check.View->Shown.empty()                  ? std::string(".")
+                                                                           : check.View->Shown;
     if (const std::string& problem = release.ProblemOf(WidthOf(fix)); !problem.empty())
         return SayNotMade(fix, shown, problem);
     const WritePlan plan = PlanPluginFix(*check.View, fix, release.Dlls);
@@ -58,14 +75,31 @@ bool FinishLeftovers(const PathCheck& check, std::ostream& said, const std::func
 
 namespace {
 
-// A folder with Veltrand already: its older copies updated, each at its own
-// width whatever bits asked for, which is said; the others said. Answers
-// whether every update was made.
+// A folder with Veltrand already: a copy of the other width than the
+// simulator asked for, where the check offers its replace, replaced by the
+// release's DLL of that width, which is said; its older copies updated,
+// each at its own width whatever bits asked for, which is said; the others
+// said. Answers whether every replace and update was made.
 bool UpdateOrKeep(const PathCheck& check, int bits)
 {
     bool made = true;
+    std::vector<std::string> replaced;
     for (const Finding& finding : check.Check->Findings()) {
-        if (!finding.Fix || !finding.Fix->Plugin)
+        const FindingFix* replace = ReplaceOfWidth(finding, bits);
+        if (replace == nullptr)
+            continue;
+        const std::string& dll = replace->Plugin->DllName;
+        std::cout << check.View->PathOf(dll) << ": the copy here is not the " << bits
+                  << "-bit DLL asked for: it is put in its place\n";
+        made = CarryPluginFix(check, *replace, std::cout) && made;
+        replaced.push_back(dll);
+    }
+    const auto wasReplaced = [&](const std::string& dll) {
+        return std::find(replaced.begin(), replaced.end(), dll) != replaced.end();
+    };
+    for (const Finding& finding : check.Check->Findings()) {
+        if (!finding.Fix || !finding.Fix->Plugin || finding.Fix->Plugin->What != PluginFix::Kind::Update ||
+            wasReplaced(finding.Fix->Plugin->DllName))
             continue;
         if (finding.Fix->Plugin->Bits != bits)
             std::cout << check.View->PathOf(finding.Fix->Plugin->DllName) << ": an update keeps the DLL "
@@ -75,7 +109,8 @@ bool UpdateOrKeep(const PathCheck& check, int bits)
     }
     const std::optional<FileVersion>& release = ThisRelease().Version;
     for (const CheckedPlugin& plugin : check.Check->Plugins) {
-        if (!plugin.Image || !plugin.Image->Version || !release || *plugin.Image->Version < *release)
+        if (!plugin.Image || !plugin.Image->Version || !release || *plugin.Image->Version < *release ||
+            wasReplaced(plugin.Name))
             continue;
         const bool newer = *release < *plugin.Image->Version;
         std::cout << check.View->PathOf(plugin.Name) << ": Veltrand " << plugin.Image->Version->Text()

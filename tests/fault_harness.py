@@ -86,7 +86,7 @@ CAUSES = {
     "ENAMETOOLONG": ["too long"],
 }
 # Words that tell the files' outcome.
-CHANGED = [": fixed", ": installed", ": updated", ": written", "renamed"]
+CHANGED = [": fixed", ": installed", ": updated", ": replaced", ": written", "renamed"]
 UNCHANGED = "nothing was changed"
 # Words that judge a file by its bytes: said by a run only where the clean
 # run says them too, since a failed read shows no bytes to judge.
@@ -123,13 +123,23 @@ def commands():
         Command("choose-none", {"Veltrand.dll": "veltrand", "Veltrand.ini": GROUPED}, choose, b"\n\n",
                 targets=["Veltrand.ini"]),
         Command("choose-install-32", {}, choose, b"1\n", targets=["Veltrand.dll", "Veltrand.ini"]),
-        Command("choose-install-64", {}, choose, b"2\n", targets=["Veltrand.dll", "Veltrand.ini"]),
+        # A 64-bit install, then the 64-bit copy allowed: the author's
+        # simulator is 64-bit.
+        Command("choose-install-64", {}, choose, b"2\n2\n", targets=["Veltrand.dll", "Veltrand.ini"]),
         Command("install", {}, ["--install", "vehicle"], targets=["Veltrand.dll", "Veltrand.ini"]),
         Command("install-64", {}, ["--install", "--64", "vehicle"], targets=["Veltrand.dll", "Veltrand.ini"]),
         Command("install-beside-a-plug-in", {"Class12.dll": "veltrand", "Class12.ini": CLEAN},
                 ["--install", "vehicle"], targets=["Class12.dll", "Class12.ini"]),
         Command("update", {"Class12.dll": "veltrand-older", "Class12.ini": CLEAN}, fix,
                 targets=["Class12.dll", "Class12.ini"]),
+        # The 64-bit copy's way out: the 32-bit DLL put in its place, or the
+        # author's allow at the top of its settings file.
+        Command("choose-32-bit-in-its-place", {"Class12.dll": "veltrand-64", "Class12.ini": CLEAN}, choose, b"1\n",
+                targets=["Class12.dll", "Class12.ini"]),
+        Command("choose-allow-64-bit", {"Class12.dll": "veltrand-64", "Class12.ini": CLEAN}, choose, b"2\n",
+                targets=["Class12.ini", "Class12.dll"]),
+        Command("install-beside-the-64-bit-copy", {"Veltrand.dll": "veltrand-64", "Veltrand.ini": CLEAN},
+                ["--install", "vehicle"], targets=["Veltrand.dll", "Veltrand.ini"]),
         # A library: each vehicle folder fixed by plans of its own, an update
         # in one, a settings file mended in the other.
         Command("fix-a-library", {"A/Class12.dll": "veltrand-older", "A/Class12.ini": CLEAN,

@@ -4,7 +4,9 @@
 #   tests/folders/NAME/   the vehicle folder's files; simulator/ in it is the
 #                         simulator's folder; dlls.txt places DLLs, a line
 #                         "FILE KIND" each, KIND one of those in DLLS, or
-#                         "cut" (the 32-bit Veltrand cut short) or "text"
+#                         "cut" (the 32-bit Veltrand cut short) or "text";
+#                         a FILE of ../simulator/ goes to the simulator's
+#                         folder (a program, whose width the check reads)
 #   tests/check/NAME.ini  (or .ini.txt) a settings file: beside Veltrand.dll,
 #                         as Veltrand.ini (a .ini.txt keeps its name)
 #   tests/check/NAME/     a working directory beside the module: its ATS.ini
@@ -27,6 +29,8 @@ foreach(pair IN LISTS DLLS)
 endforeach()
 
 function(place_dll name kind)
+    get_filename_component(into ${vehicle}/${name} DIRECTORY)
+    file(MAKE_DIRECTORY ${into})
     if(kind STREQUAL "cut")
         file(COPY_FILE ${dll_veltrand} ${vehicle}/${name})
         execute_process(COMMAND truncate -s ${cut_size} ${vehicle}/${name} RESULT_VARIABLE failed)

@@ -16,6 +16,7 @@
 #include "plugin_install.h"
 #include "sha256.h"
 #include "test_support.h"
+#include "verdict.h"
 
 namespace {
 
@@ -194,6 +195,28 @@ const std::vector<PluginPlanCase> PluginPlanCases = {
      32,
      "Class12.dll",
      {"left: Class12.dll: it holds Veltrand 1.2.0, the release's own version: nothing to update"}},
+    {"the 64-bit DLL replaced by the 32-bit one",
+     {{"Veltrand.dll", Dll(64, 2)}, {"Veltrand.ini", Settings}},
+     PluginFix::Kind::Replace,
+     32,
+     "Veltrand.dll",
+     {"expect Veltrand.dll", "write Veltrand.dll.new (32-bit release)", "  undo: remove Veltrand.dll.new",
+      "replace Veltrand.dll by Veltrand.dll.new keeping Veltrand.dll.bak",
+      "  undo: move Veltrand.dll.bak over Veltrand.dll", "expect Veltrand.dll.bak"}},
+    {"an older 32-bit DLL replaced by the 64-bit one",
+     {{"Class12.dll", Dll(32, 1)}, {"Class12.dll.bak", "older still"}},
+     PluginFix::Kind::Replace,
+     64,
+     "Class12.dll",
+     {"expect Class12.dll", "write Class12.dll.new (64-bit release)", "  undo: remove Class12.dll.new",
+      "replace Class12.dll by Class12.dll.new keeping Class12.dll.2.bak",
+      "  undo: move Class12.dll.2.bak over Class12.dll", "expect Class12.dll.2.bak"}},
+    {"a replace of a DLL of that width already",
+     {{"Veltrand.dll", Dll(32, 1)}},
+     PluginFix::Kind::Replace,
+     32,
+     "Veltrand.dll",
+     {"left: Veltrand.dll: it is the 32-bit DLL already: nothing to replace"}},
 };
 
 class PluginPlanTest : public testing::TestWithParam<PluginPlanCase> {};
@@ -236,6 +259,9 @@ const std::vector<LeftoverCase> LeftoverCases = {
     {"a replace stopped between its two moves",
      {{"Class12.dll.bak", Dll(32, 1)}, {"Class12.dll.new", Release.Dll32}, {"Class12.ini", Mended}},
      {"expect Class12.dll.new", "rename Class12.dll.new to Class12.dll"}},
+    {"an allow of the 64-bit DLL stopped between its two moves",
+     {{"Class12.ini.bak", Mended}, {"Class12.ini.new", "; veltrand: allow other-width\r\n" + Mended}},
+     {"expect Class12.ini.new", "rename Class12.ini.new to Class12.ini"}},
     {"a settings replace stopped between its two moves",
      {{"Class12.ini.bak", Misspelt}, {"Class12.ini.new", Mended}},
      {"expect Class12.ini.new", "rename Class12.ini.new to Class12.ini"}},
@@ -253,6 +279,23 @@ const std::vector<LeftoverCase> LeftoverCases = {
      {"left: Veltrand.dll.new: it is empty: a run that was stopped may have left it; remove it unless a program of "
       "yours keeps it"}},
     {"a newer DLL beside the release's", {{"Class12.dll", Release.Dll32}, {"Class12.dll.new", Dll(32, 3)}}, {}},
+    {"a replace's old 64-bit DLL swapped out",
+     {{"Veltrand.dll", Release.Dll32}, {"Veltrand.dll.new", Dll(64, 2)}},
+     {"expect Veltrand.dll.new", "rename Veltrand.dll.new to Veltrand.dll.bak"}},
+    {"a replace's 32-bit DLL written beside an older 64-bit one",
+     {{"Veltrand.dll", Dll(64, 1)}, {"Veltrand.dll.new", Release.Dll32}},
+     {"expect Veltrand.dll.new", "remove Veltrand.dll.new"}},
+    // The replace the check offers is toward the usual width: the
+    // release's 32-bit DLL beside its 64-bit one is that replace's new file.
+    {"the release's 32-bit DLL beside its 64-bit one",
+     {{"Veltrand.dll", Release.Dll64}, {"Veltrand.dll.new", Release.Dll32}},
+     {"expect Veltrand.dll.new", "remove Veltrand.dll.new"}},
+    {"a replace to 64 bits stopped between its two moves",
+     {{"Class12.dll.bak", Dll(32, 1)}, {"Class12.dll.new", Release.Dll64}},
+     {"expect Class12.dll.new", "rename Class12.dll.new to Class12.dll"}},
+    {"a replace of the 64-bit DLL stopped between its two moves",
+     {{"Veltrand.dll.bak", Dll(64, 2)}, {"Veltrand.dll.new", Release.Dll32}},
+     {"expect Veltrand.dll.new", "rename Veltrand.dll.new to Veltrand.dll"}},
 };
 
 class LeftoverTest : public testing::TestWithParam<LeftoverCase> {};
@@ -330,5 +373,101 @@ TEST(PluginFinding, OlderDllGetsTheSureUpdateAndAFolderWithoutOneTheInstallChoic
                     .Findings()[0]
                     .Choices.empty());
 }
+
+// A plug-in of the other width than the simulator's: the simulator's width
+// told by its programs where its folder is given (all of one width), else
+// the usual 32 bits; the fix that puts the release's DLL of that width in
+// its place sure where the programs tell it, else a choice beside the
+// author's allow, written at the top of the settings file.
+struct WidthCase {
+    std::string Name;
+    int DllBits;
+    std::vector<int> ProgramBits;  // the simulator's programs; none: no simulator's folder given
+    bool Found;
+    bool Sure;
+    std::string Verdict;
+};
+
+const std::vector<WidthCase> WidthCases = {
+    {"a 64-bit DLL, the simulator not given",
+     64,
+     {},
+     true,
+     false,
+     "1 problem found: put the 32-bit Veltrand DLL in the place of vehicle/Veltrand.dll, or, if your simulator is "
+     "64-bit, allow it, and check again."},
+    {"a 64-bit DLL in a 32-bit simulator",
+     64,
+     {32},
+     true,
+     true,
+     "1 problem found: put the 32-bit Veltrand DLL in the place of vehicle/Veltrand.dll, and check again."},
+    {"a 64-bit DLL in a 64-bit simulator", 64, {64, 64}, false, false, ""},
+    {"a 32-bit DLL in a 64-bit simulator",
+     32,
+     {64},
+     true,
+     true,
+     "1 problem found: put the 64-bit Veltrand DLL in the place of vehicle/Veltrand.dll, and check again."},
+    {"a 32-bit DLL, the simulator not given", 32, {}, false, false, ""},
+    {"a 64-bit DLL, the simulator's programs of both widths",
+     64,
+     {32, 64},
+     true,
+     false,
+     "1 problem found: put the 32-bit Veltrand DLL in the place of vehicle/Veltrand.dll, or, if your simulator is "
+     "64-bit, allow it, and check again."},
+};
+
+class WidthTest : public testing::TestWithParam<WidthCase> {};
+
+TEST_P(WidthTest, OffersTheWayOut)
+{
+    const WidthCase& row = GetParam();
+    Checker checker = TestChecker();
+    checker.Release = FileVersion{1, 2, 0, 0};
+    const MadeFolder vehicle{"vehicle", {{"Veltrand.dll", Dll(row.DllBits, 2)}, {"Veltrand.ini", Settings}}, true};
+    std::vector<MadeEntry> programs;
+    for (const int bits : row.ProgramBits)
+        programs.push_back({"Program" + std::to_string(programs.size()) + ".exe", Dll(bits, 2)});
+    const MadeFolder simulator{"simulator", programs, true};
+    const FolderView simulatorView = simulator.AtHand();
+    const FolderCheck check =
+        CheckVehicleFolder(vehicle.AtHand(), row.ProgramBits.empty() ? nullptr : &simulatorView, checker);
+    ASSERT_EQ(check.Plugins.size(), 1U);
+    const std::vector<Finding>& findings = check.Plugins[0].Settings.Findings;
+    const auto width = std::find_if(findings.begin(), findings.end(),
+                                    [](const Finding& finding) { return finding.Code == FindingCode::OtherWidth; });
+    ASSERT_EQ(width != findings.end(), row.Found);
+    if (!row.Found)
+        return;
+    EXPECT_EQ(Verdict(check.Plugins[0].Settings), row.Verdict);
+    const int other = row.DllBits == 32 ? 64 : 32;
+    const FindingFix& replace = row.Sure ? *width->Fix : width->Choices.at(0);
+    ASSERT_TRUE(replace.Plugin);
+    EXPECT_EQ(replace.Plugin->What, PluginFix::Kind::Replace);
+    EXPECT_EQ(replace.Plugin->Bits, other);
+    EXPECT_EQ(replace.Title, "put the " + std::to_string(other) +
+                                 "-bit Veltrand DLL here under the same name, keeping the " +
+                                 std::to_string(row.DllBits) + "-bit one as Veltrand.dll.bak");
+    if (row.Sure) {
+        EXPECT_TRUE(width->Choices.empty());
+        return;
+    }
+    ASSERT_EQ(width->Choices.size(), 2U);
+    const FindingFix& allow = width->Choices[1];
+    EXPECT_EQ(allow.Title, "allow it");
+    EXPECT_EQ(allow.EditsIn, "vehicle/Veltrand.ini");
+    ASSERT_EQ(allow.Edits.size(), 1U);
+    EXPECT_EQ(allow.Edits[0].Line, 1U);
+    EXPECT_EQ(allow.Edits[0].Text, "; veltrand: allow other-width\r\n");
+    // The comment written, the check finds the DLL allowed.
+    const std::string allowed = profile::Edited(Settings, allow.Edits);
+    const MadeFolder written{"vehicle", {{"Veltrand.dll", Dll(row.DllBits, 2)}, {"Veltrand.ini", allowed}}, true};
+    const FolderCheck after = CheckVehicleFolder(written.AtHand(), nullptr, checker);
+    EXPECT_FALSE(HasProblems(after.Plugins.at(0).Settings));
+}
+
+INSTANTIATE_TEST_SUITE_P(Width, WidthTest, testing::ValuesIn(WidthCases), NamedByCase{});
 
 }  // namespace

@@ -86,8 +86,16 @@ std::string PlaceJson(const Finding& finding, const EditorText& editor)
 {
     const bool inEditor = finding.Path == last.EditorPath;
     const std::string shown = PlaceInWords(finding.Path, finding.Line);
+    // Which of its fixes are edits of the editor's file (an allow of the
+    // DLL's finding is made at the top of the settings file), in the
+    // report's order of its fixes.
+    std::vector<std::string> fixesInEditor;
+    for (const ListedFix& listed : FixesOf(finding))
+        fixesInEditor.emplace_back(
+            !listed.Fix->Edits.empty() && EditedPath(finding, *listed.Fix) == last.EditorPath ? "true" : "false");
     std::string json = "{\"shown\":" + Json(shown) + ",\"file\":" + Json(NameInFolder(finding.Path)) +
-                       ",\"inEditor\":" + (inEditor ? "true" : "false");
+                       ",\"inEditor\":" + (inEditor ? "true" : "false") +
+                       ",\"fixesInEditor\":" + JsonList(fixesInEditor);
     if (inEditor && finding.Line != 0) {
         const size_t from =
             finding.At ? editor.Offset(finding.Line, finding.At->First) : editor.Offset(finding.Line, 0);
@@ -240,7 +248,8 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_fix(int finding, int fix, const char* 
     } else if (finding >= 0 && static_cast<size_t>(finding) < last.Findings.size()) {
         const Finding& chosen = last.Findings[static_cast<size_t>(finding)];
         const std::vector<ListedFix> fixes = FixesOf(chosen);
-        if (fix >= 0 && static_cast<size_t>(fix) < fixes.size() && chosen.Path == last.EditorPath)
+        if (fix >= 0 && static_cast<size_t>(fix) < fixes.size() &&
+            EditedPath(chosen, *fixes[static_cast<size_t>(fix)].Fix) == last.EditorPath)
             fixed = profile::Edited(fixed, fixes[static_cast<size_t>(fix)].Fix->Edits);
     }
     return fixed.c_str();

@@ -36,17 +36,22 @@ FolderCheck vehicleCheck;
 constexpr std::string_view PressAgain = "press Update again";
 
 // The first fix of the last check that puts the plug-in in place, with the
-// choices of the same finding.
+// choices of the same finding: a sure one first (an update of an older
+// copy before the replace of its width, as --fix makes it before
+// --choose).
 std::vector<FindingFix> PluginFixes()
 {
-    for (const Finding& finding : vehicleCheck.Findings()) {
-        std::vector<FindingFix> fixes;
-        for (const ListedFix& listed : FixesOf(finding))
-            if (listed.Fix->Plugin)
-                fixes.push_back(*listed.Fix);
-        if (!fixes.empty())
-            return fixes;
-    }
+    for (const bool sure : {true, false})
+        for (const Finding& finding : vehicleCheck.Findings()) {
+            if (sure && (SureFix(finding) == nullptr || !SureFix(finding)->Plugin))
+                continue;
+            std::vector<FindingFix> fixes;
+            for (const ListedFix& listed : FixesOf(finding))
+                if (listed.Fix->Plugin)
+                    fixes.push_back(*listed.Fix);
+            if (!fixes.empty())
+                return fixes;
+        }
     return {};
 }
 
@@ -129,7 +134,8 @@ EMSCRIPTEN_KEEPALIVE int veltrand_package_dll(const char* bytes, int count)
 
 // What the page offers for the vehicle folder the last check read, as JSON:
 // offer "install" (with the choices of width, each its bits and label, and
-// the DLL's default name), "update" (the DLL, its width, and the
+// the DLL's default name), "replace" (the DLL, and the width put in its
+// place), "update" (the DLL, its width, and the
 // changelog's entries between its version and the release's), "kept" (a
 // newer copy, never replaced) or "none"; button, the words of its button;
 // said, what the page says of it.
@@ -162,6 +168,23 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
                 Json(fix.Plugin->Bits == page::UsualWidth ? "32-bit simulator (the usual one)" : "64-bit simulator") +
                 "}");
         more = ",\"choices\":" + JsonList(choices) + ",\"dll\":" + Json(fixes.front().Plugin->DllName);
+    } else if (!fixes.empty() && fixes.front().Plugin->What == PluginFix::Kind::Replace && plugin != nullptr &&
+               plugin->Image) {
+        const PluginFix& fix = *fixes.front().Plugin;
+        const std::string width = std::to_string(fix.Bits) + "-bit";
+        offer = "replace";
+        button = "Put the " + width + " DLL in its place";
+        const std::string other = std::to_string(plugin->Image->Bits) + "-bit";
+        const std::vector<Finding> findings = vehicleCheck.Findings();
+        const bool known = std::any_of(findings.begin(), findings.end(), [](const Finding& finding) {
+            return finding.Code == FindingCode::OtherWidth && finding.Fix;
+        });
+        said =
+            fix.DllName + " is the " + other + " DLL. The page can put the " + width + " Veltrand " + version +
+            " in its place under the same name, and keep the " + other +
+            " one beside it as its backup; its settings file stays as it is." +
+            (known ? std::string() : " If your simulator is " + other + ", choose \"allow it\" in the report instead.");
+        more = ",\"dll\":" + Json(fix.DllName) + ",\"bits\":" + std::to_string(fix.Bits);
     } else if (!fixes.empty() && plugin != nullptr && plugin->Image && plugin->Image->Version && releaseVersion) {
         const PluginFix& fix = *fixes.front().Plugin;
         offer = "update";
@@ -210,6 +233,17 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_update_plan(const char* shown, const c
     for (PlannedFile& file : plan.Files)
         std::erase(file.Done, changes);
     return HoldPlan(std::move(plan));
+}
+
+// The plan that puts the release's DLL of bits in the place of the plug-in
+// dllName of the other width (the replace a 64-bit copy's finding offers):
+// dll, its bytes as the page read them whole. Answers the plan as
+// veltrand_save_plan does.
+EMSCRIPTEN_KEEPALIVE const char* veltrand_replace_plan(const char* shown, const char* names, const char* dllName,
+                                                       const char* dll, int dllCount, int bits)
+{
+    const std::string bytes(dll, static_cast<size_t>(dllCount));
+    return HoldPlan(PlanReplace(PlanFolder(shown, names, dllName, &bytes), release, dllName, bits, PressAgain));
 }
 
 // The text of the settings file an install writes where the editor is

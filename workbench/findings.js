@@ -30,13 +30,15 @@ function eachFinding({ report, places }, visit) {
     }
 }
 
-// Whether the page can make a fix: edits of the file the editor holds, a
-// rename, which Save into the folder makes where the page can write it, or
-// an install or update, which the offer under the verdict makes.
-function canMake(option, place) {
+// Whether the page can make a fix (the finding's at-th): edits of the file
+// the editor holds (the finding's own, or, for an allow of the DLL's
+// finding, the settings file), a rename, which Save into the folder makes
+// where the page can write it, or an install, update or replace, which the
+// offer under the verdict makes.
+function canMake(option, place, at) {
     if ('plugin' in option)
         return canOffer();
-    return 'renameTo' in option ? canWriteFolder() : place.inEditor;
+    return 'renameTo' in option ? canWriteFolder() : place.fixesInEditor[at];
 }
 
 // A rename as Save takes it: the file, by its name in the folder, and its new name.
@@ -90,7 +92,7 @@ function findingItem(finding, index, place) {
     finding.fixes.forEach((option, at) => {
         if ('renameTo' in option && isQueued(place.file))
             item.append(' ', element('span', 'To do on Save: rename it ' + option.renameTo + '.', 'to-do'));
-        else if (canMake(option, place))
+        else if (canMake(option, place, at))
             item.append(' ', fixButton(option, place, index, at));
     });
     return item;

@@ -1,10 +1,11 @@
-// Installing Veltrand in the vehicle folder, or updating an older copy, as
-// the check offers it (the engine's fixes, plugin_install.h): the page
+// Installing Veltrand in the vehicle folder, updating an older copy, or
+// putting the DLL of the other width in a copy's place, as the check offers
+// it (the engine's fixes, plugin_install.h): the page
 // carries the release's DLLs (make-page.py), which the engine reads for
 // their width and version. An install asks for the simulator's width and
 // the DLL's name, and writes the DLL with its settings file holding the
 // editor's settings; an update shows what changed and puts the release in
-// the old DLL's place, keeping the old one. The engine plans each write
+// the old DLL's place, keeping the old one, as a replace does. The engine plans each write
 // and plan_runner.js carries it out; where the browser cannot write the
 // folder, each is a download, with its words.
 /* global byId, fields, element, PageInterface, theChecker, withEach, planAndRun, problemOf, vehicleFolder, canWriteFolder,
@@ -120,6 +121,10 @@ async function planOffer(engine, directory, folder) {
                 bytes, settings === null ? PageInterface.noFile : settings.length))));
     }
     const dll = await bytesOfHandle(await directory.getFileHandle(offered.dll));
+    if (offered.offer === 'replace') {
+        return JSON.parse(withEach(engine, [folder.name, names, offered.dll, dll], (shown, listed, name, bytes) =>
+            engine.UTF8ToString(engine._veltrand_replace_plan(shown, listed, name, bytes, dll.length, offered.bits))));
+    }
     return JSON.parse(withEach(engine, [folder.name, names, offered.dll, dll], (shown, listed, name, bytes) =>
         engine.UTF8ToString(engine._veltrand_update_plan(shown, listed, name, bytes, dll.length))));
 }

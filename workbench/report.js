@@ -84,12 +84,15 @@ function drawReport(checked, text, before) {
         (finding.allowed ? allowed : problems).append(findingItem(finding, index, place));
         const waiting = (option) => 'renameTo' in option && isQueued(place.file);  // Save makes it
         // An install or an update is the author's to start, under the verdict, not Fix all's.
-        const mine = (option) => option.sure && canMake(option, place) && !waiting(option) && !('plugin' in option);
-        for (const option of finding.fixes.filter(mine)) {
+        const mine = (option, at) => option.sure && canMake(option, place, at) && !waiting(option) &&
+            !('plugin' in option);
+        finding.fixes.forEach((option, at) => {
+            if (!mine(option, at))
+                return;
             ++sureFixes;
             if ('renameTo' in option)
                 renames.push(renameOf(option, place));
-        }
+        });
     });
     problems.hidden = problems.childElementCount === 0;
     byId('check-allowed').hidden = allowed.childElementCount === 0;

@@ -12,8 +12,11 @@
 // An older copy offers "Update to VERSION" with the changelog's entries;
 // the update puts the page's DLL of the copy's width in its place under its
 // own name, keeps the old one as its backup and leaves the settings file
-// alone. A newer copy is said to be kept, with nothing offered. axe-core
-// finds nothing with either offer shown.
+// alone. The 64-bit copy's finding leads to the offer that puts the 32-bit
+// DLL in its place, keeping the 64-bit one as its backup; its Allow writes
+// the comment at the top of the settings file, which Save writes. A newer
+// copy is said to be kept, with nothing offered. axe-core finds nothing
+// with any offer shown.
 //
 // Firefox, which gives pages no folder to write: the install and the update
 // are downloads of the same bytes, with the engine's words of where they go.
@@ -27,8 +30,8 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { fail, finish, inBrowser } from './harness.mjs';
-import { catchDownloads, caughtDownloads, dropFiles, expectFiles, filesIn, openPage, setText, servedOnLoopback, fillFolder,
-    sayingVersion9 } from './workbench_page.mjs';
+import { afterCheck, catchDownloads, caughtDownloads, dropFiles, expectFiles, filesIn, openPage, setText, servedOnLoopback,
+    fillFolder, sayingVersion9 } from './workbench_page.mjs';
 
 const [browserName, pagePath, dll32Path, dll64Path, olderPath, version, screenshots] = process.argv.slice(2);
 fs.mkdirSync(screenshots, { recursive: true });
@@ -134,8 +137,12 @@ async function chromiumCases(browser, pageUrl) {
         const check = await text(page, 'check-output');
         if (check.includes('not installed here') || !check.includes(dll))
             fail(`${row.place}: the check is not of the folder as it is now:\n${check}`);
-        if (!await page.$eval('#install', (element) => element.hidden))
-            fail(`${row.place}: the page still offers an install`);
+        // A 64-bit copy, where the page does not know the simulator's
+        // width, is offered the 32-bit DLL in its place, never an install.
+        const offer = await page.$eval('#install', (element) => (element.hidden ? '' :
+            document.getElementById('install-button').textContent));
+        if (offer !== (row.bits === 64 ? 'Put the 32-bit DLL in its place' : ''))
+            fail(`${row.place}: after the install the page offers "${offer}"`);
         if (row.place === 'install-32')
             await shots(page, 'installed');
         await page.close();
@@ -164,6 +171,57 @@ async function chromiumCases(browser, pageUrl) {
     if (await page.$eval('#settings', (element) => element.value) !== typed)
         fail('the update lost the edits in the editor');
     await page.close();
+
+    // The 64-bit copy: its finding's choice leads to the offer, which puts
+    // the 32-bit DLL in its place under its own name and keeps the 64-bit
+    // one as its backup, the settings file as it is.
+    const wide = await openPage(browser, browserName, pageUrl);
+    await openWithOffer(wide, 'replace', { 'Class12.dll': dll64, 'Class12.ini': settings, ...panel },
+        'Put the 32-bit DLL in its place');
+    const choice = await wide.$$eval('#check-problems button', (buttons) => {
+        const found = buttons.find((button) => button.textContent.startsWith('put the 32-bit Veltrand DLL here'));
+        found?.click();
+        return [found?.textContent, buttons.some((button) => button.textContent === 'allow it')];
+    });
+    if (choice[0] !== 'put the 32-bit Veltrand DLL here under the same name, keeping the 64-bit one as ' +
+        'Class12.dll.bak' || !choice[1])
+        fail(`the 64-bit copy's finding offers "${choice[0]}", and allow it: ${choice[1]}`);
+    if (await wide.evaluate(() => document.activeElement.id) !== 'install-button')
+        fail('the 64-bit copy\'s choice does not lead to the offer');
+    await shots(wide, 'replace');
+    await axeFinds(wide, 'the replace');
+    const replaced = await press(wide);
+    expectFiles(await filesIn(wide), { ...panel, 'Class12.dll': dll32, 'Class12.dll.bak': dll64,
+        'Class12.ini': settings }, 'the replace');
+    if (!replaced.includes(`replaced: the 64-bit DLL (Veltrand ${version}) is now the 32-bit Veltrand ${version}`))
+        fail(`the replace says "${replaced}"`);
+    const after = await text(wide, 'check-output');
+    if (after.includes('[other-width]') || !await wide.$eval('#install', (element) => element.hidden))
+        fail(`after the replace the check still warns, or the page still offers it:\n${after}`);
+    await wide.close();
+
+    // Or the author's simulator is 64-bit: Allow writes the comment at the
+    // top of the settings file in the editor, and Save puts it on disk.
+    const allowing = await openPage(browser, browserName, pageUrl);
+    await openWithOffer(allowing, 'allow-64-bit', { 'Class12.dll': dll64, 'Class12.ini': settings },
+        'Put the 32-bit DLL in its place');
+    await afterCheck(allowing, () => allowing.$$eval('#check-problems button',
+        (buttons) => buttons.find((button) => button.textContent === 'allow it').click()));
+    const allowedText = '; veltrand: allow other-width\n[DATA]\nPowerPanel=30\n';
+    if (await allowing.$eval('#settings', (element) => element.value) !== allowedText)
+        fail('Allow does not write the comment at the top of the settings file');
+    const allowedCheck = await text(allowing, 'check-output');
+    if (!allowedCheck.includes('allowed: this is the 64-bit DLL') || allowedCheck.includes('warning:'))
+        fail(`the allowed 64-bit copy is still a problem:\n${allowedCheck}`);
+    await allowing.$eval('#save-said', (element) => { element.textContent = ''; });
+    await allowing.click('#save-into');
+    await allowing.waitForFunction(() => {
+        const said = document.getElementById('save-said').textContent;
+        return said !== '' && !said.startsWith('Saving');
+    });
+    expectFiles(await filesIn(allowing), { 'Class12.dll': dll64, 'Class12.ini': crlf(allowedText),
+        'Class12.ini.bak': settings }, 'the allow, saved');
+    await allowing.close();
 
     // Install pressed twice at once: one install, the second press taken
     // while the first is at work changing nothing.

@@ -138,9 +138,9 @@ function checkResult(result, finding, rules, where) {
     })), edits.map((fix) => ({
         title: fix.title,
         sure: fix.sure,
-        path: finding.path,
+        path: fix.path ?? finding.path,
         replacements: fix.edits.map((edit) => ({
-            deletedRegion: regionOf(finding.path, edit.line, edit.columns),
+            deletedRegion: regionOf(fix.path ?? finding.path, edit.line, edit.columns),
             insertedContent: { text: edit.text },
         })),
     })));
