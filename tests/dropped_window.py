@@ -26,7 +26,7 @@ import sys
 import termios
 import time
 
-from folder_state import contents, read, write
+from folder_state import read, state, write
 from install_update import package
 
 SKIP = 77
@@ -145,6 +145,11 @@ def run_in_window(command, work, environment, width, answers):
     os.close(terminal)
     os.waitpid(pid, 0)
     return screen(raw)
+
+
+def contents(folder):
+    """Every file under folder, by its path from there: its bytes."""
+    return {name: value[0] for name, value in state(folder).items()}
 
 
 def run_case(driver, dlls, work, case, emulator):
