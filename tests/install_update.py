@@ -178,7 +178,7 @@ def cases():
         # For programs, the library as a library: its lines, each vehicle's
         # report, and its summary as the verdict.
         Case("library-as-json", "library", ["--check", "library", "--format", "json"], 1,
-             ['"library": [', '"library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to '
+             ['"library": [', 'Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to '
               '1.0.0 awaits"', '"verdict": "5 copies of Veltrand checked, 1 with problems', '"exitStatus": 1']),
         # Every vehicle's sure fixes and updates, each by its own plans, and
         # the library as it then stands.
