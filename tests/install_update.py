@@ -87,6 +87,31 @@ class Case:
         self.fails = fails
 
 
+SIX_LINES = [
+    "library/Bare: Veltrand is not installed here",
+    "library/Beside: Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
+    "library/Class 12: Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to 1.0.0 awaits",
+    "library/Mistakes: Veltrand.dll, 32-bit, Veltrand 1.0.0: 2 problems, the first (library/Mistakes/Veltrand.ini:3: "
+    "unknown key 'BreakPanel'",
+    "library/Stray: Veltrand.dll, 32-bit, Veltrand 1.0.0: 1 problem, and the plug-in will show nothing "
+    "(library/Stray/Veltrand.ini.txt: this looks like the settings file",
+    "library/Wide: Veltrand.dll, 64-bit, Veltrand 1.0.0: 1 problem (library/Wide/Veltrand.dll: this is the 64-bit DLL",
+    "5 copies of Veltrand checked, 3 with problems (4 problems in all and 1 that will show nothing), 1 older than "
+    "1.0.0; 1 vehicle folder without it.",
+]
+SIX_FIXED = [
+    "library/Class 12/Class12.dll: updated: Veltrand 0.9.0 is now 1.0.0",
+    "library/Mistakes/Veltrand.ini:3: fixed: write BrakePanel",
+    "library/Mistakes/Veltrand.ini:4: fixed: write 1000",
+    "library/Stray/Veltrand.ini.txt: fixed: renamed Veltrand.ini",
+    "1 problem found: put the 32-bit Veltrand DLL in the place of library/Wide/Veltrand.dll, or, if your simulator is "
+    "64-bit, allow it, and check again.",
+    "library/Mistakes: Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
+    "5 copies of Veltrand checked, 1 with problems (1 problem in all); 1 vehicle folder without it.",
+    "Every sure fix and update was made in each vehicle folder that holds Veltrand.",
+]
+
+
 def cases():
     older_kept = {"Class12.ini": CLEAN, "Class12.dll": "veltrand-older"}
     return [
@@ -187,6 +212,12 @@ def cases():
               "library/Class 12: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
               "5 copies of Veltrand checked, 1 with problems (1 that will show nothing).",
               "Every sure fix and update was made in each vehicle folder that holds Veltrand."]),
+        # The author's library of six vehicles: every one listed, the bare
+        # one too; then every sure fix and update made, each vehicle said as
+        # it then stands, the 64-bit copy's choice left to the author.
+        Case("six-vehicles", "six-vehicles", ["--check", "library"], 1, SIX_LINES, needs=("another",)),
+        Case("six-vehicles-fixed", "six-vehicles", ["--check", "library", "--fix"], 1, SIX_FIXED,
+             needs=("another",)),
         # A library's own folder is no vehicle's: nothing is installed there.
         Case("install-refuses-a-library", "library", ["--install", "library"], 2,
              ["cannot install library: it holds vehicle folders with Veltrand (library/Class 12, ",
@@ -215,8 +246,28 @@ def cases():
     ]
 
 
+# The six vehicles of an author's library: an older copy under the
+# vehicle's name, a settings file with typical mistakes, a vehicle without
+# the plug-in, a settings file saved as text, the 64-bit copy, and Veltrand
+# beside another plug-in.
+SIX_VEHICLES = {
+    "Class 12/Class12.dll": "veltrand-older", "Class 12/Class12.ini": CLEAN,
+    "Mistakes/Veltrand.dll": "veltrand",
+    "Mistakes/Veltrand.ini": b"[DATA]\r\nPowerPanel=10\r\nBreakPanel=11\r\nNotchLag=1,000\r\n",
+    "Bare/train.cfg": b"a vehicle without the plug-in\r\n",
+    "Stray/Veltrand.dll": "veltrand", "Stray/Veltrand.ini.txt": CLEAN,
+    "Wide/Veltrand.dll": "veltrand-64", "Wide/Veltrand.ini": CLEAN,
+    "Beside/Veltrand.dll": "veltrand", "Beside/Veltrand.ini": CLEAN, "Beside/Doors.dll": "another",
+}
+
+
 def lay_out_library(work, dlls, layout):
     library = os.path.join(work, "library")
+    if layout == "six-vehicles":
+        for path, data in SIX_VEHICLES.items():
+            made = dlls[data] if isinstance(data, str) else data
+            write(os.path.join(library, path), read(made) if isinstance(made, str) else made)
+        return
     loop = layout == "library-loop"
     write(os.path.join(library, "Class 12", "Class12.ini"), CLEAN)
     write(os.path.join(library, "Class 12", "Class12.dll"),
