@@ -17,12 +17,15 @@ LibraryWalk::LibraryWalk(std::string shown, char separator, std::string real, Ch
 
 std::vector<LibraryWalk::Folder> LibraryWalk::TakeWaiting()
 {
+    // Only folders met since the last call can wait: the walk adds folders
+    // and never makes one wait again.
     std::vector<Folder> waiting;
-    for (Node& node : nodes_)
-        if (node.Waiting) {
-            node.Waiting = false;
-            waiting.push_back(node.Where);
+    for (size_t id = handedOut_; id < nodes_.size(); ++id)
+        if (nodes_[id].Waiting) {
+            nodes_[id].Waiting = false;
+            waiting.push_back(nodes_[id].Where);
         }
+    handedOut_ = nodes_.size();
     std::stable_sort(waiting.begin(), waiting.end(),
                      [](const Folder& a, const Folder& b) { return a.Depth < b.Depth; });
     return waiting;
@@ -60,6 +63,19 @@ std::optional<std::string> WithinMet(const std::map<std::string, std::string>& m
     return std::nullopt;
 }
 
+// A folder met before that lies within real, as shown; nothing where none
+// does. A link there would walk that folder a second time.
+std::optional<std::string> HoldsMet(const std::map<std::string, std::string>& met, const std::string& real)
+{
+    for (const char separator : {'/', '\\'}) {
+        const std::string below = real + separator;
+        const auto found = met.lower_bound(below);
+        if (found != met.end() && found->first.compare(0, below.size(), below) == 0)
+            return found->second;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool LibraryWalk::Listed(size_t id, const std::vector<std::string>& files, const std::vector<Subfolder>& folders)
@@ -69,7 +85,13 @@ bool LibraryWalk::Listed(size_t id, const std::vector<std::string>& files, const
     node.HoldsFiles = !files.empty();
     const Folder where = node.Where;
     const std::vector<std::string> key = node.Key;
-    for (size_t index = 0; index < folders.size(); ++index) {
+    // In name order, whatever order the carrier listed them in, so that
+    // what is met first, and so walked, is the same in every walk.
+    std::vector<size_t> order(folders.size());
+    for (size_t index = 0; index < order.size(); ++index)
+        order[index] = index;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return folders[a].Name < folders[b].Name; });
+    for (const size_t index : order) {
         const Subfolder& sub = folders[index];
         Node below;
         below.Where = {nodes_.size(), id, index, where.Shown + separator_ + sub.Name, where.Depth + 1};
@@ -93,6 +115,10 @@ bool LibraryWalk::Listed(size_t id, const std::vector<std::string>& files, const
         } else if (sub.IsLink && !sub.Leads.empty()) {
             if (std::optional<std::string> walked = WithinMet(real_, sub.Leads, separator_))
                 below.Lines.push_back(LinkToWalkedFolder(below.Where.Shown, std::move(*walked)));
+            else if (std::optional<std::string> held = HoldsMet(real_, sub.Leads))
+                below.Lines.push_back(UnwalkedFolder(
+                    below.Where.Shown, "it is a link to a folder that holds " + *held +
+                                           ", which is checked already; check the folder it leads to alone"));
             else
                 real_.emplace(sub.Leads, below.Where.Shown);
             below.Waiting = below.Lines.empty();

@@ -112,4 +112,5 @@ private:
     std::vector<Node> nodes_;
     std::map<std::string, std::string> real_;  // the folders met by links, by their real path, as shown
     size_t met_ = 1;                           // the folders met, against MostLibraryFolders
+    size_t handedOut_ = 0;                     // the folders before this number are handed out
 };

@@ -14,7 +14,8 @@
    handleFolder, entryFolder, fileListFolder, walkLibrary, checkLibraryFolderAgain, libraryNow */
 'use strict';
 
-const library = { folders: new Map(), shown: new Map(), stopped: false, root: null, walking: false, busy: false };
+const library = { folders: new Map(), shown: new Map(), stopped: false, root: null, walking: false, busy: false,
+    written: [] };
 const librarySaid = byId('library-said');
 const rowsBody = byId('library-rows');
 const updateAll = byId('update-all');
@@ -123,8 +124,9 @@ const counted = (count, what) => count + ' ' + what + (count === 1 ? '' : 's');
 async function openLibrary(root) {
     if (root === null || library.walking || library.busy)  // one walk, and no walk while updating
         return;
+    library.walking = true;  // before the first wait, so that a second drop meanwhile starts none
     const engine = await theChecker();
-    Object.assign(library, { shown: new Map(), stopped: false, root, walking: true });
+    Object.assign(library, { shown: new Map(), stopped: false, root, written: [] });
     rowsBody.replaceChildren();
     byId('library-table').hidden = true;
     updateAll.hidden = true;
@@ -153,10 +155,13 @@ async function openLibrary(root) {
     } finally {
         library.walking = false;
         clearTimeout(drawing);
-        librarySaid.dataset.done = 'true';
         stopLibrary.hidden = true;
-        showUpdateAll(engine);
     }
+    // The vehicles the page wrote in while the walk went on, checked again now.
+    for (const handle of library.written.splice(0))
+        await vehicleWritten(engine, handle);
+    librarySaid.dataset.done = 'true';
+    showUpdateAll(engine);
 }
 
 function showUpdateAll(engine) {
@@ -179,26 +184,33 @@ async function updateCopy(engine, row) {
     return [...said, failed?.said, plan.left].filter(Boolean).join(' ');
 }
 
-// Checks a row's folder again after the page wrote in it, and draws the
-// library as it now stands.
-async function checkRowAgain(engine, id) {
-    const folder = library.folders.get(id);
-    const path = libraryNow(engine).rows.find((row) => row.folder === id)?.path ?? folder.name;
-    await checkLibraryFolderAgain(engine, id, folder, path);
+// Checks a row's folder again after the page wrote in it. One check at a
+// time: the engine holds one check of a folder.
+let rechecks = Promise.resolve();
+function checkRowAgain(engine, id) {
+    rechecks = rechecks.then(() => {
+        const folder = library.folders.get(id);
+        const path = libraryNow(engine).rows.find((row) => row.folder === id)?.path ?? folder.name;
+        return checkLibraryFolderAgain(engine, id, folder, path);
+    });
+    return rechecks;
 }
 
 // Updates older copies one vehicle after another, each by its own plan: one
 // that fails changes nothing there and stops nothing else. Each row then
 // says how it went.
 async function updateRows(older) {
+    if (library.busy || library.walking)
+        return;
+    library.busy = true;  // before the first wait, so that a second press meanwhile starts nothing
     const engine = await theChecker();
     const root = library.root.handle;
     if (root.requestPermission && await root.requestPermission({ mode: 'readwrite' }) !== 'granted') {
         librarySaid.textContent = 'The browser was not allowed to write into ' + library.root.name +
             ': nothing was changed.';
+        library.busy = false;
         return;
     }
-    library.busy = true;
     updateAll.disabled = true;
     const results = new Map();
     for (const [done, row] of older.entries()) {
@@ -223,19 +235,29 @@ updateAll.addEventListener('click', async () => {
 });
 
 // A vehicle of the library the page wrote in from the editor (a save, an
-// install or an update): its row is checked again at once.
-document.addEventListener('vehicle-written', async ({ detail: handle }) => {
-    if (library.walking || !library.root || !handle)
-        return;
-    for (const [id, folder] of library.folders) {
-        if (id !== 0 && folder.handle && await folder.handle.isSameEntry(handle)) {
-            const engine = await theChecker();
+// install or an update): its row is checked again at once, or once the walk
+// has ended.
+async function vehicleWritten(engine, handle) {
+    const ids = new Set(libraryNow(engine).rows.map((row) => row.folder));
+    for (const id of ids) {
+        const folder = library.folders.get(id);
+        if (id !== 0 && folder?.handle && await folder.handle.isSameEntry(handle)) {
             await checkRowAgain(engine, id);
             showLibrary(engine, 'Checked ' + folder.name + ' again after the change');
             showUpdateAll(engine);
             return;
         }
     }
+}
+
+document.addEventListener('vehicle-written', async ({ detail: handle }) => {
+    if (!library.root || !handle)
+        return;
+    if (library.walking) {
+        library.written.push(handle);
+        return;
+    }
+    await vehicleWritten(await theChecker(), handle);
 });
 
 // The library by its button: the folder picker where the browser has one,

@@ -30,10 +30,10 @@ import { pathToFileURL } from 'node:url';
 import { fail, finish, inBrowser } from './harness.mjs';
 import { openPage, servedOnLoopback, fillFolder, sayingVersion9, untilDone } from './workbench_page.mjs';
 
-const [browserName, pagePath, dll32Path, , olderPath, version, screenshots] = process.argv.slice(2);
+const [browserName, pagePath, dll32Path, dll64Path, olderPath, version, screenshots] = process.argv.slice(2);
 fs.mkdirSync(screenshots, { recursive: true });
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const [dll32, older] = [dll32Path, olderPath].map((file) => fs.readFileSync(file));
+const [dll32, dll64, older] = [dll32Path, dll64Path, olderPath].map((file) => fs.readFileSync(file));
 const crlf = (text) => Buffer.from(text.replace(/\n/g, '\r\n'));
 const settings = crlf('[DATA]\nPowerPanel=10\nBrakePanel=11\n');
 const newer = sayingVersion9(dll32);
@@ -50,6 +50,12 @@ const library = {
     'Maker B/Class 4/Panel/panel.png': Buffer.from('a picture'),
     'Maker B/Class 4/panel.cfg': crlf('[This]\nImages=Panel/panel.png\n'),
     'Maker C/Class 5/Class5.dll': newer,
+    'Maker C/Mistakes/Veltrand.dll': dll32,
+    'Maker C/Mistakes/Veltrand.ini': crlf('[DATA]\nPowerPanel=10\nBreakPanel=11\nNotchLag=1,000\n'),
+    'Maker C/Stray/Veltrand.dll': dll32,
+    'Maker C/Stray/Veltrand.ini.txt': settings,
+    'Maker C/Wide/Veltrand.dll': dll64,
+    'Maker C/Wide/Veltrand.ini': settings,
 };
 // The rows: path, DLL, width, version, what awaits it.
 const rows = [
@@ -58,12 +64,15 @@ const rows = [
     ['Library/Maker B/Class 4', '', '', '', ''],
     ['Library/Maker B/Deep/Down/Class 3', 'Class3.dll', '32-bit', '0.9.0', `an update to ${version} awaits`],
     ['Library/Maker C/Class 5', 'Class5.dll', '32-bit', '9.0.0', `newer than this page's ${version}: kept as it is`],
+    ['Library/Maker C/Mistakes', 'Veltrand.dll', '32-bit', version, ''],
+    ['Library/Maker C/Stray', 'Veltrand.dll', '32-bit', version, ''],
+    ['Library/Maker C/Wide', 'Veltrand.dll', '64-bit', version, ''],
 ];
 
 const said = (page) => page.$eval('#library-said', (element) => element.textContent);
 
 // Opens the library with its button and waits until the walk is done.
-async function openLibrary(page, open, copies = 4) {
+async function openLibrary(page, open, copies = 7) {
     await open();
     await untilDone(page, () => document.getElementById('library-said').textContent.startsWith('Looked in all'));
     const text = await said(page);
@@ -107,6 +116,12 @@ async function shots(page, name) {
     }
     await page.setViewport({ width: 1280, height: 720 });
 }
+
+// Presses the first button of the table's row at that place (from 1), as
+// a key press does: the vehicle opened before may still be laying out the
+// page above, and a click at the button's place would land elsewhere.
+const pressRowButton = (page, place) =>
+    page.$eval(`#library-rows tr:nth-child(${place}) button`, (button) => button.click());
 
 // A file of the library as it is now.
 const fileNow = (page, file) => page.evaluate(async (file) => {
@@ -163,12 +178,12 @@ async function chromiumCase(browser, pageUrl) {
     await shots(page, 'library-updated');
 
     // A row opens its vehicle.
-    await page.click('#library-rows tr:nth-child(2) button');
+    await pressRowButton(page, 2);
     await page.waitForFunction(() => document.getElementById('folder-opened').textContent.includes('Class 2'));
 
     // The folder without the plug-in: its row opens it, where the install
     // is offered; once installed, its row is that of a copy at once.
-    await page.click('#library-rows tr:nth-child(3) button');
+    await pressRowButton(page, 3);
     await page.waitForFunction(() => document.getElementById('folder-opened').textContent.includes('Class 4') &&
         !document.getElementById('install').hidden);
     await page.click('#install-button');
@@ -176,6 +191,20 @@ async function chromiumCase(browser, pageUrl) {
     const installed = (await tableRows(page))[2];
     expectRows(installed.slice(0, 4), ['Library/Maker B/Class 4', 'Veltrand.dll', '32-bit', version],
         'the row of the folder just installed in');
+
+    // The 64-bit copy: its row's Fix opens it, its finding's choice puts the
+    // 32-bit DLL in its place, and its row is clean at once.
+    await pressRowButton(page, 8);
+    await page.waitForFunction(() => document.getElementById('folder-opened').textContent.includes('Wide') &&
+        !document.getElementById('install').hidden);
+    await page.$$eval('#check-problems button', (buttons) => buttons
+        .find((button) => button.textContent.startsWith('put the 32-bit Veltrand DLL here'))?.click());
+    await page.click('#install-button');
+    await page.waitForFunction(() => document.getElementById('library-said').textContent.includes('Wide again'));
+    const wide = (await tableRows(page))[7];
+    expectRows(wide.slice(0, 4), ['Library/Maker C/Wide', 'Veltrand.dll', '32-bit', version],
+        'the row of the 64-bit copy once the 32-bit DLL is in its place');
+    await shots(page, 'library-after-the-way-out');
     await page.close();
     await stopCase(browser, pageUrl);
     await unreadableCase(browser, pageUrl);
@@ -202,12 +231,12 @@ async function unreadableCase(browser, pageUrl) {
             return getFile.call(this);
         };
     });
-    await openLibrary(page, () => page.click('#open-library-button'), 3);
+    await openLibrary(page, () => page.click('#open-library-button'), 6);
     if (!(await said(page)).endsWith('; 3 folders not checked.'))
         fail(`with a folder that cannot be listed, the walk says "${await said(page)}"`);
     const listed = await page.$$eval('#library-rows tr', (lines) => lines.map((line) => line.cells[0].textContent +
         ': ' + line.cells[4].textContent));
-    const expected = ['Library/' + tooDeep, ...rows.slice(0, 3).map((row) => row[0]), rows[3][0], rows[4][0]];
+    const expected = ['Library/' + tooDeep, ...rows.map((row) => row[0])];
     if (JSON.stringify(listed.map((line) => line.split(': ')[0])) !== JSON.stringify(expected) ||
         !listed[0].includes(': not checked: it lies more than 64 folders deep') ||
         listed[3] !== 'Library/Maker B/Class 4: not checked: the browser was not allowed to read it' ||
