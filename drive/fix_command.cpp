@@ -160,7 +160,7 @@ int SayLibraryFixed(const std::string& path, const std::vector<std::string>& unf
              << ", as said above; what was made elsewhere stands.\n";
         return ExitCannotRun;
     }
-    said << "Every sure fix and update was made in each vehicle folder that holds Veltrand.\n";
+    said << "Every sure fix was made in each vehicle folder that holds Veltrand.\n";
     return status.value_or(ExitCannotRun);
 }
 

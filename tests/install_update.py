@@ -108,7 +108,7 @@ SIX_FIXED = [
     "64-bit, allow it, and check again.",
     "library/Mistakes: Veltrand.dll, 32-bit, Veltrand 1.0.0: no problems",
     "5 copies of Veltrand checked, 1 with problems (1 problem in all); 1 vehicle folder without it.",
-    "Every sure fix and update was made in each vehicle folder that holds Veltrand.",
+    "Every sure fix was made in each vehicle folder that holds Veltrand.",
 ]
 
 
@@ -211,7 +211,7 @@ def cases():
              ["library/Class 12/Class12.dll: updated",
               "library/Class 12: Class12.dll, 32-bit, Veltrand 1.0.0: no problems",
               "5 copies of Veltrand checked, 1 with problems (1 that will show nothing).",
-              "Every sure fix and update was made in each vehicle folder that holds Veltrand."]),
+              "Every sure fix was made in each vehicle folder that holds Veltrand."]),
         # The author's library of six vehicles: every one listed, the bare
         # one too; then every sure fix and update made, each vehicle said as
         # it then stands, the 64-bit copy's choice left to the author.
