@@ -92,14 +92,6 @@ std::optional<LibraryWalk> WalkLibrary(const std::string& path, const PathCheck&
     return walk;
 }
 
-std::optional<int> RunLibraryCheck(const std::string& path, ReportFormat format, TimeUnit unit)
-{
-    const std::optional<LibraryWalk> walk = WalkLibrary(path);
-    if (!walk)
-        return std::nullopt;
-    return PrintLibrary(*walk, format, unit);
-}
-
 int PrintLibrary(const LibraryWalk& walk, ReportFormat format, TimeUnit unit)
 {
     const std::vector<LibraryLine> lines = walk.Lines();

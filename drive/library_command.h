@@ -21,15 +21,10 @@ std::optional<LibraryWalk> WalkLibrary(const std::string& path);
 // The same, where PATH's own check is made already (CheckPath).
 std::optional<LibraryWalk> WalkLibrary(const std::string& path, const PathCheck& own);
 
-// veltrand-drive --check LIBRARY: the library's lines (library_check.h) and
-// its summary as text, or every vehicle's report and the summary as JSON or
-// SARIF (report_formats.h); answers the library's exit status. Answers
-// nothing, printing nothing, where PATH is no library: it is then checked
-// as any path.
-std::optional<int> RunLibraryCheck(const std::string& path, ReportFormat format, TimeUnit unit);
-
-// The library's lines and summary, or its report, as RunLibraryCheck writes
-// them; answers its exit status.
+// veltrand-drive --check LIBRARY, for the walk of PATH where it is a
+// library: its lines (library_check.h) and its summary as text, or every
+// vehicle's report and the summary as JSON or SARIF (report_formats.h);
+// answers the library's exit status.
 int PrintLibrary(const LibraryWalk& walk, ReportFormat format, TimeUnit unit);
 
 // The vehicle folders with a copy of the plug-in below PATH, where PATH is a

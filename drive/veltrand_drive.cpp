@@ -113,6 +113,36 @@ int OfferFixes(const Options& options, const CheckRun& checked)
     return RunChoices(options.CheckPath, options.Unit, options.SimulatorFolder, mayReach, chooser);
 }
 
+// A library dropped on the program's window: its lines, then, where a
+// vehicle has something to fix, update or install, the offer to go through
+// every vehicle folder, its sure fixes made and each choice put to the
+// author in turn (an install where Veltrand is missing, the 64-bit copy's
+// way out). Answers the status of what was done.
+int OfferLibraryFixes(const Options& options, const LibraryWalk& walk)
+{
+    const int status = PrintLibrary(walk, ReportFormat::Text, options.Unit);
+    const std::vector<LibraryLine> lines = walk.Lines();
+    const bool work = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
+        return line.NeedsWork() || line.Against == Standing::Older || line.What == LibraryLine::Kind::NotInstalled;
+    });
+    if (!work)
+        return status;
+    std::cout << "\nThe check can go through each vehicle folder: make the fixes it is sure of, a copy of each file "
+                 "as it was kept beside it, and put each choice to you in turn (Enter alone leaves that one as it "
+                 "is).\n"
+              << "Go through them now? Type y and press Enter (Enter alone changes nothing): " << std::flush;
+    if (!AnswersYes())
+        return status;
+    std::cout << "\n";
+    const MayReach mayReach = [](const std::string& shown, const std::string& why) {
+        std::cout << shown << ": " << why << ".\n"
+                  << "Fix it all the same? Type y and press Enter (Enter alone leaves it as it is): " << std::flush;
+        return AnswersYes();
+    };
+    return RunFix(options.CheckPath, options.Unit, std::nullopt, mayReach, {}, Chooser(AskWhichChoice),
+                  ReportFormat::Text, ReadIn::Window);
+}
+
 int Run(int argc, const char* const* argv, bool ownsWindow)
 {
     if (argc == 1 && ownsWindow) {
@@ -134,10 +164,10 @@ int Run(int argc, const char* const* argv, bool ownsWindow)
             if (options.Fix)
                 return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, {}, {},
                               options.Choose ? Chooser(AskWhichChoice) : Chooser(), format);
-            if (const std::optional<int> library = RunLibraryCheck(options.CheckPath, format, options.Unit))
-                return *library;
             // Fixes are offered to an author reading the text, never inside a report for programs.
             const bool offer = ownsWindow && format == ReportFormat::Text;
+            if (const std::optional<LibraryWalk> library = WalkLibrary(options.CheckPath))
+                return offer ? OfferLibraryFixes(options, *library) : PrintLibrary(*library, format, options.Unit);
             const CheckRun checked = RunSettingsCheck(options.CheckPath, options.Unit, options.SimulatorFolder, format,
                                                       offer ? ReadIn::Window : ReadIn::CommandPrompt);
             return offer ? OfferFixes(options, checked) : checked.Status;

@@ -90,6 +90,19 @@ def cases():
              {"Veltrand.dll": "veltrand", "Veltrand.dll.bak": "veltrand-older", "Veltrand.ini": CLEAN},
              # The changelog names the program's options among the changes.
              never=("###", "`")),
+        # A library dropped on the window: every vehicle listed, then, on
+        # the author's word, each one gone through: the older copy updated,
+        # the install into the bare one chosen.
+        Case("library-gone-through", {"Class 12/Class12.dll": "veltrand-older", "Class 12/Class12.ini": CLEAN,
+                                      "Bare/train.cfg": b"a vehicle without the plug-in\r\n"}, 80, ["y", "1"],
+             ["Class12.dll, 32-bit, Veltrand 0.9.0: no problems; an update to 1.0.0 awaits",
+              "Bare: Veltrand is not installed here", "Go through them now?",
+              "updated: Veltrand 0.9.0 is now 1.0.0, 32-bit", "installed: Veltrand 1.0.0, for a 32-bit simulator"],
+             {"Class 12/Class12.dll": "veltrand", "Class 12/Class12.dll.bak": "veltrand-older",
+              "Class 12/Class12.ini": CLEAN, "Bare/train.cfg": None, "Bare/Veltrand.dll": "veltrand",
+              "Bare/Veltrand.ini": None},
+             # The changelog names the program's options among the changes.
+             never=("###", "`")),
         Case("problem-fixed", {"Veltrand.dll": "veltrand", "Veltrand.ini": GROUPED}, 80, ["y"],
              ["The check is sure how to fix 1 problem of these", "Veltrand.ini:3: fixed: write 1000",
               "ATS.ini: not checked; the plug-in reads it first from the folder the simulator starts in, where there "
