@@ -93,6 +93,9 @@ UNCHANGED = "nothing was changed"
 JUDGEMENTS = ["named like a DLL, but it is none"]
 # How long a run may take before it is taken to hang.
 TIMEOUT = 60
+# The longest wait on Wine's own server: its start, its end, a tracer's
+# attach to it.
+SERVER_SECONDS = 60
 
 
 class Command:
@@ -211,13 +214,26 @@ class Harness:
             out, err = process.communicate(self.command.stdin, timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
-            out, err = process.communicate()
+            out, err = self.output_left(process)
             err += b"\n[the run took over %d s]" % TIMEOUT
         if helper:
             helper.join()
         done = subprocess.CompletedProcess(command, process.returncode, out, b"\n".join(
             line for line in err.split(b"\n") if not line.startswith(b"strace: ")))
         return Run(done.returncode, said(done), state(os.path.join(root, "vehicle")))
+
+    @staticmethod
+    def output_left(process):
+        """What a killed run wrote, read for a while: a process it started
+        in a session of its own (as Wine's helpers are) may hold its output
+        open, and must not hold the harness too."""
+        try:
+            return process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            for stream in (process.stdout, process.stderr):
+                stream.close()
+            process.wait()
+            return b"", b""
 
     # --- the calls
 
@@ -633,14 +649,17 @@ class WineHarness(Harness):
         subprocess.run([*self.emulator, "wineboot", *([] if os.path.exists(os.path.join(base, "system.reg"))
                                                       else ["--init"])],
                        env=self.environment(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+                       stderr=subprocess.DEVNULL, timeout=SERVER_SECONDS)
         self.server_program = server
 
     def stop_server(self):
         if self.server is None:
             return
-        subprocess.run([self.server_program, "-k"], env=self.environment(), stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        try:
+            subprocess.run([self.server_program, "-k"], env=self.environment(), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=SERVER_SECONDS)
+        except subprocess.TimeoutExpired:
+            pass
         try:
             self.server.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -679,7 +698,8 @@ class WineHarness(Harness):
         tracer = subprocess.Popen(["strace", "-f", "-qq", "-o", log + ".server" if log else "/dev/null",
                                    *server_options, "-p", str(self.server.pid)],
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        while tracer.poll() is None and not traced(self.server.pid):
+        attach_by = time.monotonic() + SERVER_SECONDS
+        while tracer.poll() is None and not traced(self.server.pid) and time.monotonic() < attach_by:
             time.sleep(0.002)
         try:
             return super().run(root, program_options, log, during)
