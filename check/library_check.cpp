@@ -1,6 +1,7 @@
 #include "library_check.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "check_report.h"
 #include "check_words.h"
@@ -180,9 +181,7 @@ std::string LibrarySummary(const std::vector<LibraryLine>& lines, const Checker&
 
 int LibraryStatus(const std::vector<LibraryLine>& lines)
 {
-    const bool found = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
-        return line.What == LibraryLine::Kind::Copy || line.What == LibraryLine::Kind::MaybeCopy;
-    });
+    const bool found = std::any_of(lines.begin(), lines.end(), std::mem_fn(&LibraryLine::IsCopy));
     if (!found)
         return ExitCannotRun;
     const bool trouble =

@@ -47,6 +47,9 @@ struct LibraryLine {
     std::string LinksTo{};                 // Link: the folder it leads to, as the author would write it
     size_t Folder = 0;                     // the number its walk gave its folder (library_walk.h)
 
+    // Whether it is a copy of the plug-in, or a DLL that may be one: what
+    // makes its folder a vehicle folder and its walk a library's.
+    bool IsCopy() const { return What == Kind::Copy || What == Kind::MaybeCopy; }
     // Whether the author has something to do here: problems, or a DLL or
     // folder that could not be read.
     bool NeedsWork() const;

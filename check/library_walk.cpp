@@ -1,7 +1,10 @@
 #include "library_walk.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
+
+#include "names.h"
 
 LibraryWalk::LibraryWalk(std::string shown, char separator, std::string real, Checker checker)
     : separator_(1, separator), checker_(std::move(checker))
@@ -35,14 +38,7 @@ namespace {
 
 constexpr std::string_view DllExtension = ".dll";
 
-bool NamesADll(std::string_view name)
-{
-    if (name.size() < DllExtension.size())
-        return false;
-    return std::equal(DllExtension.begin(), DllExtension.end(), name.end() - DllExtension.size(), [](char a, char b) {
-        return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
-    });
-}
+bool NamesADll(const std::string& name) { return profile::NameEndsWith(name, DllExtension); }
 
 // Where real lies within a folder met before: that folder as shown, with
 // the rest of the way to real; nothing where it lies within none.
@@ -177,9 +173,7 @@ LibraryWalk::Tree LibraryWalk::TreeNow() const
     tree.CopyAbove.assign(count, false);
     for (size_t id = count; id-- > 0;) {
         const Node& node = nodes_[id];
-        const bool copy = std::any_of(node.Lines.begin(), node.Lines.end(), [](const LibraryLine& line) {
-            return line.What == LibraryLine::Kind::Copy || line.What == LibraryLine::Kind::MaybeCopy;
-        });
+        const bool copy = std::any_of(node.Lines.begin(), node.Lines.end(), std::mem_fn(&LibraryLine::IsCopy));
         bool finished = node.Listed && !node.CheckDue;
         bool below = copy;
         for (const size_t sub : node.Below) {

@@ -84,8 +84,7 @@ std::optional<LibraryWalk> WalkLibrary(const std::string& path, const PathCheck&
     // A folder whose own listing failed, after its check listed it, is said
     // as a library that could not be walked, not checked again as a folder.
     const bool holdsOne = std::any_of(lines.begin(), lines.end(), [](const LibraryLine& line) {
-        return line.What == LibraryLine::Kind::Copy || line.What == LibraryLine::Kind::MaybeCopy ||
-               (line.What == LibraryLine::Kind::NotWalked && line.Folder == 0);
+        return line.IsCopy() || (line.What == LibraryLine::Kind::NotWalked && line.Folder == 0);
     });
     if (!holdsOne)
         return std::nullopt;

@@ -66,6 +66,14 @@ std::string Counted(size_t count, const std::string& what)
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
+// A fix that would reach past the folder asks again, naming the file.
+bool AskToReach(const std::string& shown, const std::string& why)
+{
+    std::cout << shown << ": " << why << ".\n"
+              << "Fix it all the same? Type y and press Enter (Enter alone leaves it as it is): " << std::flush;
+    return AnswersYes();
+}
+
 // In a window of its own, after a check, the program offers what the check
 // can do for the author: first the fixes it is sure of, made only on the
 // author's word; then each finding that gives a choice, put to the author
@@ -82,12 +90,6 @@ int OfferFixes(const Options& options, const CheckRun& checked)
         if (!finding.Allowed && !finding.Choices.empty())
             ++choices;
     }
-    // A fix that would reach past the folder asks again, naming the file.
-    const MayReach mayReach = [](const std::string& shown, const std::string& why) {
-        std::cout << shown << ": " << why << ".\n"
-                  << "Fix it all the same? Type y and press Enter (Enter alone leaves it as it is): " << std::flush;
-        return AnswersYes();
-    };
     const Chooser chooser = choices > 0 ? Chooser(AskWhichChoice) : Chooser();
     if (problems + notes > 0) {
         std::vector<std::string> fixable;
@@ -100,7 +102,7 @@ int OfferFixes(const Options& options, const CheckRun& checked)
                   << "Fix now? Type y and press Enter (Enter alone changes nothing): " << std::flush;
         if (AnswersYes()) {
             std::cout << "\n";
-            return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, mayReach, {}, chooser,
+            return RunFix(options.CheckPath, options.Unit, options.SimulatorFolder, AskToReach, {}, chooser,
                           ReportFormat::Text, ReadIn::Window);
         }
     }
@@ -110,7 +112,7 @@ int OfferFixes(const Options& options, const CheckRun& checked)
               << (choices == 1 ? std::string("One of these gives") : std::to_string(choices) + " of these give")
               << " you a choice of what to do" << (choices == 1 ? "" : ", each put to you in turn")
               << "; Enter alone leaves " << (choices == 1 ? "it" : "each") << " as it is.\n";
-    return RunChoices(options.CheckPath, options.Unit, options.SimulatorFolder, mayReach, chooser);
+    return RunChoices(options.CheckPath, options.Unit, options.SimulatorFolder, AskToReach, chooser);
 }
 
 // A library dropped on the program's window: its lines, then, where a
@@ -134,12 +136,7 @@ int OfferLibraryFixes(const Options& options, const LibraryWalk& walk)
     if (!AnswersYes())
         return status;
     std::cout << "\n";
-    const MayReach mayReach = [](const std::string& shown, const std::string& why) {
-        std::cout << shown << ": " << why << ".\n"
-                  << "Fix it all the same? Type y and press Enter (Enter alone leaves it as it is): " << std::flush;
-        return AnswersYes();
-    };
-    return RunFix(options.CheckPath, options.Unit, std::nullopt, mayReach, {}, Chooser(AskWhichChoice),
+    return RunFix(options.CheckPath, options.Unit, std::nullopt, AskToReach, {}, Chooser(AskWhichChoice),
                   ReportFormat::Text, ReadIn::Window);
 }
 
