@@ -6,8 +6,8 @@
 
 #include "check_command.h"
 #include "check_report.h"
-#include "check_words.h"
 #include "exit_status.h"
+#include "finding_words.h"
 #include "input_file.h"
 #include "install_command.h"
 #include "library_command.h"
@@ -156,7 +156,7 @@ int SayLibraryFixed(const std::string& path, const std::vector<std::string>& unf
     }
     const std::optional<int> status = now ? std::optional(PrintLibrary(*now, format, unit)) : std::nullopt;
     if (!unfixed.empty()) {
-        said << "Not every fix could be made in " << check_words::Listed(unfixed)
+        said << "Not every fix could be made in " << finding_words::Listed(unfixed)
              << ", as said above; what was made elsewhere stands.\n";
         return ExitCannotRun;
     }

@@ -12,10 +12,10 @@
 
 #include "check_command.h"
 #include "check_report.h"
-#include "check_words.h"
 #include "command_line.h"
 #include "console.h"
 #include "exit_status.h"
+#include "finding_words.h"
 #include "fix_command.h"
 #include "install_command.h"
 #include "library_command.h"
@@ -97,7 +97,7 @@ int OfferFixes(const Options& options, const CheckRun& checked)
             fixable.push_back(Counted(problems, "problem"));
         if (notes > 0)
             fixable.push_back(Counted(notes, "note"));
-        std::cout << "\nThe check is sure how to fix " << check_words::Listed(fixable)
+        std::cout << "\nThe check is sure how to fix " << finding_words::Listed(fixable)
                   << " of these; a copy of each file as it was is kept beside it.\n"
                   << "Fix now? Type y and press Enter (Enter alone changes nothing): " << std::flush;
         if (AnswersYes()) {

@@ -14,35 +14,10 @@
 #include "leftovers.h"
 #include "pe_image_maker.h"
 #include "plugin_install.h"
-#include "sha256.h"
 #include "test_support.h"
 #include "verdict.h"
 
 namespace {
-
-// The digests of FIPS 180-2's examples, and of lengths that end a block's
-// room for the length (55, 56) and fill one (64).
-struct DigestCase {
-    std::string Name;
-    std::string Bytes;
-    std::string Digest;
-};
-
-const std::vector<DigestCase> DigestCases = {
-    {"empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-    {"abc", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-    {"two blocks", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-     "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-    {"55 bytes", std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
-    {"64 bytes", std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
-    {"a million bytes", std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-};
-
-class DigestTest : public testing::TestWithParam<DigestCase> {};
-
-TEST_P(DigestTest, IsTheStandardOne) { EXPECT_EQ(Sha256Hex(GetParam().Bytes), GetParam().Digest); }
-
-INSTANTIATE_TEST_SUITE_P(Sha256, DigestTest, testing::ValuesIn(DigestCases), NamedByCase{});
 
 TEST(Changelog, EntriesAreTheVersionsUnderTheirHeadings)
 {

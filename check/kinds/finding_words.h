@@ -13,6 +13,15 @@
 // The check decides; these only say it.
 namespace finding_words {
 
+// "a", "a and b", "a, b and c".
+inline std::string Listed(const std::vector<std::string>& items)
+{
+    std::string list;
+    for (size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return list;
+}
+
 // "; did you mean 'BrakePanel'?", or nothing.
 std::string DidYouMean(const std::optional<std::string>& meant);
 
@@ -114,5 +123,9 @@ std::string AllowIt();
 std::string KeepAside(std::string_view backup);
 // The release's DLL of bits put in a DLL's place, the old one kept as backup.
 std::string PutInItsPlace(int bits, int oldBits, std::string_view backup);
+// The choices of an install where there is no plug-in: for a 32-bit
+// simulator, or a 64-bit one.
+constexpr std::string_view Install32Title = "install Veltrand here, for a 32-bit simulator (the usual one)";
+constexpr std::string_view Install64Title = "install Veltrand here, for a 64-bit simulator";
 
 }  // namespace finding_words

@@ -34,14 +34,8 @@ struct ReleaseDlls {
 // nothing where they are no DLL or give no version.
 std::optional<FileVersion> VersionOfDll(std::string_view bytes);
 
-// The name a plug-in DLL is installed under unless the author chooses
-// another, and the largest DLL an update reads whole to keep as its backup.
-constexpr std::string_view InstalledDllName = "Veltrand.dll";
+// The largest DLL an update reads whole to keep as its backup.
 constexpr uint64_t MostDllSize = 64ULL << 20;
-
-// The words of the fixes, for the finding's choices and the guide.
-constexpr std::string_view Install32Title = "install Veltrand here, for a 32-bit simulator (the usual one)";
-constexpr std::string_view Install64Title = "install Veltrand here, for a 64-bit simulator";
 
 // What is left to the author once the plug-in is installed, as the program
 // and the page say it after an install.

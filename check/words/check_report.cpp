@@ -6,6 +6,7 @@
 
 #include "check_words.h"
 #include "exit_status.h"
+#include "finding_words.h"
 #include "panel_outputs.h"
 #include "settings_file.h"
 #include "verdict.h"
@@ -189,11 +190,11 @@ std::string CopiesNote(const FolderCheck& check)
     sharedNames.reserve(shared.size());
     for (const int32_t element : shared)
         sharedNames.push_back(std::to_string(element));
-    return std::to_string(check.Plugins.size()) + " copies of Veltrand here, " + check_words::Listed(names) +
+    return std::to_string(check.Plugins.size()) + " copies of Veltrand here, " + finding_words::Listed(names) +
            ". The simulator loads only the one the vehicle names; if a plug-in that loads others runs them all, " +
            (shared.empty() ? std::string("they write to no element in common")
                            : std::string(shared.size() == 1 ? "they all write element " : "they all write elements ") +
-                                 check_words::Listed(sharedNames)) +
+                                 finding_words::Listed(sharedNames)) +
            ". Each is checked below";
 }
 
@@ -216,7 +217,7 @@ std::string FolderVerdict(const FolderCheck& check)
                                           : "any of the " + std::to_string(check.Plugins.size()) + " copies") +
                (notes > 0 ? "; " + Counted(notes, "note") + " to read" : std::string()) + ".";
     return Counted(problems, "problem") + (notes > 0 ? ", " + Counted(notes, "note") : std::string()) +
-           " found in this folder, in " + check_words::Listed(where) + ": correct " +
+           " found in this folder, in " + finding_words::Listed(where) + ": correct " +
            (where.size() == 1 ? "its file" : "their files") + " as the warnings say, and check again.";
 }
 
@@ -255,12 +256,12 @@ ReportSection NoPluginSection(const FolderCheck& check, const std::vector<std::s
         section.Notes.push_back(check.Here + ": no DLL here, so no plug-in to check");
     } else if (unreadable.empty()) {
         section.Notes.push_back(check.Here + ": no Veltrand plug-in here" +
-                                (others.empty() ? std::string() : ", only " + check_words::Listed(others)));
+                                (others.empty() ? std::string() : ", only " + finding_words::Listed(others)));
     } else {
-        const std::string those = check_words::Listed(unreadable);
+        const std::string those = finding_words::Listed(unreadable);
         section.Notes.push_back(check.Here + ": no Veltrand plug-in found, but " + those + " cannot be read and may " +
                                 (unreadable.size() == 1 ? "be it" : "hold it") +
-                                (others.empty() ? std::string() : "; the others are " + check_words::Listed(others)));
+                                (others.empty() ? std::string() : "; the others are " + finding_words::Listed(others)));
         section.Verdict = "Nothing checked: whether Veltrand is in this folder is not known while " + those +
                           " cannot be read. Check the disk, or copy the DLL anew, and check again.";
         return section;
@@ -287,7 +288,7 @@ Report ReportOf(const FolderCheck& check, TimeUnit unit, ReadIn where)
         if (plugin.Image) {
             section.Notes.push_back(check.Here + ": the plug-in is " + plugin.Name + ", " + Describe(*plugin.Image));
             if (!others.empty())
-                section.Notes.push_back(check.Here + ": also " + check_words::Listed(others));
+                section.Notes.push_back(check.Here + ": also " + finding_words::Listed(others));
             others.clear();  // said once, with the first plug-in
             if (std::optional<std::string> version = VersionNote(*plugin.Image, check.By))
                 section.Notes.push_back(check.Here + ": " + *version);

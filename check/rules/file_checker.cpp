@@ -26,7 +26,7 @@ std::string KeyList()
     names.reserve(SettingsKeyCount);
     for (const SettingsKey& key : SettingsKeys)
         names.emplace_back(key.Name);
-    return Listed(names);
+    return finding_words::Listed(names);
 }
 
 // A NotchLag above this makes the due time wrap within the first half of

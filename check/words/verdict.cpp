@@ -4,25 +4,9 @@
 #include <vector>
 
 #include "check_words.h"
+#include "finding_words.h"
 
 using namespace check_words;
-
-size_t ProblemCount(const SettingsCheck& check)
-{
-    return static_cast<size_t>(std::count_if(check.Findings.begin(), check.Findings.end(),
-                                             [](const Finding& finding) { return finding.IsProblem(); })) +
-           (check.NothingShown ? 1 : 0);
-}
-
-size_t NoteCount(const SettingsCheck& check)
-{
-    return static_cast<size_t>(std::count_if(check.Findings.begin(), check.Findings.end(),
-                                             [](const Finding& finding) { return finding.IsNote(); }));
-}
-
-size_t ProblemsFound(const SettingsCheck& check) { return ProblemCount(check) - (check.NothingShown ? 1 : 0); }
-
-bool HasProblems(const SettingsCheck& check) { return ProblemCount(check) > 0; }
 
 std::string Counted(size_t count, std::string_view what)
 {
@@ -78,11 +62,12 @@ std::string PanelShows(const IndicatorSettings& settings)
                     (settings.HoldingSpeedNotchCount == 1 ? "notch)" : "notches)");
         shown.push_back(what + " at element " + std::to_string(element));
     }
-    std::string shows = Listed(shown);
+    std::string shows = finding_words::Listed(shown);
     if (!hidden.empty())
-        shows += "; the " + Listed(hidden) + (hidden.size() == 1 ? " number is" : " numbers are") + " never seen";
+        shows += "; the " + finding_words::Listed(hidden) + (hidden.size() == 1 ? " number is" : " numbers are") +
+                 " never seen";
     if (!off.empty())
-        shows += "; the " + Listed(off) + (off.size() == 1 ? " output is" : " outputs are") + " off";
+        shows += "; the " + finding_words::Listed(off) + (off.size() == 1 ? " output is" : " outputs are") + " off";
     return shows;
 }
 

@@ -55,3 +55,15 @@ struct SettingsCheck {
 // folderFindings, the findings of the folder the files stand in, come first;
 // allow comments in the files (allow_comments.h) speak for them too.
 SettingsCheck CheckSettings(const std::vector<CheckedFile>& files, std::vector<Finding> folderFindings = {});
+
+// Whether the author has something to fix: a problem not allowed, or
+// nothing to see.
+bool HasProblems(const SettingsCheck& check);
+
+// The problems the author has to fix (nothing to see is one), and the notes,
+// neither counting what the author allowed.
+size_t ProblemCount(const SettingsCheck& check);
+size_t NoteCount(const SettingsCheck& check);
+// The problems among the findings, as the verdict counts them: nothing to
+// see is said apart ("1 problem found, and the plug-in will show nothing").
+size_t ProblemsFound(const SettingsCheck& check);

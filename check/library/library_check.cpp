@@ -6,6 +6,7 @@
 #include "check_report.h"
 #include "check_words.h"
 #include "exit_status.h"
+#include "finding_words.h"
 #include "verdict.h"
 
 bool LibraryLine::NeedsWork() const
@@ -164,7 +165,7 @@ std::string LibrarySummary(const std::vector<LibraryLine>& lines, const Checker&
             which.push_back(Counted(counts.Problems, "problem") + " in all");
         if (counts.ShowNothing > 0)
             which.push_back(std::to_string(counts.ShowNothing) + " that will show nothing");
-        text += ", " + std::to_string(counts.WithProblems) + " with problems (" + check_words::Listed(which) + ")";
+        text += ", " + std::to_string(counts.WithProblems) + " with problems (" + finding_words::Listed(which) + ")";
     }
     if (counts.Older > 0 && checker.Release)
         text += ", " + std::to_string(counts.Older) + " older than " + checker.Release->Text();

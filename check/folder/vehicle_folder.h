@@ -199,6 +199,10 @@ struct FolderCheck {
     bool OfALoneFile() const { return Plugins.size() == 1 && Plugins.front().Name.empty(); }
 };
 
+// The name the plug-in's DLL is installed under unless the author chooses
+// another.
+constexpr std::string_view InstalledDllName = "Veltrand.dll";
+
 // The names a browser gives a download of the file name where that name is
 // taken in the Downloads folder, as the check knows them for look-alikes:
 // "Class12 (1).ini" (Chromium), "Class12(1).ini" (Firefox).

@@ -8,10 +8,8 @@
 #include "finding_words.h"
 #include "fixing.h"
 #include "names.h"
-#include "plugin_install.h"
 #include "profile_text.h"
 #include "settings_path.h"
-#include "verdict.h"
 
 using namespace check_words;
 namespace words = finding_words;
@@ -492,7 +490,7 @@ Finding NoPluginFinding(const std::string& here, const Checker& checker)
 {
     Finding finding = FileFinding(FindingCode::NoPlugin, here, words::NoPlugin());
     if (checker.Release)
-        for (const auto& [bits, title] : {std::pair{32, Install32Title}, std::pair{64, Install64Title}})
+        for (const auto& [bits, title] : {std::pair{32, words::Install32Title}, std::pair{64, words::Install64Title}})
             finding.Choices.push_back(FindingFix{
                 std::string(title), {}, {}, PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}});
     return finding;

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "check_words.h"
+#include "names.h"
 #include "text_encoding.h"
 
 namespace finding_words {
@@ -58,7 +58,7 @@ std::string NoSection(const std::vector<std::string>& names, bool dataBelow)
     quoted.reserve(names.size());
     for (const std::string& name : names)
         quoted.push_back(Quoted(name));
-    const std::string keys = check_words::Listed(quoted);
+    const std::string keys = Listed(quoted);
     const bool one = names.size() == 1;
     const std::string notRead = one ? "does not read it" : "reads none of them";
     if (dataBelow)
@@ -184,10 +184,10 @@ std::string SystemDiffers(std::string_view system, const std::vector<ReadOtherwi
               "(UTF-16 little-endian), so that it reads alike everywhere"
             : "write each line plainly, as Key=Value under [DATA], so that it reads alike everywhere";
     if (system == "Windows")
-        return "Windows reads this file differently from what this check expected: " + check_words::Listed(keys) +
+        return "Windows reads this file differently from what this check expected: " + Listed(keys) +
                ". The values here are what Windows reads, and the plug-in runs with them; " + S(fix);
-    return S(system) + " reads this file differently from Windows: " + check_words::Listed(keys) +
-           ". The values here are " + S(system) + "'s, which the plug-in runs with here; " + S(fix);
+    return S(system) + " reads this file differently from Windows: " + Listed(keys) + ". The values here are " +
+           S(system) + "'s, which the plug-in runs with here; " + S(fix);
 }
 
 std::string NothingShown(NothingShownWhy why, std::string_view panelRange)
@@ -273,8 +273,8 @@ std::string StrayCopy(std::string_view settingsName)
 std::string StrayValues(std::string_view besideIt, const std::vector<std::string>& its, std::string_view settingsName,
                         const std::vector<std::string>& read)
 {
-    return S(besideIt) + "; it gives " + check_words::Listed(its) + " where " + S(settingsName) + " gives " +
-           check_words::Listed(read) + ": copy what you mean into " + S(settingsName) + ", then keep this file aside";
+    return S(besideIt) + "; it gives " + Listed(its) + " where " + S(settingsName) + " gives " + Listed(read) +
+           ": copy what you mean into " + S(settingsName) + ", then keep this file aside";
 }
 
 std::string MisnamedFile(std::string_view meant)

@@ -9,18 +9,6 @@
 
 // What a check means, in an author's words.
 
-// Whether the author has something to fix: a problem not allowed, or
-// nothing to see.
-bool HasProblems(const SettingsCheck& check);
-
-// The problems the author has to fix (nothing to see is one), and the notes,
-// neither counting what the author allowed.
-size_t ProblemCount(const SettingsCheck& check);
-size_t NoteCount(const SettingsCheck& check);
-// The problems among the findings, as the verdict counts them: nothing to
-// see is said apart ("1 problem found, and the plug-in will show nothing").
-size_t ProblemsFound(const SettingsCheck& check);
-
 // A count in words: "1 problem", "2 notes".
 std::string Counted(size_t count, std::string_view what);
 

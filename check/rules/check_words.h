@@ -20,15 +20,6 @@ namespace check_words {
 inline std::string KeyName(size_t key) { return std::string(SettingsKeys[key].Name); }
 inline std::string KeyName(SettingKey key) { return std::string(KeyOf(key).Name); }
 
-// "a", "a and b", "a, b and c".
-inline std::string Listed(const std::vector<std::string>& items)
-{
-    std::string list;
-    for (size_t i = 0; i < items.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    return list;
-}
-
 inline size_t KeyIndex(SettingKey key) { return static_cast<size_t>(key); }
 
 // The output a panel key places, if it is one.

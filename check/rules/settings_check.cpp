@@ -148,3 +148,20 @@ SettingsCheck CheckSettings(const std::vector<CheckedFile>& files, std::vector<F
     check.Files = files;
     return check;
 }
+
+size_t ProblemCount(const SettingsCheck& check)
+{
+    return static_cast<size_t>(std::count_if(check.Findings.begin(), check.Findings.end(),
+                                             [](const Finding& finding) { return finding.IsProblem(); })) +
+           (check.NothingShown ? 1 : 0);
+}
+
+size_t NoteCount(const SettingsCheck& check)
+{
+    return static_cast<size_t>(std::count_if(check.Findings.begin(), check.Findings.end(),
+                                             [](const Finding& finding) { return finding.IsNote(); }));
+}
+
+size_t ProblemsFound(const SettingsCheck& check) { return ProblemCount(check) - (check.NothingShown ? 1 : 0); }
+
+bool HasProblems(const SettingsCheck& check) { return ProblemCount(check) > 0; }
