@@ -1,7 +1,12 @@
 // The page starts: the setup from the link, the check, the cab, and a
 // replay where the link holds a scenario.
-/* global byId, fields, atsOn, unit, readLink, takeLink, edited, keepLink, replay, check, loadCab, tick */
-'use strict';
+import { byId, fields, atsOn, unit } from './page_common.js';
+import { readLink, takeLink, keepLink } from './link.js';
+import { edited, check } from './editors.js';
+import { replay } from './replay.js';
+import { loadCab, tick } from './cab.js';
+// The library's buttons and drops, which nothing else calls.
+import './library.js';
 
 const link = readLink();
 takeLink(link);
