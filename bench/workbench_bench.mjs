@@ -22,7 +22,6 @@
 //   node bench/workbench_bench.mjs WORKBENCH.html NATIVE_DRIVER NATIVE_MODULE WINDOWS_DLL
 // (with tests/browser's packages installed: npm ci --prefix tests/browser)
 
-/* global withModule, PageInterface -- the page's own, in the functions run there */
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -47,6 +46,8 @@ try {
     const interactive = performance.now() - opened;
 
     const inPage = await page.evaluate(async (ini, scenario, count) => {
+        // The page's own, which it gives the benchmark (workbench/page.js).
+        const { withModule, PageInterface } = window.benchEngine;
         const encoder = new TextEncoder();
         const fresh = async (files) => (await withModule(files)).instance;
         // As the page checks: one instance, the file written anew each time.

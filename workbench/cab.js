@@ -1,8 +1,12 @@
 // The cab: handles moved by keys and controls, the panel following, and a
 // chart of the last seconds.
-/* global byId, chartImage, chartWidth, showChart, fields, settingsFiles, unitCode, withModule, layOut, keepLink,
-   forgetBytes, replay, editors, replaceAsTyped, PageInterface */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { withModule, layOut } from './instance.js';
+import { byId, chartImage, chartWidth, showChart, fields, unitCode } from './page_common.js';
+import { keepLink } from './link.js';
+import { settingsFiles, forgetBytes, editors } from './editors.js';
+import { replaceAsTyped } from './editor_fixes.js';
+import { replay } from './replay.js';
 
 // The cab: the plug-in loaded once in an instance of its own and driven
 // frame by frame as the page's clock runs.
@@ -27,13 +31,13 @@ function sameBytes(a, b) {
 
 // Says when the cab runs other settings than the editors', with the button
 // that has the plug-in read them.
-function showStale() {
+export function showStale() {
     const now = settingsSnapshot();
     const same = Object.keys(now).every((path) => sameBytes(now[path], cab.loadedWith[path] ?? null));
     byId('cab-stale').hidden = cab.instance === null || same;
 }
 
-async function loadCab() {
+export async function loadCab() {
     const loadedWith = settingsSnapshot();
     const { instance } = await withModule(settingsFiles());
     if (instance._veltrand_live_load() !== PageInterface.exit.done)
@@ -89,7 +93,7 @@ function drawLiveChart(now) {
     liveChart.hidden = false;
 }
 
-function tick(now) {
+export function tick(now) {
     if (cab.last !== null && !cab.paused && cab.instance !== null) {
         cab.due += (now - cab.last) * Number(byId('rate').value) / 1000;
         const interval = Math.max(1, Number(byId('interval').value));
@@ -180,7 +184,7 @@ byId('chart-session').addEventListener('click', () => {
 // The plug-in reads its settings file again, as the simulator has it do
 // while it runs (at a thread's start): the file is written as it stands in
 // the editor first.
-function threadStart() {
+export function threadStart() {
     if (cab.instance === null)
         return;
     cab.loadedWith = settingsSnapshot();

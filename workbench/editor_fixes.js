@@ -2,19 +2,19 @@
 // makes each in the file's bytes, and the editor takes the result as an
 // edit of the author's, which Ctrl+Z takes back; and a finding's place
 // selected in the editor.
-/* global byId, fields, opened, theChecker, editorBytes, withBytes, textOf */
-'use strict';
+import { byId, fields, opened, withBytes } from './page_common.js';
+import { theChecker, editorBytes, textOf } from './editors.js';
 
 // Whether the editor's text is changing by a fix: the fixed bytes stay the
 // file until the author's next edit.
-let fixing = false;
+export let fixing = false;
 
 // A fix of the last check made in the editor: of the finding of that index
 // in the report, its fix of index which among its fixes, as the report
 // lists them; or, for the finding PageInterface.fixAll, every sure fix. It
 // is an edit like any other, which the editor can undo, and the check
 // follows.
-async function fix(finding, which = 0) {
+export async function fix(finding, which = 0) {
     const engine = await theChecker();
     const bytes = editorBytes('ini');
     const fixed = withBytes(engine, bytes, (pointer) => {
@@ -37,7 +37,7 @@ async function fix(finding, which = 0) {
 // Puts a new text in an editor as an edit of the author's: only what
 // changes is replaced, as if typed, so that the editor's undo (Ctrl+Z)
 // takes it back, and a long file stays quick.
-function replaceAsTyped(editor, text) {
+export function replaceAsTyped(editor, text) {
     const old = editor.value;
     let first = 0;
     while (first < old.length && first < text.length && old[first] === text[first])
@@ -56,7 +56,7 @@ function replaceAsTyped(editor, text) {
 
 // Selects what a finding is about in the editor (place: where it stands,
 // as the engine gives it).
-function select(place) {
+export function select(place) {
     const editor = fields.ini;
     editor.focus();
     editor.setSelectionRange(place.from, Math.max(place.from, place.to));

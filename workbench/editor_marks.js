@@ -1,8 +1,8 @@
 // The marks of the settings editor: line numbers beside it, the lines the
 // check warns of marked, and behind its text the columns each warning is
 // about, scrolled with it.
-/* global byId, fields, eachFinding */
-'use strict';
+import { byId, fields } from './page_common.js';
+import { eachFinding } from './findings.js';
 
 // Line numbers beside the settings, the lines the check warns of marked; and
 // behind the text, the columns each finding is about.
@@ -21,7 +21,7 @@ function warnings(checked) {
     return found;
 }
 
-function drawMarks(checked) {
+export function drawMarks(checked) {
     const text = fields.ini.value;
     const shown = warnings(checked);
     const warned = new Set(shown.map(({ line }) => line));

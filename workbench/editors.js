@@ -2,17 +2,27 @@
 // dropped (Save is save.js); and the check as the author types, drawn in the report
 // (report.js) and marked in the editor (editor_marks.js), its fixes made
 // there (editor_fixes.js).
-/* global forgetWhatWasDone, based, byId, fields, opened, atsOn, unit, settingsFiles, settingsBytes, unitCode,
-   withModule, withTexts, layOut, keepLink, replay, threadStart, showStale, isFolderOpen, checkFolders,
-   takeFolderFiles, drawReport, drawMarks, PageInterface, showVerdict, fixing, askFirst, markKept, forgetDiscarded,
-   showToDo, giveReleaseDlls, withBytes, takeOffer, forgetOffer, unsavedEdits */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { withModule, withTexts, layOut, encoder } from './instance.js';
+import {
+    forgetWhatWasDone, based, byId, fields, opened, atsOn, unit, unitCode, withBytes, withText,
+} from './page_common.js';
+import { keepLink } from './link.js';
+import { drawReport, showVerdict } from './report.js';
+import { drawMarks } from './editor_marks.js';
+import { fixing } from './editor_fixes.js';
+import { isFolderOpen, checkFolders, takeFolderFiles } from './folder.js';
+import { showToDo } from './save.js';
+import { giveReleaseDlls, takeOffer, forgetOffer } from './install.js';
+import { askFirst, markKept, forgetDiscarded, unsavedEdits } from './unsaved.js';
+import { replay } from './replay.js';
+import { threadStart, showStale } from './cab.js';
 
 // What the editors hold: for each, the name of the file it stands for (the
 // name Save gives it), the name the author knows it by where it came from a
 // file or a folder (empty where it was typed: the engine names the
 // editor), and whether the author has edited it since it was opened.
-const editors = {
+export const editors = {
     defaultName: PageInterface.paths.settingsName,
     names: { ini: PageInterface.paths.settingsName, ats: PageInterface.paths.atsName, scenario: '' },
     known: { ini: '', ats: '', scenario: '' },
@@ -25,7 +35,33 @@ const editors = {
 let checker = null;
 let checkerReady = null;  // one engine, whoever asks first, handed out once it holds the release's DLLs
 
-async function theChecker() {
+// A settings editor's file: as opened (or as a fix left it); as edited, the
+// file it was opened from with the editor's text laid over it, as the
+// engine keeps each line the edits left and its line break; or, typed
+// anew, with the line breaks Windows' own editors write.
+export function settingsBytes(field) {
+    if (opened[field] !== null)
+        return opened[field];
+    const text = fields[field].value;
+    const engine = checker?.instance;
+    if (based[field] === null || !engine)
+        return encoder.encode(text.replace(/\r?\n/g, '\r\n'));
+    return withBytes(engine, based[field], (original) => withText(engine, text, (edited) => {
+        const at = engine._veltrand_edited(original, based[field].length, edited);
+        return engine.HEAPU8.slice(at, at + engine._veltrand_edited_size());
+    }));
+}
+
+// The settings files as the module finds them: the editor's beside it, and
+// ATS.ini in the simulator's folder where it is ticked.
+export function settingsFiles() {
+    return {
+        [PageInterface.paths.settings]: opened.ini === null && fields.ini.value === '' ? null : settingsBytes('ini'),
+        [PageInterface.paths.ats]: atsOn.checked ? settingsBytes('ats') : null,
+    };
+}
+
+export async function theChecker() {
     checkerReady ??= (async () => {
         const made = await withModule({});
         await giveReleaseDlls(made.instance);
@@ -36,12 +72,12 @@ async function theChecker() {
 }
 
 // A file's bytes as the editor shows them: the engine decodes them.
-function textOf(engine, bytes) {
+export function textOf(engine, bytes) {
     return withBytes(engine, bytes, (pointer) => engine.UTF8ToString(engine._veltrand_text_of(pointer, bytes.length)));
 }
 
 // The editor's file as the engine reads it.
-function editorBytes(field) {
+export function editorBytes(field) {
     return settingsBytes(field);
 }
 
@@ -85,7 +121,7 @@ function nothingYet() {
 
 let checking = null;
 let checkAgain = false;
-async function check() {
+export async function check() {
     if (checking !== null) {
         checkAgain = true;
         return checking;
@@ -106,7 +142,7 @@ async function check() {
 // The editor shows the text; the bytes stay what the module reads. known:
 // the name the author knows the file by, where it is not its own (a file
 // in an open folder).
-async function showFile(field, bytes, name, known = name) {
+export async function showFile(field, bytes, name, known = name) {
     opened[field] = bytes;
     if (field in based)
         based[field] = bytes;
@@ -165,7 +201,7 @@ for (const [field, input] of [['ini', 'open-settings'], ['scenario', 'open-scena
 
 // The editor's text is the file from now on: the file it was opened from,
 // edited, or the author's own.
-function forgetBytes(field) {
+export function forgetBytes(field) {
     opened[field] = null;
     const line = byId(field + '-opened-as');
     if (line !== null)
@@ -173,7 +209,7 @@ function forgetBytes(field) {
             'No file opened: the editor holds what you type.';
 }
 
-function edited(event) {
+export function edited(event) {
     // The plug-in reads its settings again after an edit of the settings, not of the scenario.
     if (byId('reload-on-edit').checked && event && event.target !== unit && event.target !== fields.scenario)
         setTimeout(threadStart, 0);

@@ -6,10 +6,12 @@
 // sure fix as "Fix: ...", each choice by its own title. What a fix is
 // (edits or a rename, sure or a choice) the report says; the engine makes
 // the edits.
-/* global fix, select, queueRename, canWriteFolder, isQueued, canOffer, showOffered, PageInterface */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { fix, select } from './editor_fixes.js';
+import { queueRename, canWriteFolder, isQueued } from './save.js';
+import { canOffer, showOffered } from './install.js';
 
-function element(tag, text, className) {
+export function element(tag, text, className) {
     const made = document.createElement(tag);
     if (text !== undefined)
         made.textContent = text;
@@ -20,7 +22,7 @@ function element(tag, text, className) {
 
 // Every finding of a check, in the report's order, with its index there
 // (the engine's name for it) and where it stands for the page.
-function eachFinding({ report, places }, visit) {
+export function eachFinding({ report, places }, visit) {
     let index = 0;
     for (const section of report.sections) {
         for (const finding of section.findings) {
@@ -35,14 +37,14 @@ function eachFinding({ report, places }, visit) {
 // finding, the settings file), a rename, which Save into the folder makes
 // where the page can write it, or an install, update or replace, which the
 // offer under the verdict makes.
-function canMake(option, place, at) {
+export function canMake(option, place, at) {
     if ('plugin' in option)
         return canOffer();
     return 'renameTo' in option ? canWriteFolder() : place.fixesInEditor[at];
 }
 
 // A rename as Save takes it: the file, by its name in the folder, and its new name.
-const renameOf = (option, place) => ({ file: place.file, rename: option.renameTo });
+export const renameOf = (option, place) => ({ file: place.file, rename: option.renameTo });
 
 // A fix's button: edits land in the editor, a rename waits for Save, an
 // install or update is the offer's, with this width chosen there.
@@ -73,7 +75,7 @@ function guideLink(code) {
 }
 
 // One finding, as an item of a list.
-function findingItem(finding, index, place) {
+export function findingItem(finding, index, place) {
     const item = element('li');
     item.dataset.severity = finding.severity;
     item.append(element('span', finding.severity, 'severity'), ' ');

@@ -6,18 +6,17 @@
 // lets the page keep a folder's handle (the folder picker, a dropped
 // folder), save.js can write into it. Opening another folder over unsaved
 // edits asks first (unsaved.js).
-/* global forgetWhatWasDone, based, byId, fields, opened, atsOn, PageInterface, check, showFile, editors,
-   editorBytes, withBytes, keepLink, showStale, loadCab, theChecker, folderRead, showVerdict, giveListing,
-   giveWanted, listHandle, listPicked, droppedListing, askFirst, markKept, saving, withEach, showOffer,
-   unsavedEdits */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { forgetWhatWasDone, based, byId, fields, opened, atsOn, withBytes, withEach } from './page_common.js';
+import { keepLink } from './link.js';
+import { showVerdict } from './report.js';
+import { check, showFile, editors, editorBytes, theChecker } from './editors.js';
+import { giveListing, giveWanted, listHandle, listPicked, droppedListing, openFolders } from './folder_listing.js';
+import { folderRead, saving } from './save.js';
+import { showOffer } from './install.js';
+import { askFirst, markKept, unsavedEdits } from './unsaved.js';
+import { showStale, loadCab } from './cab.js';
 
-// By PageInterface.folders code: { name, names, files, handle } for an open
-// folder, each file a function that answers its File (null for a
-// subfolder), in the order the engine was given them; handle: the folder's
-// handle, where the browser gave one, else null. A File is asked for only when the check
-// needs its size or bytes: the browser asks the system for each.
-const openFolders = [null, null];
 // Whether each editor has taken its folder's file since the folder opened.
 const taken = { ini: false, ats: false };
 const editorOf = (which) => (which === PageInterface.folders.vehicle ? 'ini' : 'ats');
@@ -38,7 +37,7 @@ function giveEdits(engine) {
 
 // The program's check of the open folders, round by round until every byte
 // it wants is at hand. Answers the exit status.
-async function checkFolders(engine, said, unit) {
+export async function checkFolders(engine, said, unit) {
     const MostRounds = 20;  // a DLL takes five; this bounds a page gone wrong
     giveEdits(engine);
     for (let round = 0; round < MostRounds; ++round) {
@@ -51,7 +50,7 @@ async function checkFolders(engine, said, unit) {
     throw new Error('the folder could not be read');
 }
 
-function isFolderOpen() {
+export function isFolderOpen() {
     return openFolders[PageInterface.folders.vehicle] !== null;
 }
 
@@ -61,11 +60,11 @@ async function bytesOf(folder, entry) {
 }
 
 // A file of an open folder as the check names it: in its folder.
-const inFolder = (folder, name) => (folder.name !== '' ? folder.name + '/' + name : name);
+export const inFolder = (folder, name) => (folder.name !== '' ? folder.name + '/' + name : name);
 
 // After the first check of a folder: the editors take the files the check
 // read, under their own names.
-async function takeFolderFiles(engine) {
+export async function takeFolderFiles(engine) {
     const vehicle = openFolders[PageInterface.folders.vehicle];
     if (!taken.ini) {
         taken.ini = true;
@@ -107,7 +106,7 @@ async function takeFolderFiles(engine) {
 // same folder read again after the page wrote in it; keepEditor: its
 // editor keeps the author's text. What a save, an install or an update
 // said of another folder goes.
-async function openFolder(which, listing, keepEditor = false, again = false) {
+export async function openFolder(which, listing, keepEditor = false, again = false) {
     if (!again)
         forgetWhatWasDone();
     const engine = await theChecker();
@@ -171,7 +170,7 @@ document.addEventListener('drop', async (event) => {
         await openFolder(PageInterface.folders.vehicle, listing);
 });
 
-function vehicleFolder() {
+export function vehicleFolder() {
     return openFolders[PageInterface.folders.vehicle];
 }
 
@@ -180,7 +179,7 @@ function vehicleFolder() {
 // saved and keepEdits says to keep them (an install or update, which
 // writes no settings file the author was editing).
 // The library's row of the folder, where it has one, is checked again.
-async function openVehicleAgain(keepEdits = false) {
+export async function openVehicleAgain(keepEdits = false) {
     const folder = vehicleFolder();
     await openFolder(PageInterface.folders.vehicle, await listHandle(folder.handle), keepEdits && unsavedEdits(), true);
     document.dispatchEvent(new CustomEvent('vehicle-written', { detail: folder.handle }));

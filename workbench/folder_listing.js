@@ -2,14 +2,21 @@
 // button, a drop or a handle (names, and for each file a way to get it),
 // and the sizes and byte ranges the check asks for, read round by round;
 // and the browser's refusals in the author's words.
-/* global PageInterface, withBytes, openFolders, withText */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { withBytes, withText } from './page_common.js';
+
+// By PageInterface.folders code: { name, names, files, handle } for an open
+// folder, each file a function that answers its File (null for a
+// subfolder), in the order the engine was given them; handle: the folder's
+// handle, where the browser gave one, else null. A File is asked for only when the check
+// needs its size or bytes: the browser asks the system for each.
+export const openFolders = [null, null];
 
 // A file's bytes, by its handle.
-const bytesOfHandle = async (handle) => new Uint8Array(await (await handle.getFile()).arrayBuffer());
+export const bytesOfHandle = async (handle) => new Uint8Array(await (await handle.getFile()).arrayBuffer());
 
 // A file's bytes in the folder now; null where there is no such name.
-async function bytesIn(directory, name) {
+export async function bytesIn(directory, name) {
     try {
         return await bytesOfHandle(await directory.getFileHandle(name));
     } catch (failure) {
@@ -20,11 +27,11 @@ async function bytesIn(directory, name) {
 }
 
 // A step's failure where the system raised none, in the author's words.
-class Refused extends Error {}
-const nameTaken = () => new Refused('a file of that name is there already');
+export class Refused extends Error {}
+export const nameTaken = () => new Refused('a file of that name is there already');
 
 // What went wrong, in the author's words, as the program words the system's errors.
-function problemOf(failure) {
+export function problemOf(failure) {
     if (failure instanceof Refused)
         return failure.message;
     const notAllowed = 'the browser was not allowed to write into the folder';
@@ -42,7 +49,7 @@ function problemOf(failure) {
 
 // A listing from a folder button: each file with its path below the folder;
 // the folder's own files, and its subfolders by name.
-function listPicked(fileList) {
+export function listPicked(fileList) {
     const files = Array.from(fileList);
     const name = files.length > 0 ? files[0].webkitRelativePath.split('/')[0] : '';
     const entries = [];
@@ -79,7 +86,7 @@ async function listDropped(directory) {
 
 // A folder's listing from its handle (the folder picker, or a folder
 // dropped where the browser gives handles).
-async function listHandle(directory) {
+export async function listHandle(directory) {
     const entries = [];
     for await (const [name, handle] of directory.entries())
         entries.push({ name, file: handle.kind === 'file' ? () => handle.getFile() : null });
@@ -87,7 +94,7 @@ async function listHandle(directory) {
 }
 
 // Gives the engine a folder's listing.
-function giveListing(engine, which, listing) {
+export function giveListing(engine, which, listing) {
     withText(engine, listing.name, (name) => engine._veltrand_folder_open(which, name));
     for (const { name, file } of listing.entries)
         withText(engine, name, (text) => engine._veltrand_folder_entry(which, text,
@@ -110,7 +117,7 @@ function wantedRows(engine) {
 }
 
 // Reads what the last check wanted, sizes and bytes, and gives it to the engine.
-async function giveWanted(engine) {
+export async function giveWanted(engine) {
     const read = await Promise.all(wantedRows(engine).map(async (row) => {
         const file = await openFolders[row.which].files[row.entry]();
         if (row.offset === PageInterface.wantsSize)
@@ -128,7 +135,7 @@ async function giveWanted(engine) {
 // A drop anywhere on the page but the editors: a folder, or several files.
 // The browser gives the items' handles only while the drop is handled, so
 // they are asked for before anything is awaited.
-async function droppedListing(dataTransfer) {
+export async function droppedListing(dataTransfer) {
     const items = Array.from(dataTransfer.items || []);
     const handles = items.map((item) => (item.getAsFileSystemHandle ? item.getAsFileSystemHandle() : null));
     const entries = items.map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));

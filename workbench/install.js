@@ -8,9 +8,15 @@
 // the old DLL's place, keeping the old one, as a replace does. The engine plans each write
 // and plan_runner.js carries it out; where the browser cannot write the
 // folder, each is a download, with its words.
-/* global byId, fields, element, PageInterface, theChecker, withEach, planAndRun, problemOf, vehicleFolder, canWriteFolder,
-   openVehicleAgain, savedBytes, unpack, bytesOfHandle, Refused */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { unpack } from './instance.js';
+import { byId, fields, withEach } from './page_common.js';
+import { element } from './findings.js';
+import { theChecker } from './editors.js';
+import { problemOf, bytesOfHandle, Refused } from './folder_listing.js';
+import { vehicleFolder, openVehicleAgain } from './folder.js';
+import { planAndRun } from './plan_runner.js';
+import { canWriteFolder, savedBytes } from './save.js';
 
 // The release's DLLs by width, as the page unpacked them, once the engine has read them.
 const releaseDlls = {};
@@ -19,7 +25,7 @@ const offerSaid = byId('install-said');
 const offerDone = byId('install-done');
 let offered = null;  // the engine's offer for the open folder
 
-async function giveReleaseDlls(engine) {
+export async function giveReleaseDlls(engine) {
     for (const block of document.querySelectorAll('script.package-dll')) {
         const bytes = await unpack(block.textContent);
         const bits = withEach(engine, [bytes], (pointer) => engine._veltrand_package_dll(pointer, bytes.length));
@@ -58,19 +64,19 @@ function widthChoices(choices) {
 
 // What the engine offers for the folder the last check read, taken before
 // the report is drawn, whose findings' fixes lead to it.
-async function takeOffer() {
+export async function takeOffer() {
     const engine = await theChecker();
     offered = vehicleFolder() === null ? null : JSON.parse(engine.UTF8ToString(engine._veltrand_install_offer()));
 }
 
 // No offer, where the check that would make one failed.
-function forgetOffer() {
+export function forgetOffer() {
     offered = null;
     offerBox.hidden = true;
 }
 
 // The offer under the verdict; what was said of the last install or update goes.
-function showOffer() {
+export function showOffer() {
     offerDone.textContent = '';
     offerBox.hidden = offered === null || offered.offer === 'none';
     if (offerBox.hidden)
@@ -87,11 +93,11 @@ function showOffer() {
 }
 
 // Whether the engine offers an install or an update for the open folder.
-const canOffer = () => offered !== null && offered.offer !== 'none';
+export const canOffer = () => offered !== null && offered.offer !== 'none';
 
 // A plug-in fix the report's finding carries: the offer, with its width
 // chosen, in view and its button at hand, for the author to press.
-function showOffered({ bits }) {
+export function showOffered({ bits }) {
     const width = [...document.querySelectorAll('#install-widths input')].find((input) => input.value === String(bits));
     if (width)
         width.checked = true;

@@ -1,16 +1,17 @@
 // A fresh instance of the module for every run, as a simulator loads the
 // plug-in afresh: the vehicle folder and the simulator's folder laid out in
-// its own file system first, before the module starts. The page runs this
-// script, after the page's interface, and so does the worker that plays
-// scenarios away from the page.
-/* global createVeltrand, PageInterface */
-'use strict';
+// its own file system first, before the module starts. The page's modules
+// import it, and the build makes the script of the worker that plays
+// scenarios away from the page from it alone. createVeltrand is the
+// engine's, whose script runs before, in the page and in the worker.
+/* global createVeltrand */
+import { PageInterface } from 'page-interface';
 
-const encoder = new TextEncoder();
+export const encoder = new TextEncoder();
 
 // A file the build packed into the page (make-page.py): base64 of its
 // gzipped bytes, unpacked by the browser's own DecompressionStream.
-async function unpack(base64) {
+export async function unpack(base64) {
     const packed = Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
     const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
     return new Uint8Array(await new Response(stream).arrayBuffer());
@@ -19,14 +20,14 @@ async function unpack(base64) {
 // The engine's compiled code, unpacked once: in the page from its data
 // block, in the replay worker as the page sends it with the job.
 let engineCode = null;
-function compiledEngine() {
+export function compiledEngine() {
     if (engineCode === null)
         engineCode = unpack(document.getElementById('engine-code').textContent);
     return engineCode;
 }
 
 // Writes each file (text or bytes); null removes it.
-function layOut(fs, files) {
+export function layOut(fs, files) {
     for (const [path, text] of Object.entries(files)) {
         if (text instanceof Uint8Array)
             fs.writeFile(path, text);
@@ -39,7 +40,7 @@ function layOut(fs, files) {
 
 // The instance, and the lines it prints as it runs. extra: more settings
 // for the instance (onProgress).
-async function withModule(files, extra = {}) {
+export async function withModule(files, extra = {}) {
     const said = [];
     const instance = await createVeltrand(Object.assign({
         wasmBinary: await compiledEngine(),
@@ -57,7 +58,7 @@ async function withModule(files, extra = {}) {
 
 // Texts in the instance's memory for the time of a call, as it takes them:
 // UTF-8 ending in a zero byte.
-function withTexts(instance, texts, use) {
+export function withTexts(instance, texts, use) {
     const pointers = texts.map((text) => {
         const bytes = encoder.encode(text + '\0');
         const pointer = instance._malloc(bytes.length);
@@ -77,7 +78,7 @@ function withTexts(instance, texts, use) {
 // chart for. Answers what the driver printed, its exit status and its chart
 // (none when the run failed), with draw(width), which draws the chart again
 // at another width; or what failed.
-async function playScenario(job, extra = {}) {
+export async function playScenario(job, extra = {}) {
     try {
         const { instance, said } = await withModule(job.files, extra);
         const status = withTexts(instance, [job.names.ini, job.names.ats, job.names.scenario],

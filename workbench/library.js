@@ -10,9 +10,17 @@
 // names, one vehicle after another, each by its own plan: one that fails
 // changes nothing there and stops nothing else. Elsewhere the library is
 // only read.
-/* global byId, element, PageInterface, theChecker, withEach, planAndRun, problemOf, openFolder, askFirst, bytesOfHandle,
-   handleFolder, entryFolder, fileListFolder, walkLibrary, checkLibraryFolderAgain, libraryNow */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { byId, withEach } from './page_common.js';
+import { element } from './findings.js';
+import { theChecker } from './editors.js';
+import { problemOf, bytesOfHandle } from './folder_listing.js';
+import { openFolder } from './folder.js';
+import { planAndRun } from './plan_runner.js';
+import {
+    handleFolder, entryFolder, fileListFolder, walkLibrary, checkLibraryFolderAgain, libraryNow,
+} from './library_walk.js';
+import { askFirst } from './unsaved.js';
 
 const library = { folders: new Map(), shown: new Map(), stopped: false, root: null, walking: false, busy: false,
     written: [] };

@@ -4,13 +4,13 @@
 // folder button), each listed only when the walk comes to it, so that rows
 // show before the last of a large library is listed; and each folder
 // checked by the engine, reading only the bytes its check asks for.
-/* global PageInterface, withEach, withBytes */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { withEach, withBytes } from './page_common.js';
 
 // A folder of the walk: its name, its handle where the browser gave one
 // (else null), and list(), which answers its files (each { name, file },
 // file() answering its File) and its subfolders, folders of the walk too.
-function handleFolder(handle) {
+export function handleFolder(handle) {
     return { name: handle.name, handle, list: async () => {
         const files = [];
         const folders = [];
@@ -24,7 +24,7 @@ function handleFolder(handle) {
     } };
 }
 
-function entryFolder(directory) {
+export function entryFolder(directory) {
     return { name: directory.name, handle: null, list: async () => {
         const reader = directory.createReader();
         const found = [];
@@ -39,7 +39,7 @@ function entryFolder(directory) {
 }
 
 // The files of a folder button, each with its path below the folder chosen.
-function fileListFolder(fileList) {
+export function fileListFolder(fileList) {
     const node = (name) => ({ name, files: [], children: new Map() });
     let root = null;
     for (const file of fileList) {
@@ -68,7 +68,7 @@ function fileListFolder(fileList) {
 // and read(count) for the bytes read. A folder that cannot be listed, or
 // whose files went or were refused, harms nothing else. Starts no listing
 // once stopped() is true.
-async function walkLibrary(engine, root, folders, { changed, read, stopped }) {
+export async function walkLibrary(engine, root, folders, { changed, read, stopped }) {
     const MostAtOnce = 16;  // listings in flight: the browser lists faster with many
     withEach(engine, [root.name], (name) => engine._veltrand_library_start(name));
     folders.clear();
@@ -111,7 +111,7 @@ async function walkLibrary(engine, root, folders, { changed, read, stopped }) {
 
 // Checks a folder of the walk again, after the page wrote in it (a save, an
 // install or an update): lists it anew and checks it where the walk says so.
-async function checkLibraryFolderAgain(engine, id, folder, path) {
+export async function checkLibraryFolderAgain(engine, id, folder, path) {
     try {
         const listing = await folder.list();
         if (listedInEngine(engine, id, path, listing, true))
@@ -122,7 +122,7 @@ async function checkLibraryFolderAgain(engine, id, folder, path) {
 }
 
 // The library as the engine's walk has it now: { rows, summary, status, done }.
-function libraryNow(engine) {
+export function libraryNow(engine) {
     return JSON.parse(engine.UTF8ToString(engine._veltrand_library_rows()));
 }
 

@@ -2,14 +2,16 @@
 // editors' texts, the names of the files they hold, and every choice of the
 // page. A link from before the names and choices were kept still opens.
 // A link followed into the open page, over unsaved edits, asks first.
-/* global based, byId, fields, opened, atsOn, editors, markKept, askFirst, showStale, check */
-'use strict';
+import { based, byId, fields, opened, atsOn } from './page_common.js';
+import { editors, check } from './editors.js';
+import { markKept, askFirst } from './unsaved.js';
+import { showStale } from './cab.js';
 
 // The link follows the editors a moment after the author stops typing: a
 // long file takes a while to write into it, and no check waits for that.
 const linkDelay = 300;  // milliseconds
 let linkDue = 0;
-function keepLink() {
+export function keepLink() {
     clearTimeout(linkDue);
     linkDue = setTimeout(writeLink, linkDelay);
 }
@@ -36,7 +38,7 @@ function writeLink() {
     history.replaceState(null, '', '#' + parts.map(([k, v]) => k + '=' + encodeURIComponent(v)).join('&'));
 }
 
-function readLink() {
+export function readLink() {
     const found = {};
     for (const part of location.hash.replace(/^#/, '').split('&')) {
         const equals = part.indexOf('=');
@@ -83,7 +85,7 @@ function restoreChoices(link) {
 
 // Takes a link's texts and choices into the page: the settings it holds are
 // what was last opened.
-function takeLink(link) {
+export function takeLink(link) {
     if ('ini' in link) {
         fields.ini.value = link.ini;
         opened.ini = null;

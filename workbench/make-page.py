@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Makes the one-file workbench page: the template with the WebAssembly
-engine's script, the script that starts an instance of it (after the page's
-interface, which the build writes) and the page's own script, its files
-joined in one function, inlined, and a Content-Security-Policy that lets
-exactly those scripts run. The engine's compiled code and the plug-in's
-DLLs travel inside, gzipped and in base64, each a data block that the page
-decompresses with the browser's DecompressionStream (instance.js): the
-engine's code to start instances of it, the DLLs for the engine to read
-their width and version, so that the page installs and updates them.
+engine's script and the page's own script inlined, which esbuild made from
+the page's modules (workbench/CMakeLists.txt), and a Content-Security-Policy
+that lets exactly those scripts run. The script the replay worker runs,
+which esbuild made from instance.js, travels as a data block that the page
+hands to the worker after the engine's script. The engine's compiled code
+and the plug-in's DLLs travel inside, gzipped and in base64, each a data
+block that the page decompresses with the browser's DecompressionStream
+(instance.js): the engine's code to start instances of it, the DLLs for the
+engine to read their width and version, so that the page installs and
+updates them.
 
-    make-page.py TEMPLATE OUTPUT.html DLL32 DLL64 ENGINE.wasm ENGINE.js INTERFACE.js INSTANCE.js PAGE.js...
+    make-page.py TEMPLATE OUTPUT.html DLL32 DLL64 ENGINE.wasm ENGINE.js WORKER.js PAGE.js
 """
 import base64
 import gzip
@@ -17,7 +19,7 @@ import hashlib
 import re
 import sys
 
-PLACES = ("ENGINE_SCRIPT", "INSTANCE_SCRIPT", "PAGE_SCRIPT")
+PLACES = ("ENGINE_SCRIPT", "PAGE_SCRIPT")
 
 
 def read(path):
@@ -36,11 +38,11 @@ def packed_block(path, attribute):
 def main():
     template_path, output, dll32, dll64, engine_code = sys.argv[1:6]
     template = read(template_path)
-    engine, interface, instance, *page_files = (read(path) for path in sys.argv[6:])
+    engine, worker, page_script = (read(path) for path in sys.argv[6:9])
     scripts = {
         "ENGINE_SCRIPT": engine,
-        "INSTANCE_SCRIPT": interface + "\n" + instance,
-        "PAGE_SCRIPT": "'use strict';\n\n(() => {\n" + "\n".join(page_files) + "})();\n",
+        "WORKER_SCRIPT": worker,
+        "PAGE_SCRIPT": "'use strict';\n" + page_script,
     }
     scripts = {place: text.replace("</script", "<\\/script") for place, text in scripts.items()}
     scripts["SCRIPT_HASHES"] = " ".join(

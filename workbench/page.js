@@ -1,7 +1,14 @@
 // The page starts: the setup from the link, the check, the cab, and a
 // replay where the link holds a scenario.
-/* global byId, fields, atsOn, unit, readLink, takeLink, edited, keepLink, replay, check, loadCab, tick */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { withModule } from './instance.js';
+import { byId, fields, atsOn, unit } from './page_common.js';
+import { readLink, takeLink, keepLink } from './link.js';
+import { edited, check } from './editors.js';
+import { replay } from './replay.js';
+import { loadCab, tick } from './cab.js';
+// The library's buttons and drops, which nothing else calls.
+import './library.js';
 
 const link = readLink();
 takeLink(link);
@@ -14,3 +21,8 @@ check().then(loadCab).then(() => { if ('scenario' in link) replay(); }).then(() 
     requestAnimationFrame(tick);
     document.body.dataset.ready = 'yes';
 });
+
+// The one name the page gives its window, which no script of its own reads:
+// the engine's instances as the page makes them, for the benchmark
+// (bench/workbench_bench.mjs), which times a check and a replay there.
+window.benchEngine = { withModule, PageInterface };

@@ -1,27 +1,28 @@
 // The workbench page: it draws and forwards input; the module's own code,
 // compiled to WebAssembly, decides everything. Every text that comes from a
 // file, a link or the C++ is shown as text, never as markup. The page's
-// script is these files joined in one function, in the order
-// workbench/CMakeLists.txt gives: this one first, with what they all use.
-// withModule, layOut, playScenario and encoder come from instance.js, which
-// the replay worker runs too; PageInterface from the build.
-/* global checker, PageInterface, encoder */
-'use strict';
+// script is these modules, joined by esbuild from page.js
+// (workbench/CMakeLists.txt); this one holds what they all use. It imports
+// nothing but instance.js and the page's interface, and page.js imports it
+// first, so that it runs before every other module, whose own top-level
+// code reads its fields.
+import { PageInterface } from 'page-interface';
+import { encoder } from './instance.js';
 
-const byId = (id) => document.getElementById(id);
-const fields = { ini: byId('settings'), ats: byId('ats'), scenario: byId('scenario') };
-const atsOn = byId('ats-on');
+export const byId = (id) => document.getElementById(id);
+export const fields = { ini: byId('settings'), ats: byId('ats'), scenario: byId('scenario') };
+export const atsOn = byId('ats-on');
 // The settings files and the scenario as opened, byte for byte, until the
 // author edits them: a byte-order mark or a UTF-16 file reads as it does
 // on disk.
-const opened = { ini: null, ats: null, scenario: null };
+export const opened = { ini: null, ats: null, scenario: null };
 // The file each settings editor was last opened from, which its edits are
 // laid over; null where the editor's text is the author's own.
-const based = { ini: null, ats: null };
-const unit = byId('unit');
+export const based = { ini: null, ats: null };
+export const unit = byId('unit');
 
 // Bytes in the engine's memory for the time of a call.
-function withBytes(engine, bytes, use) {
+export function withBytes(engine, bytes, use) {
     const pointer = engine._malloc(Math.max(1, bytes.length));
     try {
         engine.HEAPU8.set(bytes, pointer);
@@ -32,12 +33,12 @@ function withBytes(engine, bytes, use) {
 }
 
 // A text for the engine, as it takes texts: UTF-8 ending in a zero byte.
-function withText(engine, text, use) {
+export function withText(engine, text, use) {
     return withBytes(engine, encoder.encode(text + '\0'), use);
 }
 
 // Calls the engine with texts and bytes, each given where the engine reads it.
-function withEach(engine, values, use, pointers = []) {
+export function withEach(engine, values, use, pointers = []) {
     if (pointers.length === values.length)
         return use(...pointers);
     const pass = typeof values[pointers.length] === 'string' ? withText : withBytes;
@@ -46,39 +47,13 @@ function withEach(engine, values, use, pointers = []) {
 
 // What a save, an install or an update said goes once another folder or
 // file opens: it spoke of that one.
-function forgetWhatWasDone() {
+export function forgetWhatWasDone() {
     for (const id of ['save-said', 'install-done'])
         byId(id).textContent = '';
 }
 
-// A settings editor's file: as opened (or as a fix left it); as edited, the
-// file it was opened from with the editor's text laid over it, as the
-// engine keeps each line the edits left and its line break; or, typed
-// anew, with the line breaks Windows' own editors write.
-function settingsBytes(field) {
-    if (opened[field] !== null)
-        return opened[field];
-    const text = fields[field].value;
-    const engine = checker?.instance;
-    if (based[field] === null || !engine)
-        return encoder.encode(text.replace(/\r?\n/g, '\r\n'));
-    return withBytes(engine, based[field], (original) => withText(engine, text, (edited) => {
-        const at = engine._veltrand_edited(original, based[field].length, edited);
-        return engine.HEAPU8.slice(at, at + engine._veltrand_edited_size());
-    }));
-}
-
-// The settings files as the module finds them: the editor's beside it, and
-// ATS.ini in the simulator's folder where it is ticked.
-function settingsFiles() {
-    return {
-        [PageInterface.paths.settings]: opened.ini === null && fields.ini.value === '' ? null : settingsBytes('ini'),
-        [PageInterface.paths.ats]: atsOn.checked ? settingsBytes('ats') : null,
-    };
-}
-
 // The simulator's time unit as the engine takes it.
-function unitCode() {
+export function unitCode() {
     return PageInterface.units[unit.value];
 }
 
@@ -88,7 +63,7 @@ function unitCode() {
 // column, a pixel of the picture to a CSS pixel, so that it fits and its
 // text reads at the size the engine chose; redraw(width) is called
 // whenever that width changes while the chart shows.
-function chartImage(figureId, id, redraw) {
+export function chartImage(figureId, id, redraw) {
     const figure = byId(figureId);
     const image = document.createElement('img');
     image.id = id;
@@ -101,7 +76,7 @@ function chartImage(figureId, id, redraw) {
 
 // Asks for a chart drawn for its column's width where the one it shows, or
 // was last asked for, is drawn for another.
-function fitChart(image, redraw) {
+export function fitChart(image, redraw) {
     const width = chartWidth(image);
     if (!image.hidden && String(width) !== image.dataset.width) {
         image.dataset.width = String(width);
@@ -111,7 +86,7 @@ function fitChart(image, redraw) {
 
 // The width a chart is drawn for: its column's, in whole CSS pixels, known
 // even while its figure is hidden.
-function chartWidth(image) {
+export function chartWidth(image) {
     const column = image.parentElement.parentElement;
     const style = getComputedStyle(column);
     const sides = ['paddingLeft', 'paddingRight', 'borderLeftWidth', 'borderRightWidth'];
@@ -121,7 +96,7 @@ function chartWidth(image) {
 // Shows a chart's SVG, drawn for a width, in its image. Once the picture
 // has loaded, and only then, the image's data-drawn says the width it was
 // drawn for, for those who wait for a chart.
-function showChart(image, svg, width) {
+export function showChart(image, svg, width) {
     const drawn = image.src;
     delete image.dataset.drawn;
     image.onload = () => { image.dataset.drawn = String(width); };

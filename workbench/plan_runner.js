@@ -5,8 +5,9 @@
 // the first file that fails ends the plan. The browser's errors are told in
 // the author's words here; the plan, and the words of how it went, are the
 // engine's.
-/* global PageInterface, withEach, bytesOfHandle, bytesIn, Refused, nameTaken, problemOf */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { withEach } from './page_common.js';
+import { bytesOfHandle, bytesIn, Refused, nameTaken, problemOf } from './folder_listing.js';
 
 const { actions, noStep } = PageInterface;
 
@@ -332,7 +333,7 @@ let writing = Promise.resolve();
 // The plans asked for and not yet done: closing or reloading the page
 // meanwhile asks first, as a write cut short leaves its new files behind.
 let plansUnderway = 0;
-function planAndRun(engine, directory, makePlan) {
+export function planAndRun(engine, directory, makePlan) {
     ++plansUnderway;
     const turn = writing.then(async () => {
         const plan = await makePlan();
@@ -343,6 +344,6 @@ function planAndRun(engine, directory, makePlan) {
 }
 
 // Whether the page is writing in the folder now.
-function writingNow() {
+export function writingNow() {
     return plansUnderway > 0;
 }

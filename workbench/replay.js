@@ -1,7 +1,8 @@
 // Scenarios replayed, with the driver's table and chart.
-/* global byId, chartImage, chartWidth, fitChart, showChart, fields, opened, settingsFiles, unitCode, playScenario, editors,
-   PageInterface, compiledEngine */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { playScenario, compiledEngine } from './instance.js';
+import { byId, chartImage, chartWidth, fitChart, showChart, fields, opened, unitCode } from './page_common.js';
+import { settingsFiles, editors } from './editors.js';
 
 // A replay runs in a worker of its own, away from the page, which shows
 // how far it has come and can stop it; where the browser gives no
@@ -79,7 +80,7 @@ async function playHere(job) {
     showRun(run);
 }
 
-function replay() {
+export function replay() {
     letGo();
     busy(true);
     output.textContent = 'Playing the scenario...';
@@ -89,7 +90,7 @@ function replay() {
         width: chartWidth(chart) };
     let worker;
     try {
-        const script = byId('engine-script').textContent + '\n' + byId('instance-script').textContent;
+        const script = byId('engine-script').textContent + '\n' + byId('worker-script').textContent;
         const url = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
         worker = new Worker(url);
         URL.revokeObjectURL(url);

@@ -2,8 +2,10 @@
 // (findings.js), what the author allowed apart, the values as a table, and
 // which plug-in and files were read; the program's text for those who want
 // to copy it. Every word comes from the engine; this only draws.
-/* global byId, fixAll, element, eachFinding, findingItem, canMake, renameOf, isQueued, PageInterface */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { byId } from './page_common.js';
+import { element, eachFinding, findingItem, canMake, renameOf } from './findings.js';
+import { fixAll, isQueued } from './save.js';
 
 function valuesTable(values, sources) {
     const table = element('table', undefined, 'values');
@@ -40,7 +42,7 @@ let renames = [];
 // stands (veltrand_check_report); text, the program's output, byte for
 // byte; before, where nothing is opened or typed yet: the page says what to
 // do first, and no verdict.
-function drawReport(checked, text, before) {
+export function drawReport(checked, text, before) {
     const { report } = checked;
     const output = byId('check-output');
     const first = byId('check-first');
@@ -113,6 +115,6 @@ byId('copy-check').addEventListener('click', async () => {
 
 // Brings what the check says into view, where the author just opened a file
 // or a folder and may not see it.
-function showVerdict() {
+export function showVerdict() {
     byId('check-verdict').scrollIntoView({ block: 'nearest' });
 }

@@ -6,29 +6,34 @@
 // disk since the page read it is not replaced: the author chooses. Where
 // the browser cannot write folders, Save downloads the file and the page
 // says where it goes.
-/* global byId, fields, opened, encoder, editors, PageInterface, theChecker, textOf, markKept, vehicleFolder,
-   openVehicleAgain, settingsBytes, showFile, showStale, check, fix, inFolder, withEach, bytesOfHandle, problemOf,
-   planAndRun, element */
-'use strict';
+import { PageInterface } from 'page-interface';
+import { byId, fields, withEach } from './page_common.js';
+import { element } from './findings.js';
+import { editors, theChecker, textOf, settingsBytes, showFile, check } from './editors.js';
+import { fix } from './editor_fixes.js';
+import { bytesOfHandle, problemOf } from './folder_listing.js';
+import { vehicleFolder, openVehicleAgain, inFolder } from './folder.js';
+import { planAndRun } from './plan_runner.js';
+import { markKept } from './unsaved.js';
 
-const saving = {
+export const saving = {
     held: null,    // the name of the file the editor took in for a rename Fix queued; null: the settings file's
     base: null,    // the editor's file as the page read it from the folder; null: it was not there
     renames: [],   // { from, to, bytes }: the renames Fix queued for Save, each file's bytes as then
     onDisk: null,  // where the file changed behind the page's back: its bytes now
 };
-const saveInto = byId('save-into');
+export const saveInto = byId('save-into');
 const saveSaid = byId('save-said');
 const conflict = byId('save-conflict');
 
 // Whether Save can write into the open vehicle folder.
-function canWriteFolder() {
+export function canWriteFolder() {
     const folder = vehicleFolder();
     return folder !== null && folder.handle !== null;
 }
 
 // The folder's settings file as the page read it when it opened the folder.
-function folderRead(bytes) {
+export function folderRead(bytes) {
     Object.assign(saving, { held: null, base: bytes, renames: [] });
     conflict.hidden = true;
     const folder = vehicleFolder();
@@ -70,7 +75,7 @@ async function planSave(engine, directory, base) {
 // What Save into the folder would do now, as the engine plans it against
 // the folder as the page listed it: listed as "to do on Save" until Save
 // makes it, while the report speaks of the folder as it is.
-async function showToDo() {
+export async function showToDo() {
     const list = byId('to-do-list');
     const folder = vehicleFolder();
     const engine = await theChecker();
@@ -81,11 +86,11 @@ async function showToDo() {
 }
 
 // Whether Save renames that file of the folder, as Fix queued.
-const isQueued = (name) => saving.renames.some(({ from }) => from === name);
+export const isQueued = (name) => saving.renames.some(({ from }) => from === name);
 
 // Save into the folder. base: the settings file's bytes the save may
 // replace; by default those the page read when it opened the folder.
-async function saveIntoFolder(base = saving.base) {
+export async function saveIntoFolder(base = saving.base) {
     const folder = vehicleFolder();
     const directory = folder.handle;
     conflict.hidden = true;
@@ -132,7 +137,7 @@ async function showConflict(name, bytes, before, left) {
 // Where it gives the plug-in its settings file and there is none yet, the
 // editor takes that file, for Save to write under its new name; the check
 // stays of the folder as it is until then.
-async function queueRename(problem) {
+export async function queueRename(problem) {
     const folder = vehicleFolder();
     if (!isQueued(problem.file)) {
         const bytes = await bytesOfHandle(await folder.handle.getFileHandle(problem.file));
@@ -149,7 +154,7 @@ async function queueRename(problem) {
 
 // Fix all: the renames first, as one may bring the settings file into the
 // editor, then the editor's fixes.
-async function fixAll(renames) {
+export async function fixAll(renames) {
     if (canWriteFolder()) {
         for (const problem of renames)
             await queueRename(problem);
@@ -159,7 +164,7 @@ async function fixAll(renames) {
 
 // The settings file as it would be saved: as opened, or as typed with the
 // line ends Windows' own editors write.
-function savedBytes() {
+export function savedBytes() {
     return settingsBytes('ini');
 }
 

@@ -4,9 +4,12 @@
 // Stay), and closing or reloading the tab is guarded by the browser's own
 // question. Discarded edits come back with "Bring back my edits" until the
 // next edit.
-/* global based, byId, fields, opened, editors, canWriteFolder, saveIntoFolder, saveInto, check, showStale,
-   keepLink, writingNow */
-'use strict';
+import { based, byId, fields, opened } from './page_common.js';
+import { keepLink } from './link.js';
+import { editors, check } from './editors.js';
+import { writingNow } from './plan_runner.js';
+import { canWriteFolder, saveIntoFolder, saveInto } from './save.js';
+import { showStale } from './cab.js';
 
 const unsaved = byId('unsaved');
 const bringBack = byId('bring-back');
@@ -16,17 +19,17 @@ let kept = fields.ini.value;
 let discarded = null;
 
 // The editor's text is now what was opened or saved.
-function markKept() {
+export function markKept() {
     kept = fields.ini.value;
 }
 
-function unsavedEdits() {
+export function unsavedEdits() {
     return fields.ini.value !== kept;
 }
 
 // Whether the page may go on: nothing is unsaved, or the author chose to
 // save, download or discard the edits.
-function askFirst() {
+export function askFirst() {
     if (!unsavedEdits())
         return Promise.resolve(true);
     byId('unsaved-save').hidden = !canWriteFolder();
@@ -62,7 +65,7 @@ for (const [id, choice] of [['unsaved-save', 'save'], ['unsaved-download', 'down
     byId(id).addEventListener('click', () => unsaved.close(choice));
 
 // The next edit: discarded edits are gone for good.
-function forgetDiscarded() {
+export function forgetDiscarded() {
     discarded = null;
     bringBack.hidden = true;
 }

@@ -8,15 +8,18 @@ export default [
     { ignores: ['build/**', '**/node_modules/**'] },
     js.configs.recommended,
     {
-        // The page's scripts: plain scripts in the browser, the page's own
-        // joined in one function, so each names what it takes from the others
-        // in a /* global */ comment and gives the rest its top-level names.
+        // The page's scripts: ES modules, each importing by name what it
+        // takes from the others (no-undef finds any name taken without
+        // one), which the build joins in one script with esbuild; that the
+        // module imported from exports each name is its check
+        // (scripts/check-style). createVeltrand alone is the engine's
+        // global, which instance.js names in a /* global */ comment.
         files: ['workbench/**/*.js'],
         languageOptions: {
-            sourceType: 'script',
+            sourceType: 'module',
             globals: { ...globals.browser, ...globals.worker },
         },
-        rules: { 'no-unused-vars': ['error', { vars: 'local' }] },
+        rules: { 'no-undef': 'error' },
     },
     {
         // The tests, the benchmark and the picture script: modules under
