@@ -2,7 +2,7 @@
 // chart of the last seconds.
 import { PageInterface } from 'page-interface';
 import { withModule, layOut } from './instance.js';
-import { byId, chartImage, chartWidth, showChart, fields, unitCode } from './page_common.js';
+import { byId, chartImage, chartWidth, showChart, fields, unitCode, sameBytes } from './page_common.js';
 import { keepLink } from './link.js';
 import { settingsFiles, forgetBytes, editors } from './editors.js';
 import { replaceAsTyped } from './editor_fixes.js';
@@ -15,18 +15,6 @@ const cab = { instance: null, loadedWith: {}, time: 0, due: 0, paused: false, la
 // The settings files as they stand, to tell whether the cab runs others.
 function settingsSnapshot() {
     return settingsFiles();
-}
-
-function sameBytes(a, b) {
-    if (a === null || b === null)
-        return a === b;
-    if (a.length !== b.length)
-        return false;
-    for (let i = 0; i < a.length; ++i) {
-        if (a[i] !== b[i])
-            return false;
-    }
-    return true;
 }
 
 // Says when the cab runs other settings than the editors', with the button

@@ -105,3 +105,8 @@ export function showChart(image, svg, width) {
     if (drawn)
         URL.revokeObjectURL(drawn);
 }
+
+// Whether two byte arrays hold the same bytes; null is the same only as null.
+export function sameBytes(a, b) {
+    return a === null || b === null ? a === b : a.length === b.length && a.every((byte, i) => byte === b[i]);
+}

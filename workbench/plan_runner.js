@@ -6,14 +6,10 @@
 // the author's words here; the plan, and the words of how it went, are the
 // engine's.
 import { PageInterface } from 'page-interface';
-import { withEach } from './page_common.js';
+import { withEach, sameBytes } from './page_common.js';
 import { bytesOfHandle, bytesIn, Refused, nameTaken, problemOf } from './folder_listing.js';
 
 const { actions, noStep } = PageInterface;
-
-function sameBytes(a, b) {
-    return a === null || b === null ? a === b : a.length === b.length && a.every((byte, i) => byte === b[i]);
-}
 
 const nothing = new Uint8Array(0);
 
