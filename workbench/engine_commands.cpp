@@ -12,9 +12,8 @@
 #include <emscripten/emscripten.h>
 
 #include "chart_model.h"
-#include "check_command.h"
 #include "check_report.h"
-#include "command_line.h"
+#include "disk_folder.h"
 #include "editor_text.h"
 #include "engine.h"
 #include "fixing.h"
@@ -286,7 +285,7 @@ EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit, const char* setti
                                          const char* scenarioName)
 {
     return Guarded([&] {
-        Options options;
+        RunOptions options;
         options.Format = FormatFrom(format);
         options.Unit = UnitFrom(unit);
         options.ModulePath = ModulePath;
