@@ -20,40 +20,51 @@ void NewLine(std::ostream& out, Layout layout, size_t depth)
         out << "\n" << std::string(depth * IndentWidth, ' ');
 }
 
+void Write(const JsonValue& value, std::ostream& out, Layout layout, size_t depth);
+
+void WriteItems(const JsonValue::Items& items, std::ostream& out, Layout layout, size_t depth)
+{
+    out << '[';
+    for (size_t i = 0; i < items.size(); ++i) {
+        out << (i == 0 ? "" : ",");
+        NewLine(out, layout, depth + 1);
+        Write(items[i], out, layout, depth + 1);
+    }
+    if (!items.empty())
+        NewLine(out, layout, depth);
+    out << ']';
+}
+
+void WriteMembers(const JsonValue::Members& members, std::ostream& out, Layout layout, size_t depth)
+{
+    out << '{';
+    for (size_t i = 0; i < members.size(); ++i) {
+        out << (i == 0 ? "" : ",");
+        NewLine(out, layout, depth + 1);
+        out << JsonText(members[i].first) << (layout == Layout::Indented ? ": " : ":");
+        Write(members[i].second, out, layout, depth + 1);
+    }
+    if (!members.empty())
+        NewLine(out, layout, depth);
+    out << '}';
+}
+
 void Write(const JsonValue& value, std::ostream& out, Layout layout, size_t depth)
 {
-    if (const auto* items = std::get_if<JsonValue::Items>(&value.Is)) {
-        out << '[';
-        for (size_t i = 0; i < items->size(); ++i) {
-            out << (i == 0 ? "" : ",");
-            NewLine(out, layout, depth + 1);
-            Write((*items)[i], out, layout, depth + 1);
-        }
-        if (!items->empty())
-            NewLine(out, layout, depth);
-        out << ']';
-    } else if (const auto* members = std::get_if<JsonValue::Members>(&value.Is)) {
-        out << '{';
-        for (size_t i = 0; i < members->size(); ++i) {
-            out << (i == 0 ? "" : ",");
-            NewLine(out, layout, depth + 1);
-            out << JsonText((*members)[i].first) << (layout == Layout::Indented ? ": " : ":");
-            Write((*members)[i].second, out, layout, depth + 1);
-        }
-        if (!members->empty())
-            NewLine(out, layout, depth);
-        out << '}';
-    } else if (const auto* text = std::get_if<std::string>(&value.Is)) {
+    if (const auto* items = std::get_if<JsonValue::Items>(&value.Is))
+        WriteItems(*items, out, layout, depth);
+    else if (const auto* members = std::get_if<JsonValue::Members>(&value.Is))
+        WriteMembers(*members, out, layout, depth);
+    else if (const auto* text = std::get_if<std::string>(&value.Is))
         out << JsonText(*text);
-    } else if (const auto* number = std::get_if<int64_t>(&value.Is)) {
+    else if (const auto* number = std::get_if<int64_t>(&value.Is))
         out << *number;
-    } else if (const auto* truth = std::get_if<bool>(&value.Is)) {
+    else if (const auto* truth = std::get_if<bool>(&value.Is))
         out << (*truth ? "true" : "false");
-    } else if (const auto* written = std::get_if<JsonValue::Written>(&value.Is)) {
+    else if (const auto* written = std::get_if<JsonValue::Written>(&value.Is))
         out << written->Json;
-    } else {
+    else
         out << "null";
-    }
 }
 
 // How many bytes the UTF-8 sequence at the start of text takes; 0 where it
