@@ -20,12 +20,6 @@ struct CheckRun {
     std::vector<Finding> Findings;
 };
 
-// A folder on the disk as the check sees it, named shown: its listing, read
-// now, and its files read as the check asks. Only the entries named are
-// listed where names are given.
-FolderView DiskFolder(const std::filesystem::path& folder, std::string shown,
-                      const std::vector<std::string>& only = {});
-
 // The check of PATH, as RunSettingsCheck below tells it apart, or why it
 // cannot be checked.
 struct PathCheck {

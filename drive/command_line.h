@@ -1,20 +1,17 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 
-#include "frame_report.h"
-#include "host_time.h"
 #include "report_formats.h"
+#include "run_command.h"
 
-// What veltrand-drive was asked to do.
-struct Options {
+// What veltrand-drive was asked to do: a run's options (run_command.h),
+// whose time unit a check takes too, and the other commands' own.
+struct Options : RunOptions {
     enum class Command { Run, Check, Install, Help, Version };
     Command What = Command::Run;
-    FrameReport::Format Format = FrameReport::Format::ChangedFrames;
-    TimeUnit Unit = TimeUnit::Unnamed;           // the simulator's time unit, if the author named it
     std::string CheckPath;                       // Check: a vehicle folder, a module or a settings file
     std::optional<std::string> SimulatorFolder;  // Check of a folder: the simulator's, for its ATS.ini
     bool Fix = false;                            // Check: make every change it is sure of, then check again
@@ -22,12 +19,6 @@ struct Options {
     std::string InstallFolder;                   // Install: the vehicle folder
     bool SixtyFourBit = false;                   // Install: the 64-bit DLL
     std::optional<ReportFormat> CheckFormat;     // Check: the report's format, where named; else text
-    std::optional<std::string> SvgPath;          // Run: where to draw the chart
-    std::string ModulePath;                      // Run
-    std::string ScenarioPath;                    // Run
-    // Run: the name to show in place of a file's path, where the author knows
-    // the file by another (the workbench's editors, a file opened there).
-    std::map<std::string, std::string> ShownAs;
 };
 
 // The options, or what is wrong with the command line.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "check_command.h"
+#include "disk_folder.h"
 #include "disk_names.h"
 #include "exit_status.h"
 #include "input_file.h"
@@ -13,12 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-#if defined(_WIN32)
-constexpr char PathSeparator = '\\';
-#else
-constexpr char PathSeparator = '/';
-#endif
 
 // A folder's real path, links resolved, as the walk compares them; or why
 // it cannot be told.

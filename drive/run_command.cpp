@@ -91,15 +91,15 @@ SettingsFiles FindSettingsFiles(const std::string& givenPath, const fs::path& mo
     return files;
 }
 
-// A file's path as the author knows the file (Options::ShownAs).
-std::string ShownName(const Options& options, const std::string& path)
+// A file's path as the author knows the file (RunOptions::ShownAs).
+std::string ShownName(const RunOptions& options, const std::string& path)
 {
     const auto known = options.ShownAs.find(path);
     return known != options.ShownAs.end() ? known->second : path;
 }
 
 void WriteSettingsLines(std::ostream& out, int32_t version, const SettingsFiles& files,
-                        const IndicatorSettings& settings, const Options& options)
+                        const IndicatorSettings& settings, const RunOptions& options)
 {
     // The version of the simulator's plug-in interface the plug-in was made
     // for, as it answers the simulator: major in the high half, minor low.
@@ -134,7 +134,7 @@ int Fail(const std::string& message, int status)
 
 }  // namespace
 
-int RunScenario(const Options& options, const std::function<void(double share)>& progress, ChartModel* kept)
+int RunScenario(const RunOptions& options, const std::function<void(double share)>& progress, ChartModel* kept)
 {
     const InputFile file = ReadInputFile(PathFromUtf8(options.ScenarioPath));
     if (!file.Bytes)

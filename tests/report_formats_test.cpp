@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "json_writer.h"
 #include "report_formats.h"
 #include "test_support.h"
 #include "vehicle_folder.h"
@@ -51,6 +52,44 @@ class JsonTextTest : public testing::TestWithParam<JsonTextCase> {};
 TEST_P(JsonTextTest, IsAValidJsonString) { EXPECT_EQ(JsonText(GetParam().Text), GetParam().Json); }
 
 INSTANTIATE_TEST_SUITE_P(Texts, JsonTextTest, testing::ValuesIn(JsonTextCases), NamedByCase{});
+
+// One value, as the reports write it (indented) and as the page reads it
+// (compact): the same JSON, only the blanks between its parts differ.
+struct JsonLayoutCase {
+    const char* Name;
+    JsonValue Value;
+    std::string Indented;
+    std::string Compact;
+};
+
+const JsonLayoutCase JsonLayoutCases[] = {
+    {"EmptyListAndObject", JsonValue::Members{{"list", JsonValue::Items{}}, {"object", JsonValue::Members{}}},
+     "{\n  \"list\": [],\n  \"object\": {}\n}\n", "{\"list\":[],\"object\":{}}"},
+    {"EveryKindNested",
+     JsonValue::Items{json::Text("say \"hi\""), json::Number(-1), json::Number(size_t{7}), json::Truth(true),
+                      json::Truth(false), json::Null(), JsonValue::Members{{"k", JsonValue::Items{json::Number(1)}}}},
+     "[\n  \"say \\\"hi\\\"\",\n  -1,\n  7,\n  true,\n  false,\n  null,\n  {\n    \"k\": [\n      1\n    ]\n  }\n]\n",
+     "[\"say \\\"hi\\\"\",-1,7,true,false,null,{\"k\":[1]}]"},
+    // The page's check report holds the indented report whole, line ends
+    // and all.
+    {"WrittenJsonAsItIs",
+     JsonValue::Members{{"report", json::Written("{\n  \"a\": 1\n}\n")}, {"places", JsonValue::Items{}}},
+     "{\n  \"report\": {\n  \"a\": 1\n}\n,\n  \"places\": []\n}\n", "{\"report\":{\n  \"a\": 1\n}\n,\"places\":[]}"},
+};
+
+void PrintTo(const JsonLayoutCase& c, std::ostream* out) { *out << c.Name; }
+
+class JsonLayoutTest : public testing::TestWithParam<JsonLayoutCase> {};
+
+TEST_P(JsonLayoutTest, WritesTheSameValueInBothLayouts)
+{
+    std::ostringstream indented;
+    WriteJson(GetParam().Value, indented);
+    EXPECT_EQ(indented.str(), GetParam().Indented);
+    EXPECT_EQ(CompactJson(GetParam().Value), GetParam().Compact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, JsonLayoutTest, testing::ValuesIn(JsonLayoutCases), NamedByCase{});
 
 struct PathUriCase {
     const char* Name;

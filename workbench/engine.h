@@ -43,10 +43,6 @@ int Guarded(const Command& command)
     }
 }
 
-// A text as a JSON string, and items already written as JSON as a list.
-std::string Json(std::string_view text);
-std::string JsonList(const std::vector<std::string>& items);
-
 // Prints a finished check as the program does and keeps it for the page to
 // draw; editorPath: the settings file the editor holds, as the check names
 // it. Answers the program's exit status.

@@ -12,12 +12,12 @@
 #include <emscripten/emscripten.h>
 
 #include "chart_model.h"
-#include "check_command.h"
 #include "check_report.h"
-#include "command_line.h"
+#include "disk_folder.h"
 #include "editor_text.h"
 #include "engine.h"
 #include "fixing.h"
+#include "json_writer.h"
 #include "page_interface.h"
 #include "report_formats.h"
 #include "run_command.h"
@@ -82,40 +82,32 @@ std::string PlaceInWords(const std::string& path, size_t line)
     return path + (line != 0 ? ", line " + std::to_string(line) : "");
 }
 
-std::string PlaceJson(const Finding& finding, const EditorText& editor)
+JsonValue PlaceJson(const Finding& finding, const EditorText& editor)
 {
     const bool inEditor = finding.Path == last.EditorPath;
     const std::string shown = PlaceInWords(finding.Path, finding.Line);
     // Which of its fixes are edits of the editor's file (an allow of the
     // DLL's finding is made at the top of the settings file), in the
     // report's order of its fixes.
-    std::vector<std::string> fixesInEditor;
+    JsonValue::Items fixesInEditor;
     for (const ListedFix& listed : FixesOf(finding))
-        fixesInEditor.emplace_back(
-            !listed.Fix->Edits.empty() && EditedPath(finding, *listed.Fix) == last.EditorPath ? "true" : "false");
-    std::string json = "{\"shown\":" + Json(shown) + ",\"file\":" + Json(NameInFolder(finding.Path)) +
-                       ",\"inEditor\":" + (inEditor ? "true" : "false") +
-                       ",\"fixesInEditor\":" + JsonList(fixesInEditor);
+        fixesInEditor.push_back(
+            json::Truth(!listed.Fix->Edits.empty() && EditedPath(finding, *listed.Fix) == last.EditorPath));
+    JsonValue::Members place{{"shown", json::Text(shown)},
+                             {"file", json::Text(NameInFolder(finding.Path))},
+                             {"inEditor", json::Truth(inEditor)},
+                             {"fixesInEditor", std::move(fixesInEditor)}};
     if (inEditor && finding.Line != 0) {
         const size_t from =
             finding.At ? editor.Offset(finding.Line, finding.At->First) : editor.Offset(finding.Line, 0);
         const size_t to = finding.At ? editor.Offset(finding.Line, finding.At->Last) : editor.LineEnd(finding.Line);
-        json += ",\"from\":" + std::to_string(from) + ",\"to\":" + std::to_string(to);
+        place.emplace_back("from", json::Number(from));
+        place.emplace_back("to", json::Number(to));
     }
-    return json + "}";
+    return place;
 }
 
 }  // namespace
-
-std::string Json(std::string_view text) { return JsonText(text); }
-
-std::string JsonList(const std::vector<std::string>& items)
-{
-    std::string json = "[";
-    for (size_t i = 0; i < items.size(); ++i)
-        json += (i == 0 ? "" : ",") + items[i];
-    return json + "]";
-}
 
 // The module is linked in; the headers of a 32-bit Windows DLL, with no
 // sections, stand for it in the vehicle folder, where the loader looks for
@@ -204,7 +196,7 @@ EMSCRIPTEN_KEEPALIVE int veltrand_check(int unit, const char* settingsName, cons
 // says (SayItIsOfTheEditor).
 EMSCRIPTEN_KEEPALIVE const char* veltrand_check_report(const char* bytes, int count, int unsaved)
 {
-    static std::string json;
+    static std::string answer;
     const EditorText editor(std::string_view(bytes, static_cast<size_t>(count)));
     Report said = last.Said;
     if (unsaved != 0)
@@ -212,20 +204,20 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_check_report(const char* bytes, int co
     std::ostringstream report;
     WriteJsonReport(said, {"veltrand workbench", VELTRAND_VERSION, last.Status, last.Status != ExitCannotRun, '/'},
                     report);
-    std::vector<std::string> places;
+    JsonValue::Items places;
     for (const Finding& finding : last.Findings)
         places.push_back(PlaceJson(finding, editor));
     // Where each value comes from, section by section, in the same words.
-    std::vector<std::string> sources;
+    JsonValue::Items sources;
     for (const ReportSection& section : last.Said.Sections) {
-        std::vector<std::string> words;
+        JsonValue::Items words;
         for (const ValueRow& row : section.Values)
-            words.push_back(Json(row.Path.empty() ? row.Source : PlaceInWords(row.Path, row.Line)));
-        sources.push_back(JsonList(words));
+            words.push_back(json::Text(row.Path.empty() ? row.Source : PlaceInWords(row.Path, row.Line)));
+        sources.push_back(std::move(words));
     }
-    json =
-        "{\"report\":" + report.str() + ",\"places\":" + JsonList(places) + ",\"sources\":" + JsonList(sources) + "}";
-    return json.c_str();
+    answer = CompactJson(JsonValue::Members{
+        {"report", json::Written(report.str())}, {"places", std::move(places)}, {"sources", std::move(sources)}});
+    return answer.c_str();
 }
 
 // The editor's file with a fix of the last check made: of the finding of
@@ -293,7 +285,7 @@ EMSCRIPTEN_KEEPALIVE int veltrand_replay(int format, int unit, const char* setti
                                          const char* scenarioName)
 {
     return Guarded([&] {
-        Options options;
+        RunOptions options;
         options.Format = FormatFrom(format);
         options.Unit = UnitFrom(unit);
         options.ModulePath = ModulePath;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "changelog.h"
 #include "engine.h"
 #include "fixing.h"
+#include "json_writer.h"
 #include "names.h"
 #include "page_interface.h"
 #include "pe_image.h"
@@ -57,28 +59,28 @@ std::vector<FindingFix> PluginFixes()
 
 // A changelog entry's text as groups of items: "### Added" begins a group,
 // "- " an item, and any other line goes on with the item before it.
-std::string GroupsJson(const std::string& text)
+JsonValue GroupsJson(const std::string& text)
 {
-    std::vector<std::string> json;
+    JsonValue::Items groups;
     for (const ChangeGroup& group : GroupsOf(text)) {
-        std::vector<std::string> quoted;
+        JsonValue::Items items;
         for (const std::string& item : group.Items)
-            quoted.push_back(Json(item));
-        json.push_back("{\"title\":" + Json(group.Title) + ",\"items\":" + JsonList(quoted) + "}");
+            items.push_back(json::Text(item));
+        groups.push_back(JsonValue::Members{{"title", json::Text(group.Title)}, {"items", std::move(items)}});
     }
-    return JsonList(json);
+    return groups;
 }
 
 // The changelog's entries between two versions, as JSON: each its heading
 // ("1.1.0 (2026-12-20)") and its groups.
-std::string ChangesJson(const FileVersion& from, const FileVersion& to)
+JsonValue ChangesJson(const FileVersion& from, const FileVersion& to)
 {
-    std::vector<std::string> entries;
+    JsonValue::Items entries;
     for (const ChangelogEntry& entry : ChangesBetween(from, to))
-        entries.push_back(
-            "{\"heading\":" + Json(entry.Version.Text() + (entry.Date.empty() ? "" : " (" + entry.Date + ")")) +
-            ",\"groups\":" + GroupsJson(entry.Text) + "}");
-    return JsonList(entries);
+        entries.push_back(JsonValue::Members{
+            {"heading", json::Text(entry.Version.Text() + (entry.Date.empty() ? "" : " (" + entry.Date + ")"))},
+            {"groups", GroupsJson(entry.Text)}});
+    return entries;
 }
 
 // A folder as a plan sees it: its names now, one a line, all taken; the DLL
@@ -141,12 +143,12 @@ EMSCRIPTEN_KEEPALIVE int veltrand_package_dll(const char* bytes, int count)
 // said, what the page says of it.
 EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
 {
-    static std::string json;
+    static std::string answer;
     const std::string version = releaseVersion ? releaseVersion->Text() : std::string();
     std::string offer = "none";
     std::string button;
     std::string said;
-    std::string more;
+    JsonValue::Members more;  // what the offer adds, after its words
     const std::vector<FindingFix> fixes = PluginFixes();
     // The copy an update is for, which need not be the folder's first.
     const CheckedPlugin* plugin = vehicleCheck.First();
@@ -160,14 +162,15 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
         said = "Veltrand is not installed here. The page can install Veltrand " + version +
                ": the DLL for your simulator, and beside it its settings file with the settings in the editor (every "
                "output off where the editor is empty); a settings file of that name already here is kept as it is.";
-        std::vector<std::string> choices;
+        JsonValue::Items choices;
         choices.reserve(fixes.size());
         for (const FindingFix& fix : fixes)
-            choices.push_back(
-                "{\"bits\":" + std::to_string(fix.Plugin->Bits) + ",\"label\":" +
-                Json(fix.Plugin->Bits == page::UsualWidth ? "32-bit simulator (the usual one)" : "64-bit simulator") +
-                "}");
-        more = ",\"choices\":" + JsonList(choices) + ",\"dll\":" + Json(fixes.front().Plugin->DllName);
+            choices.push_back(JsonValue::Members{
+                {"bits", json::Number(fix.Plugin->Bits)},
+                {"label", json::Text(fix.Plugin->Bits == page::UsualWidth ? "32-bit simulator (the usual one)"
+                                                                          : "64-bit simulator")}});
+        more.emplace_back("choices", std::move(choices));
+        more.emplace_back("dll", json::Text(fixes.front().Plugin->DllName));
     } else if (!fixes.empty() && fixes.front().Plugin->What == PluginFix::Kind::Replace && plugin != nullptr &&
                plugin->Image) {
         const PluginFix& fix = *fixes.front().Plugin;
@@ -184,7 +187,8 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
             " in its place under the same name, and keep the " + other +
             " one beside it as its backup; its settings file stays as it is." +
             (known ? std::string() : " If your simulator is " + other + ", choose \"allow it\" in the report instead.");
-        more = ",\"dll\":" + Json(fix.DllName) + ",\"bits\":" + std::to_string(fix.Bits);
+        more.emplace_back("dll", json::Text(fix.DllName));
+        more.emplace_back("bits", json::Number(fix.Bits));
     } else if (!fixes.empty() && plugin != nullptr && plugin->Image && plugin->Image->Version && releaseVersion) {
         const PluginFix& fix = *fixes.front().Plugin;
         offer = "update";
@@ -193,16 +197,20 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
                plugin->Image->Version->Text() + ". The update puts Veltrand " + version +
                " in its place under its own name, keeps the old DLL as its backup, and leaves its settings file as "
                "it is.";
-        more = ",\"dll\":" + Json(fix.DllName) + ",\"bits\":" + std::to_string(fix.Bits) +
-               ",\"changes\":" + ChangesJson(*plugin->Image->Version, *releaseVersion);
+        more.emplace_back("dll", json::Text(fix.DllName));
+        more.emplace_back("bits", json::Number(fix.Bits));
+        more.emplace_back("changes", ChangesJson(*plugin->Image->Version, *releaseVersion));
     } else if (plugin != nullptr && plugin->Image &&
                StandingOf(plugin->Image->Version, releaseVersion) == Standing::Newer) {
         offer = "kept";
         said = plugin->Name + " holds Veltrand " + plugin->Image->Version->Text() + ", newer than this page's " +
                version + ": the page never replaces it with an older one.";
     }
-    json = "{\"offer\":" + Json(offer) + ",\"button\":" + Json(button) + ",\"said\":" + Json(said) + more + "}";
-    return json.c_str();
+    JsonValue::Members members{
+        {"offer", json::Text(offer)}, {"button", json::Text(button)}, {"said", json::Text(said)}};
+    std::move(more.begin(), more.end(), std::back_inserter(members));
+    answer = CompactJson(std::move(members));
+    return answer.c_str();
 }
 
 // The plan that installs the release in a folder (shown: its name as the

@@ -16,6 +16,7 @@
 
 #include "check_report.h"
 #include "engine.h"
+#include "json_writer.h"
 #include "library_check.h"
 #include "library_walk.h"
 #include "page_interface.h"
@@ -66,7 +67,7 @@ RowState StateOf(const LibraryLine& line, const Checker& checker)
     return {"none", state, {}};
 }
 
-std::string RowJson(const LibraryLine& line, const Checker& checker)
+JsonValue RowJson(const LibraryLine& line, const Checker& checker)
 {
     const RowState state = StateOf(line, checker);
     std::string verdict = line.Verdict;
@@ -74,25 +75,31 @@ std::string RowJson(const LibraryLine& line, const Checker& checker)
         verdict = line.Problem;
     else if (line.What == LibraryLine::Kind::Link)
         verdict = "a link to " + line.LinksTo + ", checked there";
-    return "{\"folder\":" + std::to_string(line.Folder) + ",\"path\":" + Json(line.Path) +
-           ",\"dll\":" + Json(line.DllName) + ",\"bits\":" + std::to_string(line.Bits) +
-           ",\"version\":" + Json(line.Version ? line.Version->Text() : std::string()) +
-           ",\"verdict\":" + Json(verdict) + ",\"problems\":" + std::to_string(line.Problems) +
-           ",\"state\":" + Json(state.State) + ",\"offer\":" + Json(state.Offer) +
-           ",\"offerSaid\":" + Json(state.Said) + ",\"line\":" + Json(LibraryLineText(line, checker)) + "}";
+    return JsonValue::Members{{"folder", json::Number(line.Folder)},
+                              {"path", json::Text(line.Path)},
+                              {"dll", json::Text(line.DllName)},
+                              {"bits", json::Number(line.Bits)},
+                              {"version", json::Text(line.Version ? line.Version->Text() : std::string())},
+                              {"verdict", json::Text(verdict)},
+                              {"problems", json::Number(line.Problems)},
+                              {"state", json::Text(state.State)},
+                              {"offer", json::Text(state.Offer)},
+                              {"offerSaid", json::Text(state.Said)},
+                              {"line", json::Text(LibraryLineText(line, checker))}};
 }
 
 // The walk's folders as the page takes them: a JSON list of {id, parent,
 // index, path}, parent -1 for the library's own folder.
-std::string WaitingJson(const std::vector<LibraryWalk::Folder>& waiting)
+JsonValue WaitingJson(const std::vector<LibraryWalk::Folder>& waiting)
 {
-    std::vector<std::string> items;
+    JsonValue::Items items;
     items.reserve(waiting.size());
     for (const LibraryWalk::Folder& folder : waiting)
-        items.push_back("{\"id\":" + std::to_string(folder.Id) +
-                        ",\"parent\":" + (folder.Parent ? std::to_string(*folder.Parent) : std::string("-1")) +
-                        ",\"index\":" + std::to_string(folder.Index) + ",\"path\":" + Json(folder.Shown) + "}");
-    return JsonList(items);
+        items.push_back(JsonValue::Members{{"id", json::Number(folder.Id)},
+                                           {"parent", folder.Parent ? json::Number(*folder.Parent) : json::Number(-1)},
+                                           {"index", json::Number(folder.Index)},
+                                           {"path", json::Text(folder.Shown)}});
+    return items;
 }
 
 // A folder's listing, as the check sees it, where the walk asks for its
@@ -126,7 +133,7 @@ EMSCRIPTEN_KEEPALIVE void veltrand_library_start(const char* root)
 // parent (-1: the library's own folder).
 EMSCRIPTEN_KEEPALIVE const char* veltrand_library_waiting()
 {
-    answer = WaitingJson(walk->TakeWaiting());
+    answer = CompactJson(WaitingJson(walk->TakeWaiting()));
     return answer.c_str();
 }
 
@@ -224,13 +231,14 @@ EMSCRIPTEN_KEEPALIVE int veltrand_library_wanted_count(int id)
 EMSCRIPTEN_KEEPALIVE const char* veltrand_library_rows()
 {
     const std::vector<LibraryLine> lines = walk->Lines();
-    std::vector<std::string> rows;
+    JsonValue::Items rows;
     rows.reserve(lines.size());
     for (const LibraryLine& line : lines)
         rows.push_back(RowJson(line, walk->By()));
-    answer = "{\"rows\":" + JsonList(rows) + ",\"summary\":" + Json(LibrarySummary(lines, walk->By())) +
-             ",\"status\":" + std::to_string(LibraryStatus(lines)) + ",\"done\":" + (walk->Done() ? "true" : "false") +
-             "}";
+    answer = CompactJson(JsonValue::Members{{"rows", std::move(rows)},
+                                            {"summary", json::Text(LibrarySummary(lines, walk->By()))},
+                                            {"status", json::Number(LibraryStatus(lines))},
+                                            {"done", json::Truth(walk->Done())}});
     return answer.c_str();
 }
 

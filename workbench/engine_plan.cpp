@@ -14,6 +14,7 @@
 
 #include "engine.h"
 #include "fixing.h"
+#include "json_writer.h"
 #include "names.h"
 #include "page_interface.h"
 #include "vehicle_folder.h"
@@ -122,39 +123,43 @@ std::vector<std::string> ToDo(const PlannedFile& file)
     return toDo;
 }
 
-std::string StepJson(const PlanStep& step)
+JsonValue StepJson(const PlanStep& step)
 {
-    std::string bytes = "null";
+    JsonValue bytes = json::Null();
     if (step.Bytes) {
-        bytes = std::to_string(held.Bytes.size());
+        bytes = json::Number(held.Bytes.size());
         held.Bytes.push_back(&*step.Bytes);
     }
-    std::vector<std::string> undo;
+    JsonValue::Items undo;
     for (const PlanStep& undoStep : step.Undo)
         undo.push_back(StepJson(undoStep));
-    const auto flag = [](bool value) { return value ? std::string("true") : std::string("false"); };
-    return "{\"action\":" + Json(page::PlanActionNames[static_cast<size_t>(step.What)]) +
-           ",\"name\":" + Json(step.Name) + ",\"to\":" + Json(step.To) + ",\"backup\":" + Json(step.Backup) +
-           ",\"bytes\":" + bytes + ",\"absent\":" + flag(step.Absent) +
-           ",\"asTheAuthorSaw\":" + flag(step.AsTheAuthorSaw) + ",\"failed\":" + Json(step.Failed) +
-           ",\"undo\":" + JsonList(undo) + "}";
+    return JsonValue::Members{{"action", json::Text(page::PlanActionNames[static_cast<size_t>(step.What)])},
+                              {"name", json::Text(step.Name)},
+                              {"to", json::Text(step.To)},
+                              {"backup", json::Text(step.Backup)},
+                              {"bytes", std::move(bytes)},
+                              {"absent", json::Truth(step.Absent)},
+                              {"asTheAuthorSaw", json::Truth(step.AsTheAuthorSaw)},
+                              {"failed", json::Text(step.Failed)},
+                              {"undo", std::move(undo)}};
 }
 
 std::string PlanJson()
 {
     held.Bytes.clear();
-    std::vector<std::string> files;
+    JsonValue::Items files;
     for (const PlannedFile& file : held.Plan.Files) {
-        std::vector<std::string> steps;
+        JsonValue::Items steps;
         for (const PlanStep& step : file.Steps)
             steps.push_back(StepJson(step));
-        files.push_back("{\"shown\":" + Json(file.Shown) + ",\"done\":" + Json(Sentences(file.Done)) +
-                        ",\"steps\":" + JsonList(steps) + "}");
+        files.push_back(JsonValue::Members{{"shown", json::Text(file.Shown)},
+                                           {"done", json::Text(Sentences(file.Done))},
+                                           {"steps", std::move(steps)}});
     }
     std::vector<std::string> left;
     for (const LeftAlone& file : held.Plan.Left)
         left.push_back(file.Shown + " is left as it is: " + file.Why);
-    return "{\"files\":" + JsonList(files) + ",\"left\":" + Json(Sentences(left)) + "}";
+    return CompactJson(JsonValue::Members{{"files", std::move(files)}, {"left", json::Text(Sentences(left))}});
 }
 
 }  // namespace
@@ -213,16 +218,16 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_save_plan(const char* name, const char
 EMSCRIPTEN_KEEPALIVE const char* veltrand_save_to_do(const char* name, const char* read, int readCount,
                                                      const char* edited, int editedCount)
 {
-    static std::string json;
+    static std::string answer;
     const WritePlan plan = PlanOfSave(name, read, readCount, edited, editedCount);
-    std::vector<std::string> toDo;
+    JsonValue::Items toDo;
     for (const PlannedFile& file : plan.Files)
         for (const std::string& line : ToDo(file))
-            toDo.push_back(Json(Sentences({line})));
+            toDo.push_back(json::Text(Sentences({line})));
     for (const LeftAlone& file : plan.Left)
-        toDo.push_back(Json(Sentences({file.Shown + " would be left as it is: " + file.Why})));
-    json = JsonList(toDo);
-    return json.c_str();
+        toDo.push_back(json::Text(Sentences({file.Shown + " would be left as it is: " + file.Why})));
+    answer = CompactJson(std::move(toDo));
+    return answer.c_str();
 }
 
 // The bytes of a step of the plan, by its index: where they are, and how many.
@@ -262,7 +267,7 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_plan_outcome(int file, int failedStep,
     std::string said = Sentences(OutcomeWords(planned, outcome));
     if (failed != nullptr && !said.empty())  // the words of a failure begin with the plan's own: "cannot fix ..."
         said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
-    held.Outcome = "{\"said\":" + Json(said) + ",\"choose\":" + (choose ? "true" : "false") + "}";
+    held.Outcome = CompactJson(JsonValue::Members{{"said", json::Text(said)}, {"choose", json::Truth(choose)}});
     return held.Outcome.c_str();
 }
 

@@ -5,37 +5,17 @@
 #include <iterator>
 #include <map>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "editor_text.h"
+#include "json_writer.h"
 
 namespace {
 
-// A JSON value as the writers build it, written out by Write below. Keys
-// are the writers' own words, so they are views of literals. An array or an
-// object converts to a value as it is; the others are made by the functions
-// below, so that no text turns into a truth by mistake.
-struct JsonValue {
-    using Items = std::vector<JsonValue>;
-    using Members = std::vector<std::pair<std::string_view, JsonValue>>;
-    using Data = std::variant<std::nullptr_t, bool, int64_t, std::string, Items, Members>;
-    JsonValue(Items items) : Is(std::move(items)) {}
-    JsonValue(Members members) : Is(std::move(members)) {}
-    explicit JsonValue(Data data) : Is(std::move(data)) {}
-    Data Is;
-};
-
-JsonValue Text(std::string_view text) { return JsonValue(JsonValue::Data(std::string(text))); }
-JsonValue Number(size_t number) { return JsonValue(JsonValue::Data(static_cast<int64_t>(number))); }
-JsonValue Number(int number) { return JsonValue(JsonValue::Data(static_cast<int64_t>(number))); }
-JsonValue Truth(bool value) { return JsonValue(JsonValue::Data(value)); }
-JsonValue Null() { return JsonValue(JsonValue::Data(nullptr)); }
-
-constexpr size_t IndentWidth = 2;  // spaces per level of the written JSON
-
-// U+FFFD, in UTF-8: what a byte that is not part of valid UTF-8 is written as.
-constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+using json::Null;
+using json::Number;
+using json::Text;
+using json::Truth;
 
 // The shape of the JSON report; raised when a field changes meaning or goes.
 constexpr int JsonShapeVersion = 1;
@@ -47,74 +27,6 @@ constexpr std::string_view BaseId = "%SRCROOT%";
 constexpr std::string_view SarifVersion = "2.1.0";
 constexpr std::string_view SarifSchema =
     "https://docs.oasis-open.org/sarif/sarif/v2.1.0/os/schemas/sarif-schema-2.1.0.json";
-
-std::string Indent(size_t depth) { return "\n" + std::string(depth * IndentWidth, ' '); }
-
-void Write(const JsonValue& value, std::ostream& out, size_t depth)
-{
-    if (const auto* items = std::get_if<JsonValue::Items>(&value.Is)) {
-        out << '[';
-        for (size_t i = 0; i < items->size(); ++i) {
-            out << (i == 0 ? "" : ",") << Indent(depth + 1);
-            Write((*items)[i], out, depth + 1);
-        }
-        out << (items->empty() ? "" : Indent(depth)) << ']';
-    } else if (const auto* members = std::get_if<JsonValue::Members>(&value.Is)) {
-        out << '{';
-        for (size_t i = 0; i < members->size(); ++i) {
-            out << (i == 0 ? "" : ",") << Indent(depth + 1) << JsonText((*members)[i].first) << ": ";
-            Write((*members)[i].second, out, depth + 1);
-        }
-        out << (members->empty() ? "" : Indent(depth)) << '}';
-    } else if (const auto* text = std::get_if<std::string>(&value.Is)) {
-        out << JsonText(*text);
-    } else if (const auto* number = std::get_if<int64_t>(&value.Is)) {
-        out << *number;
-    } else if (const auto* truth = std::get_if<bool>(&value.Is)) {
-        out << (*truth ? "true" : "false");
-    } else {
-        out << "null";
-    }
-}
-
-void WriteDocument(const JsonValue& value, std::ostream& out)
-{
-    Write(value, out, 0);
-    out << "\n";
-}
-
-// How many bytes the UTF-8 sequence at the start of text takes; 0 where it
-// is not valid UTF-8 (a stray continuation byte, a sequence cut short, an
-// overlong form, a surrogate, or past U+10FFFF).
-size_t Utf8Length(std::string_view text)
-{
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80;  // the second byte's range, narrowed where the lead byte allows fewer
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
-}
 
 bool Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -313,36 +225,6 @@ std::optional<ReportFormat> ReportFormatNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string JsonText(std::string_view text)
-{
-    constexpr std::string_view Hex = "0123456789abcdef";
-    std::string json = "\"";
-    for (size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const size_t length = Utf8Length(text.substr(i));
-        if (length == 0) {
-            json += Replacement;
-            ++i;
-            continue;
-        }
-        if (byte == '"' || byte == '\\') {
-            json += {'\\', text[i]};
-        } else if (byte == '\n') {
-            json += "\\n";
-        } else if (byte == '\r') {
-            json += "\\r";
-        } else if (byte == '\t') {
-            json += "\\t";
-        } else if (byte < 0x20) {
-            json += {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
-        } else {
-            json += text.substr(i, length);
-        }
-        i += length;
-    }
-    return json + "\"";
-}
-
 std::string PathUri(std::string_view path, char separator)
 {
     constexpr std::string_view Hex = "0123456789ABCDEF";
@@ -388,7 +270,7 @@ void WriteJsonReport(const Report& report, const ReportRun& run, std::ostream& o
     document.emplace_back("sections", std::move(sections));
     document.emplace_back("verdict", report.Verdict.empty() ? Null() : Text(report.Verdict));
     document.emplace_back("exitStatus", Number(run.ExitStatus));
-    WriteDocument(std::move(document), out);
+    WriteJson(std::move(document), out);
 }
 
 void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& out)
@@ -417,8 +299,8 @@ void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& 
                                                   {"originalUriBaseIds", JsonValue::Members{{BaseId, base}}},
                                                   {"columnKind", Text("utf16CodeUnits")},
                                                   {"results", std::move(results)}};
-    WriteDocument(JsonValue::Members{{"$schema", Text(SarifSchema)},
-                                     {"version", Text(SarifVersion)},
-                                     {"runs", JsonValue::Items{sarifRun}}},
-                  out);
+    WriteJson(JsonValue::Members{{"$schema", Text(SarifSchema)},
+                                 {"version", Text(SarifVersion)},
+                                 {"runs", JsonValue::Items{sarifRun}}},
+              out);
 }

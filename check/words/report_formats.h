@@ -10,7 +10,8 @@
 // A check's report for programs rather than people: the same Report that
 // WriteReport prints as text, written as JSON of the check's own shape or as
 // SARIF 2.1.0, which code-scanning services read. One writer per format;
-// each writes what the report's records say and decides nothing of its own.
+// each writes what the report's records say and decides nothing of its own,
+// and the JSON of both is written by the one JSON writer (json_writer.h).
 
 // The formats a check's report is written in.
 enum class ReportFormat { Text, Json, Sarif };
@@ -40,11 +41,6 @@ void WriteJsonReport(const Report& report, const ReportRun& run, std::ostream& o
 // edit's columns are taken through the file's bytes where its section holds
 // them (ReportSection::FileBytes), and as the check counts them elsewhere.
 void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& out);
-
-// A text as a JSON string, in quotes: quotes, backslashes and control
-// characters escaped, each byte that is not part of valid UTF-8 given as
-// U+FFFD, so that any bytes make valid JSON.
-std::string JsonText(std::string_view text);
 
 // A finding's path as a URI: a relative path as a relative reference
 // ("Class%2012/Veltrand.ini"), an absolute one as a file URI

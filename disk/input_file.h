@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-// A file given on the command line, read whole.
+// A file on the disk, read whole: one named on the command line, or the
+// scenario the page lays out.
 struct InputFile {
     std::optional<std::string> Bytes;  // nothing: it could not be read
     std::string Problem;               // why not, in words: "no such file", "it is a folder", ...
