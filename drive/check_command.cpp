@@ -112,10 +112,6 @@ CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::opt
     const int status = StatusOf(*checked.Check);
     const Report report = ReportOf(*checked.Check, unit, where);
     const ReportRun run{"veltrand-drive", VELTRAND_VERSION, status, status != ExitCannotRun, PathSeparator};
-    switch (format) {
-    case ReportFormat::Text: WriteReport(report, std::cout); break;
-    case ReportFormat::Json: WriteJsonReport(report, run, std::cout); break;
-    case ReportFormat::Sarif: WriteSarifReport(report, run, std::cout); break;
-    }
+    WriteReportAs(format, report, run, std::cout);
     return {status, checked.Check->Findings()};
 }

@@ -89,7 +89,7 @@ std::string ChooseReportFormat(Options& options, const std::string& name)
 {
     const std::optional<ReportFormat> format = ReportFormatNamed(name);
     if (!format)
-        return "--format takes text, json or sarif, not " + name;
+        return "--format takes " + ReportFormatNames() + ", not " + name;
     if (options.CheckFormat && *options.CheckFormat != *format)
         return "--format is given twice";
     options.CheckFormat = format;

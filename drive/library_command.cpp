@@ -98,10 +98,7 @@ int PrintLibrary(const LibraryWalk& walk, ReportFormat format, TimeUnit unit)
     }
     const Report report = walk.ReportOfAll(unit);
     const ReportRun run{"veltrand-drive", VELTRAND_VERSION, status, status != ExitCannotRun, PathSeparator};
-    if (format == ReportFormat::Json)
-        WriteJsonReport(report, run, std::cout);
-    else
-        WriteSarifReport(report, run, std::cout);
+    WriteReportAs(format, report, run, std::cout);
     return status;
 }
 

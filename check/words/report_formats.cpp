@@ -216,13 +216,28 @@ JsonValue Result(const Finding& finding, char separator, const EditorText* text)
 
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name)
 {
-    if (name == "text")
-        return ReportFormat::Text;
-    if (name == "json")
-        return ReportFormat::Json;
-    if (name == "sarif")
-        return ReportFormat::Sarif;
+    for (const NamedReportFormat& format : ReportFormats)
+        if (format.Name == name)
+            return format.Format;
     return std::nullopt;
+}
+
+std::string ReportFormatNames()
+{
+    std::string names;
+    const size_t count = std::size(ReportFormats);
+    for (size_t i = 0; i < count; ++i)
+        names += (i == 0 ? "" : i + 1 == count ? " or " : ", ") + std::string(ReportFormats[i].Name);
+    return names;
+}
+
+void WriteReportAs(ReportFormat format, const Report& report, const ReportRun& run, std::ostream& out)
+{
+    switch (format) {
+    case ReportFormat::Text: WriteReport(report, out); break;
+    case ReportFormat::Json: WriteJsonReport(report, run, out); break;
+    case ReportFormat::Sarif: WriteSarifReport(report, run, out); break;
+    }
 }
 
 std::string PathUri(std::string_view path, char separator)

@@ -13,11 +13,23 @@
 // each writes what the report's records say and decides nothing of its own,
 // and the JSON of both is written by the one JSON writer (json_writer.h).
 
-// The formats a check's report is written in.
+// The formats a check's report is written in, each with the name --format
+// takes. A new format is a row here, a writer below and its case in
+// WriteReportAs.
 enum class ReportFormat { Text, Json, Sarif };
+struct NamedReportFormat {
+    ReportFormat Format;
+    std::string_view Name;
+};
+inline constexpr NamedReportFormat ReportFormats[] = {
+    {ReportFormat::Text, "text"}, {ReportFormat::Json, "json"}, {ReportFormat::Sarif, "sarif"}};
 
 // The format of that name ("text", "json", "sarif"), or nothing.
 std::optional<ReportFormat> ReportFormatNamed(std::string_view name);
+
+// The formats' names in words, as an option's error gives them: "text, json
+// or sarif".
+std::string ReportFormatNames();
 
 // What a machine-readable report says of the run that made it.
 struct ReportRun {
@@ -41,6 +53,11 @@ void WriteJsonReport(const Report& report, const ReportRun& run, std::ostream& o
 // edit's columns are taken through the file's bytes where its section holds
 // them (ReportSection::FileBytes), and as the check counts them elsewhere.
 void WriteSarifReport(const Report& report, const ReportRun& run, std::ostream& out);
+
+// The report written in format: as text for people (WriteReport), or as one
+// of the formats for programs below. The program's check of a folder and of
+// a library both write here.
+void WriteReportAs(ReportFormat format, const Report& report, const ReportRun& run, std::ostream& out);
 
 // A finding's path as a URI: a relative path as a relative reference
 // ("Class%2012/Veltrand.ini"), an absolute one as a file URI
