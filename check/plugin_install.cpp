@@ -173,13 +173,15 @@ DllRead ReadToReplace(const FolderView& folder, const std::string& name, const s
 // Why an update to version leaves a DLL alone; empty where it updates it.
 std::string WhyNotUpdated(const PeImage& image, const FileVersion& version)
 {
-    if (!image.Version)
-        return "it gives no version, so it is left as it is";
-    if (*image.Version < version)
-        return {};
-    return "it holds Veltrand " + image.Version->Text() +
-           (version < *image.Version ? ", newer than " + version.Text() + ": it is kept"
-                                     : ", the release's own version: nothing to update");
+    switch (StandingOf(image.Version, version)) {
+    case Standing::Unknown: return "it gives no version, so it is left as it is";
+    case Standing::Older: return {};
+    case Standing::Same:
+        return "it holds Veltrand " + image.Version->Text() + ", the release's own version: nothing to update";
+    case Standing::Newer:
+        return "it holds Veltrand " + image.Version->Text() + ", newer than " + version.Text() + ": it is kept";
+    }
+    return {};
 }
 
 // The plan that puts the release's DLL in the place of a DLL of the folder,
@@ -220,7 +222,7 @@ WritePlan PlanInItsPlace(const FolderView& folder, const ReleaseDlls& release, s
     change.Expected = read.Bytes;
     change.NewBytes = bytes;
     change.Done = {done};
-    if (words.WhatChanged && image.Version && *image.Version < *version)
+    if (words.WhatChanged && StandingOf(image.Version, version) == Standing::Older)
         if (const std::string changes = UpdateWords(*image.Version, *version); !changes.empty())
             change.Done.push_back(changes);
     change.IfNotReplaced = "if the simulator is running, close the simulator and " + std::string(words.Again);

@@ -109,10 +109,10 @@ bool UpdateOrKeep(const PathCheck& check, int bits)
     }
     const std::optional<FileVersion>& release = ThisRelease().Version;
     for (const CheckedPlugin& plugin : check.Check->Plugins) {
-        if (!plugin.Image || !plugin.Image->Version || !release || *plugin.Image->Version < *release ||
-            wasReplaced(plugin.Name))
+        const Standing standing = plugin.Image ? StandingOf(plugin.Image->Version, release) : Standing::Unknown;
+        if ((standing != Standing::Same && standing != Standing::Newer) || wasReplaced(plugin.Name))
             continue;
-        const bool newer = *release < *plugin.Image->Version;
+        const bool newer = standing == Standing::Newer;
         std::cout << check.View->PathOf(plugin.Name) << ": Veltrand " << plugin.Image->Version->Text()
                   << " is here already" << (newer ? ", newer than " : ", as ") << release->Text()
                   << (newer ? ": it is kept\n" : ": nothing to do\n");
