@@ -43,6 +43,14 @@ WritePlan Leaving(const std::string& shown, std::string why, bool failed)
     return plan;
 }
 
+// The plan of an install that cannot be made, and why.
+WritePlan NotInstalling(const std::string& shown, std::string why, bool failed)
+{
+    WritePlan plan = Leaving(shown, std::move(why), failed);
+    plan.Left.front().Refused = Installing.Verb;
+    return plan;
+}
+
 }  // namespace
 
 std::optional<FileVersion> VersionOfDll(std::string_view bytes)
@@ -80,27 +88,28 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
     const std::string name(dllName.empty() ? InstalledDllName : dllName);
     const std::string shown = folder.PathOf(name);
     if (!IsPlainDllName(name))
-        return Leaving(shown, "the plug-in needs a plain file name ending in .dll", false);
+        return NotInstalling(shown, "the plug-in needs a plain file name ending in .dll", false);
     if (folder.Find(name))
-        return Leaving(shown,
-                       "a file of that name is there already, and is no Veltrand plug-in the check could update; it "
-                       "is left as it is: remove or rename it first",
-                       false);
+        return NotInstalling(
+            shown,
+            "a file of that name is there already, and is no Veltrand plug-in the check could update; it "
+            "is left as it is: remove or rename it first",
+            false);
     const std::string& bytes = release.OfWidth(bits);
     const std::optional<FileVersion> version = VersionOfDll(bytes);
     if (!version)
-        return Leaving(shown, "the release's " + Width(bits) + " DLL is not at hand", true);
+        return NotInstalling(shown, "the release's " + Width(bits) + " DLL is not at hand", true);
     const std::string settingsName = *SettingsPathFor(name);
     const std::string settingsShown = folder.PathOf(settingsName);
     const std::optional<size_t> settings = folder.Find(settingsName);
     if (settings && folder.Entries[*settings].What != FolderEntry::Type::File)
-        return Leaving(settingsShown,
-                       std::string(folder.Entries[*settings].What == FolderEntry::Type::Folder
-                                       ? "it is a folder"
-                                       : "it is no plain file") +
-                           ", where the plug-in reads its settings file; nothing was installed: remove or rename it "
-                           "first",
-                       false);
+        return NotInstalling(
+            settingsShown,
+            std::string(folder.Entries[*settings].What == FolderEntry::Type::Folder ? "it is a folder"
+                                                                                    : "it is no plain file") +
+                ", where the plug-in reads its settings file; nothing was installed: remove or rename it "
+                "first",
+            false);
     FileChange dll;
     dll.Name = name;
     dll.Shown = shown;

@@ -61,8 +61,9 @@ std::string EveryOutputOffText();
 // settings file of that name already there is kept as it is and said
 // (the DLL alone is written); a DLL of that name already there, or a name
 // that is no plain name ending in ".dll", makes the plan leave the folder
-// alone and say why. folder is its listing now. The plan's Done lines end
-// with what is left to the author (LeftToTheAuthor).
+// alone and say why, the install refused ("cannot install ...", a failure).
+// folder is its listing now. The plan's Done lines end with what is left to
+// the author (LeftToTheAuthor).
 WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int bits, std::string_view dllName = {},
                       const std::optional<std::string>& settingsText = std::nullopt);
 

@@ -490,3 +490,10 @@ std::vector<std::string> OutcomeWords(const PlannedFile& file, const FileOutcome
     }
     return {said};
 }
+
+std::string LeftWords(const LeftAlone& left)
+{
+    if (!left.Refused.empty())
+        return "cannot " + left.Refused + " " + left.Shown + ": " + left.Why + "; nothing was changed";
+    return left.Shown + ": " + left.What + ": " + left.Why;
+}

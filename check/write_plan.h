@@ -93,7 +93,13 @@ struct LeftAlone {
     std::string Why;
     bool Failed = false;             // it could not be done (the file could not be read), rather than left by choice
     std::string What = "not fixed";  // what is said of it: "PATH: not fixed: WHY"
+    std::string Refused{};           // where the plan's whole work is left, that work: "install"; a failure
 };
+
+// What is said of a file a plan leaves alone: "PATH: not fixed: WHY"; where
+// the plan's whole work is refused, "cannot install PATH: WHY; nothing was
+// changed".
+std::string LeftWords(const LeftAlone& left);
 
 struct WritePlan {
     std::vector<PlannedFile> Files;  // in the order they are made

@@ -56,13 +56,7 @@ bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream&
                                                                            : check.View->Shown;
     if (const std::string& problem = release.ProblemOf(WidthOf(fix)); !problem.empty())
         return SayNotMade(fix, shown, problem);
-    const WritePlan plan = PlanPluginFix(*check.View, fix, release.Dlls);
-    if (fix.Plugin->What == PluginFix::Kind::Install && plan.Files.empty()) {
-        for (const LeftAlone& left : plan.Left)
-            SayNotMade(fix, left.Shown, left.Why);
-        return false;
-    }
-    return RunPlan(plan, check.Folder, said, std::cerr, beforeStep);
+    return RunPlan(PlanPluginFix(*check.View, fix, release.Dlls), check.Folder, said, std::cerr, beforeStep);
 }
 
 bool FinishLeftovers(const PathCheck& check, std::ostream& said, const std::function<void(const PlanStep&)>& beforeStep)
