@@ -56,13 +56,7 @@ bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream&
                                                                            : check.View->Shown;
     if (const std::string& problem = release.ProblemOf(WidthOf(fix)); !problem.empty())
         return SayNotMade(fix, shown, problem);
-    const WritePlan plan = PlanPluginFix(*check.View, fix, release.Dlls);
-    if (fix.Plugin->What == PluginFix::Kind::Install && plan.Files.empty()) {
-        for (const LeftAlone& left : plan.Left)
-            SayNotMade(fix, left.Shown, left.Why);
-        return false;
-    }
-    return RunPlan(plan, check.Folder, said, std::cerr, beforeStep);
+    return RunPlan(PlanPluginFix(*check.View, fix, release.Dlls), check.Folder, said, std::cerr, beforeStep);
 }
 
 bool FinishLeftovers(const PathCheck& check, std::ostream& said, const std::function<void(const PlanStep&)>& beforeStep)
@@ -109,10 +103,10 @@ bool UpdateOrKeep(const PathCheck& check, int bits)
     }
     const std::optional<FileVersion>& release = ThisRelease().Version;
     for (const CheckedPlugin& plugin : check.Check->Plugins) {
-        if (!plugin.Image || !plugin.Image->Version || !release || *plugin.Image->Version < *release ||
-            wasReplaced(plugin.Name))
+        const Standing standing = plugin.Image ? StandingOf(plugin.Image->Version, release) : Standing::Unknown;
+        if ((standing != Standing::Same && standing != Standing::Newer) || wasReplaced(plugin.Name))
             continue;
-        const bool newer = *release < *plugin.Image->Version;
+        const bool newer = standing == Standing::Newer;
         std::cout << check.View->PathOf(plugin.Name) << ": Veltrand " << plugin.Image->Version->Text()
                   << " is here already" << (newer ? ", newer than " : ", as ") << release->Text()
                   << (newer ? ": it is kept\n" : ": nothing to do\n");

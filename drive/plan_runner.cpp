@@ -167,9 +167,9 @@ bool RunPlan(const WritePlan& plan, const fs::path& folder, std::ostream& out, s
     }
     bool allMade = true;
     for (const LeftAlone& left : plan.Left) {
-        (left.Failed ? errors << "veltrand-drive: " : out)
-            << left.Shown << ": " << left.What << ": " << left.Why << "\n";
-        allMade = allMade && !left.Failed;
+        const bool failed = left.Failed || !left.Refused.empty();
+        (failed ? errors << "veltrand-drive: " : out) << LeftWords(left) << "\n";
+        allMade = allMade && !failed;
     }
     for (const PlannedFile& file : plan.Files) {
         const FileOutcome outcome = RunFile(file, folder, beforeStep);

@@ -304,7 +304,7 @@ TEST(PluginPlan, UpdateExpectsTheOldDllAndSaysToCloseTheSimulator)
 {
     const std::string older = Dll(32, 1);
     const MadeFolder folder{"", {{"Class12.dll", older}}, true};
-    const WritePlan plan = PlanUpdate(folder.AtHand(), Release, "Class12.dll", "press Update again");
+    const WritePlan plan = PlanUpdate(folder.AtHand(), Release, "Class12.dll", {"press Update again"});
     ASSERT_EQ(plan.Files.size(), 1U);
     EXPECT_EQ(plan.Files[0].Steps[0].Bytes, older);
     EXPECT_EQ(plan.Files[0].Steps.back().Bytes, older);

@@ -136,4 +136,97 @@ TEST(PlanWords, EachOutcomeSaysWhatIsTrue)
                   "not be put back: it is kept as Veltrand.ini.bak (the disk could not read or write it)"}));
 }
 
+// What each file's steps will do, said before they are made, as the page
+// lists them: the rename, then the new bytes written in its place or where
+// there was no file, said to come from where the change says.
+struct ToDoCase {
+    std::string Name;
+    FileChange Change;
+    std::vector<std::string> ToDo;
+};
+
+FileChange FromTheEditor(FileChange change)
+{
+    change.WrittenFrom = "the editor";
+    return change;
+}
+
+std::vector<ToDoCase> ToDoCases()
+{
+    return {
+        {"renamed_and_written",
+         FromTheEditor(Change("Veltrand.ini", Old, "Class12.ini", New)),
+         {"Rename Veltrand.ini to Class12.ini",
+          "Write Class12.ini from the editor, keeping the old one as Class12.ini.bak"}},
+        {"written_where_there_was_none",
+         FromTheEditor(Change("Class12.ini", std::nullopt, "", New)),
+         {"Write Class12.ini from the editor"}},
+        {"renamed_alone",
+         Change("Veltrand.ini", Old, "Class12.ini", std::nullopt),
+         {"Rename Veltrand.ini to Class12.ini"}},
+        {"written_from_nowhere_said",
+         Change("Veltrand.ini", Old, "", New),
+         {"Write Veltrand.ini, keeping the old one as Veltrand.ini.2.bak"}},
+    };
+}
+
+class ToDoTable : public testing::TestWithParam<ToDoCase> {};
+
+TEST_P(ToDoTable, SaysEachStepBeforeItIsMade)
+{
+    const WritePlan plan = PlanChanges({"Veltrand.ini", "Veltrand.ini.bak"}, {GetParam().Change}, Saving);
+    ASSERT_EQ(plan.Files.size(), 1U);
+    EXPECT_EQ(plan.Files[0].ToDo, GetParam().ToDo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, ToDoTable, testing::ValuesIn(ToDoCases()), NamedByCase{});
+
+// Changes made with the next are one file, all or nothing: the steps of the
+// first come first and say which file they are about, the words of both
+// are said in order, and where one of them is left alone, both are.
+TEST(PlanWords, ChangesMadeWithTheNextAreOneFile)
+{
+    FileChange settings = Change("Class12.ini", std::nullopt, "", New);
+    settings.WithNext = true;
+    settings.Done = {"Class12.ini: written"};
+    FileChange dll = Change("Class12.dll", std::nullopt, "", "MZ");
+    dll.Done = {"Class12.dll: installed"};
+    const WritePlan plan = PlanChanges({"Veltrand.ini"}, {settings, dll});
+    ASSERT_EQ(plan.Files.size(), 1U);
+    const PlannedFile& file = plan.Files[0];
+    EXPECT_EQ(file.Shown, "Class12.dll");
+    EXPECT_EQ(Said(plan),
+              (std::vector<std::string>{
+                  "expect Class12.ini absent", "write Class12.ini.new", "  undo: remove Class12.ini.new",
+                  "rename Class12.ini.new to Class12.ini", "  undo: rename Class12.ini to Class12.ini.new",
+                  "expect Class12.dll absent", "write Class12.dll.new", "  undo: remove Class12.dll.new",
+                  "rename Class12.dll.new to Class12.dll", "  undo: rename Class12.dll to Class12.dll.new"}));
+    EXPECT_EQ(OutcomeWords(file, {}), (std::vector<std::string>{"Class12.ini: written", "Class12.dll: installed"}));
+    EXPECT_EQ(OutcomeWords(file, {1, "the disk is full", nullptr, ""}),
+              (std::vector<std::string>{"cannot fix Class12.dll: Class12.ini: its new bytes cannot be written beside "
+                                        "it: the disk is full; nothing was changed"}));
+    EXPECT_EQ(OutcomeWords(file, {5, "the disk is full", nullptr, ""}),
+              (std::vector<std::string>{"cannot fix Class12.dll: it cannot be made: the disk is full; nothing was "
+                                        "changed"}));
+
+    FileChange renamed = Change("Veltrand.ini", Old, "Class12.ini", std::nullopt);
+    renamed.WithNext = true;
+    const WritePlan left = PlanChanges({"Veltrand.ini", "Class12.ini"}, {renamed, dll});
+    EXPECT_TRUE(left.Files.empty());
+    EXPECT_EQ(Said(left), (std::vector<std::string>{"left: Veltrand.ini", "left: Class12.dll"}));
+}
+
+// Where a file cannot be replaced, the words say what the author does, as
+// the change gives them.
+TEST(PlanWords, AFileNotReplacedSaysWhatToDo)
+{
+    FileChange change = Change("Class12.dll", "MZ old", "", "MZ new");
+    change.IfNotReplaced = "if the simulator is running, close the simulator and run the fix again";
+    const WritePlan plan = PlanChanges({"Class12.dll"}, {change});
+    EXPECT_EQ(OutcomeWords(plan.Files.at(0), {2, "another program has the file open", nullptr, ""}),
+              (std::vector<std::string>{"cannot fix Class12.dll: it cannot be replaced (if the simulator is running, "
+                                        "close the simulator and run the fix again): another program has the file "
+                                        "open; nothing was changed"}));
+}
+
 }  // namespace

@@ -34,8 +34,10 @@ ReleaseDlls release;
 std::optional<FileVersion> releaseVersion;
 FolderCheck vehicleCheck;
 
-// The words "try again" in the page.
-constexpr std::string_view PressAgain = "press Update again";
+// How the page's plans speak: "try again" in the page's words, and an
+// update's outcome without what changed, which the page shows with its
+// offer instead.
+constexpr PluginPlanWords PageWords{"press Update again", false};
 
 // The first fix of the last check that puts the plug-in in place, with the
 // choices of the same finding: a sure one first (an update of an older
@@ -234,13 +236,7 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_update_plan(const char* shown, const c
                                                       const char* dll, int dllCount)
 {
     const std::string bytes(dll, static_cast<size_t>(dllCount));
-    WritePlan plan = PlanUpdate(PlanFolder(shown, names, dllName, &bytes), release, dllName, PressAgain);
-    // The page shows what changed with its offer, not again with the outcome.
-    const std::optional<FileVersion> from = VersionOfDll(bytes);
-    const std::string changes = from && releaseVersion ? UpdateWords(*from, *releaseVersion) : std::string();
-    for (PlannedFile& file : plan.Files)
-        std::erase(file.Done, changes);
-    return HoldPlan(std::move(plan));
+    return HoldPlan(PlanUpdate(PlanFolder(shown, names, dllName, &bytes), release, dllName, PageWords));
 }
 
 // The plan that puts the release's DLL of bits in the place of the plug-in
@@ -251,7 +247,7 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_replace_plan(const char* shown, const 
                                                        const char* dll, int dllCount, int bits)
 {
     const std::string bytes(dll, static_cast<size_t>(dllCount));
-    return HoldPlan(PlanReplace(PlanFolder(shown, names, dllName, &bytes), release, dllName, bits, PressAgain));
+    return HoldPlan(PlanReplace(PlanFolder(shown, names, dllName, &bytes), release, dllName, bits, PageWords));
 }
 
 // The text of the settings file an install writes where the editor is

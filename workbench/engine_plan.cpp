@@ -74,6 +74,7 @@ FileChange EditorsChange(const std::string& name, std::optional<std::string> rea
     change.Name = name;
     change.Shown = name;
     change.AsTheAuthorSaw = true;
+    change.WrittenFrom = "the editor";
     if (name != asked.SettingsName)
         change.NewName = asked.SettingsName;
     if (edited.empty() && read != edited) {
@@ -101,26 +102,6 @@ WritePlan PlanOfSave(const char* name, const char* read, int readCount, const ch
         if (rename.Name != editors.Name)
             changes.push_back(rename);
     return PlanChanges(asked.Names, changes, Saving);
-}
-
-// What a planned file's steps will do, in the author's words, before they
-// are made: its rename, and the editor's text written in its place with the
-// old file kept aside, or written where there was none.
-std::vector<std::string> ToDo(const PlannedFile& file)
-{
-    std::vector<std::string> toDo;
-    std::string written;  // the new file a WriteNew made, which a Rename then names
-    for (const PlanStep& step : file.Steps) {
-        if (step.What == Action::WriteNew)
-            written = step.Name;
-        else if (step.What == Action::Rename && step.Name == written)
-            toDo.push_back("Write " + step.To + " from the editor");
-        else if (step.What == Action::Rename)
-            toDo.push_back("Rename " + step.Name + " to " + step.To);
-        else if (step.What == Action::Replace)
-            toDo.push_back("Write " + step.Name + " from the editor, keeping the old one as " + step.Backup);
-    }
-    return toDo;
 }
 
 JsonValue StepJson(const PlanStep& step)
@@ -222,7 +203,7 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_save_to_do(const char* name, const cha
     const WritePlan plan = PlanOfSave(name, read, readCount, edited, editedCount);
     JsonValue::Items toDo;
     for (const PlannedFile& file : plan.Files)
-        for (const std::string& line : ToDo(file))
+        for (const std::string& line : file.ToDo)
             toDo.push_back(json::Text(Sentences({line})));
     for (const LeftAlone& file : plan.Left)
         toDo.push_back(json::Text(Sentences({file.Shown + " would be left as it is: " + file.Why})));

@@ -43,6 +43,14 @@ WritePlan Leaving(const std::string& shown, std::string why, bool failed)
     return plan;
 }
 
+// The plan of an install that cannot be made, and why.
+WritePlan NotInstalling(const std::string& shown, std::string why, bool failed)
+{
+    WritePlan plan = Leaving(shown, std::move(why), failed);
+    plan.Left.front().Refused = Installing.Verb;
+    return plan;
+}
+
 }  // namespace
 
 std::optional<FileVersion> VersionOfDll(std::string_view bytes)
@@ -80,67 +88,52 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
     const std::string name(dllName.empty() ? InstalledDllName : dllName);
     const std::string shown = folder.PathOf(name);
     if (!IsPlainDllName(name))
-        return Leaving(shown, "the plug-in needs a plain file name ending in .dll", false);
+        return NotInstalling(shown, "the plug-in needs a plain file name ending in .dll", false);
     if (folder.Find(name))
-        return Leaving(shown,
-                       "a file of that name is there already, and is no Veltrand plug-in the check could update; it "
-                       "is left as it is: remove or rename it first",
-                       false);
+        return NotInstalling(
+            shown,
+            "a file of that name is there already, and is no Veltrand plug-in the check could update; it "
+            "is left as it is: remove or rename it first",
+            false);
     const std::string& bytes = release.OfWidth(bits);
     const std::optional<FileVersion> version = VersionOfDll(bytes);
     if (!version)
-        return Leaving(shown, "the release's " + Width(bits) + " DLL is not at hand", true);
+        return NotInstalling(shown, "the release's " + Width(bits) + " DLL is not at hand", true);
     const std::string settingsName = *SettingsPathFor(name);
     const std::string settingsShown = folder.PathOf(settingsName);
-    std::vector<FileChange> changes;
-    changes.push_back({name,
-                       shown,
-                       std::nullopt,
-                       {},
-                       bytes,
-                       false,
-                       {shown + ": installed: Veltrand " + version->Text() + ", for a " + Width(bits) + " simulator"}});
-    std::vector<std::string> kept;
     const std::optional<size_t> settings = folder.Find(settingsName);
     if (settings && folder.Entries[*settings].What != FolderEntry::Type::File)
-        return Leaving(settingsShown,
-                       std::string(folder.Entries[*settings].What == FolderEntry::Type::Folder
-                                       ? "it is a folder"
-                                       : "it is no plain file") +
-                           ", where the plug-in reads its settings file; nothing was installed: remove or rename it "
-                           "first",
-                       false);
-    if (settings)
-        kept.push_back(settingsShown + ": kept as it is, beside the plug-in, which reads it");
-    else
-        changes.push_back(
-            {settingsName,
-             settingsShown,
-             std::nullopt,
-             {},
-             settingsText.value_or(EveryOutputOffText()),
-             false,
-             {settingsShown + (settingsText ? ": written, with your settings" : ": written, with every output off")}});
-    WritePlan plan = PlanChanges(NamesOf(folder), changes, Installing);
-    if (!plan.Left.empty() || plan.Files.empty())
-        return plan;
+        return NotInstalling(
+            settingsShown,
+            std::string(folder.Entries[*settings].What == FolderEntry::Type::Folder ? "it is a folder"
+                                                                                    : "it is no plain file") +
+                ", where the plug-in reads its settings file; nothing was installed: remove or rename it "
+                "first",
+            false);
+    FileChange dll;
+    dll.Name = name;
+    dll.Shown = shown;
+    dll.NewBytes = bytes;
+    dll.Done = {shown + ": installed: Veltrand " + version->Text() + ", for a " + Width(bits) + " simulator",
+                settingsShown + (settings       ? ": kept as it is, beside the plug-in, which reads it"
+                                 : settingsText ? ": written, with your settings"
+                                                : ": written, with every output off"),
+                shown + ": " + LeftToTheAuthor(name)};
+    std::vector<FileChange> changes;
     // One file of the plan, all or nothing: the settings file first, so that
     // a run stopped between the two leaves no plug-in without it (the same
     // install again then keeps it and puts the DLL beside it), and where a
     // step of the DLL fails, the settings file's steps are put back too.
-    // Each of its steps says that it is about the settings file.
-    PlannedFile& dll = plan.Files.front();
-    if (plan.Files.size() > 1) {
-        PlannedFile settings = std::move(plan.Files.back());
-        plan.Files.pop_back();
-        for (PlanStep& step : settings.Steps)
-            step.Failed = settingsShown + ": " + step.Failed;
-        dll.Steps.insert(dll.Steps.begin(), settings.Steps.begin(), settings.Steps.end());
-        dll.Done.insert(dll.Done.end(), settings.Done.begin(), settings.Done.end());
+    if (!settings) {
+        FileChange written;
+        written.Name = settingsName;
+        written.Shown = settingsShown;
+        written.NewBytes = settingsText.value_or(EveryOutputOffText());
+        written.WithNext = true;
+        changes.push_back(std::move(written));
     }
-    dll.Done.insert(dll.Done.end(), kept.begin(), kept.end());
-    dll.Done.push_back(shown + ": " + LeftToTheAuthor(name));
-    return plan;
+    changes.push_back(std::move(dll));
+    return PlanChanges(NamesOf(folder), changes, Installing);
 }
 
 namespace {
@@ -189,13 +182,15 @@ DllRead ReadToReplace(const FolderView& folder, const std::string& name, const s
 // Why an update to version leaves a DLL alone; empty where it updates it.
 std::string WhyNotUpdated(const PeImage& image, const FileVersion& version)
 {
-    if (!image.Version)
-        return "it gives no version, so it is left as it is";
-    if (*image.Version < version)
-        return {};
-    return "it holds Veltrand " + image.Version->Text() +
-           (version < *image.Version ? ", newer than " + version.Text() + ": it is kept"
-                                     : ", the release's own version: nothing to update");
+    switch (StandingOf(image.Version, version)) {
+    case Standing::Unknown: return "it gives no version, so it is left as it is";
+    case Standing::Older: return {};
+    case Standing::Same:
+        return "it holds Veltrand " + image.Version->Text() + ", the release's own version: nothing to update";
+    case Standing::Newer:
+        return "it holds Veltrand " + image.Version->Text() + ", newer than " + version.Text() + ": it is kept";
+    }
+    return {};
 }
 
 // The plan that puts the release's DLL in the place of a DLL of the folder,
@@ -204,11 +199,11 @@ std::string WhyNotUpdated(const PeImage& image, const FileVersion& version)
 // release's DLL of that width in place of one of the other width, whatever
 // their versions.
 WritePlan PlanInItsPlace(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName,
-                         std::string_view again, std::optional<int> bits)
+                         const PluginPlanWords& words, std::optional<int> bits)
 {
     const std::string name(dllName);
     const std::string shown = folder.PathOf(name);
-    DllRead read = ReadToReplace(folder, name, shown, bits ? "replace" : "update", again);
+    DllRead read = ReadToReplace(folder, name, shown, bits ? "replace" : "update", words.Again);
     if (!read.Left.Left.empty())
         return std::move(read.Left);
     const PeImage& image = read.Image;
@@ -230,43 +225,43 @@ WritePlan PlanInItsPlace(const FolderView& folder, const ReleaseDlls& release, s
         done = shown + ": updated: Veltrand " + image.Version->Text() + " is now " + version->Text() + ", " +
                Width(image.Bits) + "; its settings file is left as it is";
     }
-    FileChange change{name, shown, read.Bytes, {}, bytes, false, {done}};
-    if (image.Version && *image.Version < *version)
+    FileChange change;
+    change.Name = name;
+    change.Shown = shown;
+    change.Expected = read.Bytes;
+    change.NewBytes = bytes;
+    change.Done = {done};
+    if (words.WhatChanged && StandingOf(image.Version, version) == Standing::Older)
         if (const std::string changes = UpdateWords(*image.Version, *version); !changes.empty())
             change.Done.push_back(changes);
-    WritePlan plan = PlanChanges(NamesOf(folder), {change}, bits ? Replacing : Updating);
-    for (PlannedFile& file : plan.Files)
-        for (PlanStep& step : file.Steps)
-            if (step.What == PlanStep::Action::Replace)
-                step.Failed = "it cannot be replaced (if the simulator is running, close the simulator and " +
-                              std::string(again) + ")";
-    return plan;
+    change.IfNotReplaced = "if the simulator is running, close the simulator and " + std::string(words.Again);
+    return PlanChanges(NamesOf(folder), {change}, bits ? Replacing : Updating);
 }
 
 }  // namespace
 
 WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName,
-                     std::string_view again)
+                     const PluginPlanWords& words)
 {
-    return PlanInItsPlace(folder, release, dllName, again, std::nullopt);
+    return PlanInItsPlace(folder, release, dllName, words, std::nullopt);
 }
 
 WritePlan PlanReplace(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName, int bits,
-                      std::string_view again)
+                      const PluginPlanWords& words)
 {
-    return PlanInItsPlace(folder, release, dllName, again, bits);
+    return PlanInItsPlace(folder, release, dllName, words, bits);
 }
 
 WritePlan PlanPluginFix(const FolderView& folder, const FindingFix& fix, const ReleaseDlls& release,
                         std::string_view dllName, const std::optional<std::string>& settingsText,
-                        std::string_view again)
+                        const PluginPlanWords& words)
 {
     if (!fix.Plugin)
         return {};
     if (fix.Plugin->What == PluginFix::Kind::Update)
-        return PlanUpdate(folder, release, fix.Plugin->DllName, again);
+        return PlanUpdate(folder, release, fix.Plugin->DllName, words);
     if (fix.Plugin->What == PluginFix::Kind::Replace)
-        return PlanReplace(folder, release, fix.Plugin->DllName, fix.Plugin->Bits, again);
+        return PlanReplace(folder, release, fix.Plugin->DllName, fix.Plugin->Bits, words);
     return PlanInstall(folder, release, fix.Plugin->Bits, dllName.empty() ? fix.Plugin->DllName : dllName,
                        settingsText);
 }

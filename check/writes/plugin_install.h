@@ -55,10 +55,21 @@ std::string EveryOutputOffText();
 // settings file of that name already there is kept as it is and said
 // (the DLL alone is written); a DLL of that name already there, or a name
 // that is no plain name ending in ".dll", makes the plan leave the folder
-// alone and say why. folder is its listing now. The plan's Done lines end
-// with what is left to the author (LeftToTheAuthor).
+// alone and say why, the install refused ("cannot install ...", a failure).
+// folder is its listing now. The plan's Done lines end with what is left to
+// the author (LeftToTheAuthor).
 WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int bits, std::string_view dllName = {},
                       const std::optional<std::string>& settingsText = std::nullopt);
+
+// How a plan that puts the plug-in in place speaks to its reader: how the
+// author tries once more where a DLL is held open or cannot be read (the
+// program's words, or the page's "press Update again"), and whether an
+// update's Done lists what changed between the two versions (the page shows
+// that with its offer instead).
+struct PluginPlanWords {
+    std::string_view Again = "run the fix again";
+    bool WhatChanged = true;
+};
 
 // The plan that updates a Veltrand plug-in of a folder to the release: the
 // DLL read whole through folder.Read(entry, 0, size) (the page gives those
@@ -73,11 +84,10 @@ WritePlan PlanInstall(const FolderView& folder, const ReleaseDlls& release, int 
 // newer than 1.0.0: it is kept"). Where another program holds the DLL open
 // (the simulator running), its Replace step fails and the plan's words say
 // to close the simulator and run the fix again; both files stay as they
-// were. again names how the author tries once more: the program's words,
-// or the page's ("press Update again").
-constexpr std::string_view RunTheFixAgain = "run the fix again";
+// were. words say how the author tries once more, and whether the plan's
+// Done lists what changed between the two versions (UpdateWords).
 WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName,
-                     std::string_view again = RunTheFixAgain);
+                     const PluginPlanWords& words = {});
 
 // The plan that puts the release's DLL of bits (32 or 64) in the place of a
 // plug-in of the other width (other-width), as an update does: read whole,
@@ -88,7 +98,7 @@ WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::
 // cannot be read whole, or the release's DLL of bits is not at hand, the
 // plan leaves it alone and says why; held open, as PlanUpdate.
 WritePlan PlanReplace(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName, int bits,
-                      std::string_view again = RunTheFixAgain);
+                      const PluginPlanWords& words = {});
 
 // The plan for a fix that puts the plug-in in place (FindingFix::Plugin set):
 // PlanInstall of its width under its name, PlanUpdate of its DLL, or
@@ -97,7 +107,7 @@ WritePlan PlanReplace(const FolderView& folder, const ReleaseDlls& release, std:
 // EveryOutputOffText, where given (the page passes the editor's text).
 WritePlan PlanPluginFix(const FolderView& folder, const FindingFix& fix, const ReleaseDlls& release,
                         std::string_view dllName = {}, const std::optional<std::string>& settingsText = std::nullopt,
-                        std::string_view again = RunTheFixAgain);
+                        const PluginPlanWords& words = {});
 
 // What an update brings, as its fix says it: "Veltrand 1.0.0 replaces 0.9.0.
 // What changed:" and the changelog's entries between the two

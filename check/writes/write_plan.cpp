@@ -103,6 +103,7 @@ PlannedFile Plan(const FileChange& change, Names& names, PlanVerb verb)
         back.Bytes = change.Expected;
         rename.Undo.push_back(std::move(back));
         file.Steps.push_back(std::move(rename));
+        file.ToDo.push_back("Rename " + name + " to " + to);
         names.Take(to);
         name = to;
         file.Done.push_back(change.Shown + ": fixed: renamed " + change.NewName);
@@ -110,6 +111,7 @@ PlannedFile Plan(const FileChange& change, Names& names, PlanVerb verb)
     }
     if (!change.NewBytes)
         return file;
+    const std::string from = change.WrittenFrom.empty() ? std::string() : " from " + change.WrittenFrom;
     const std::string written = names.FreeNew(name);
     PlanStep write = Simple(Action::WriteNew, written, "", "its new bytes cannot be written beside it");
     write.Bytes = change.NewBytes;
@@ -130,11 +132,14 @@ PlannedFile Plan(const FileChange& change, Names& names, PlanVerb verb)
         back.Bytes = change.NewBytes;
         named.Undo.push_back(std::move(back));
         file.Steps.push_back(std::move(named));
+        file.ToDo.push_back("Write " + name + from);
         names.Take(name);
         return file;
     }
     const std::string backup = names.FreeBackup(name);
-    PlanStep replace = Simple(Action::Replace, name, written, "it cannot be replaced");
+    PlanStep replace =
+        Simple(Action::Replace, name, written,
+               "it cannot be replaced" + (change.IfNotReplaced.empty() ? "" : " (" + change.IfNotReplaced + ")"));
     replace.Backup = backup;
     PlanStep putBack =
         Simple(Action::MoveOver, backup, name,
@@ -142,6 +147,7 @@ PlannedFile Plan(const FileChange& change, Names& names, PlanVerb verb)
     putBack.Bytes = change.NewBytes;
     replace.Undo.push_back(std::move(putBack));
     file.Steps.push_back(std::move(replace));
+    file.ToDo.push_back("Write " + name + from + ", keeping the old one as " + backup);
     // The backup holds what the file held when it was replaced: where that
     // is not what the author saw, another program wrote in between.
     PlanStep kept =
@@ -154,25 +160,71 @@ PlannedFile Plan(const FileChange& change, Names& names, PlanVerb verb)
 
 }  // namespace
 
+namespace {
+
+// Why a change is left alone, beside the names the plan has taken so far;
+// empty where it is planned.
+std::string WhyLeft(const FileChange& change, const std::vector<FileChange>& changes, const Names& taken)
+{
+    const bool renamedByAnother = std::any_of(changes.begin(), changes.end(), [&](const FileChange& other) {
+        return &other != &change && profile::SameName(other.Name, change.Name);
+    });
+    if (renamedByAnother)
+        return "more than one change names it; make them one at a time";
+    if (!change.NewName.empty() && taken.Taken(FolderPart(change.Name) + change.NewName))
+        return "it cannot be renamed " + change.NewName + ": a file of that name is there already";
+    return {};
+}
+
+// The files of changes made with the next as one file: their steps in
+// order, each of a file before the last saying which file it is about.
+PlannedFile Joined(const std::vector<PlannedFile>& files)
+{
+    PlannedFile joined = files.back();
+    joined.Steps.clear();
+    joined.Done.clear();
+    joined.ToDo.clear();
+    for (const PlannedFile& file : files) {
+        for (PlanStep step : file.Steps) {
+            if (&file != &files.back())
+                step.Failed = file.Shown + ": " + step.Failed;
+            joined.Steps.push_back(std::move(step));
+        }
+        joined.Done.insert(joined.Done.end(), file.Done.begin(), file.Done.end());
+        joined.ToDo.insert(joined.ToDo.end(), file.ToDo.begin(), file.ToDo.end());
+    }
+    return joined;
+}
+
+}  // namespace
+
 WritePlan PlanChanges(const std::vector<std::string>& names, const std::vector<FileChange>& changes, PlanVerb verb)
 {
     WritePlan plan;
     Names taken(names);
-    for (const FileChange& change : changes) {
-        const bool renamedByAnother = std::any_of(changes.begin(), changes.end(), [&](const FileChange& other) {
-            return &other != &change && profile::SameName(other.Name, change.Name);
-        });
-        if (renamedByAnother) {
-            plan.Left.push_back({change.Shown, "more than one change names it; make them one at a time", false});
-            continue;
+    for (auto first = changes.begin(); first != changes.end();) {
+        const auto last = std::find_if(first, changes.end(), [](const FileChange& change) { return !change.WithNext; });
+        const auto end = last == changes.end() ? last : last + 1;
+        // The changes made as one file are planned on names of their own,
+        // which the plan takes only where none of them is left alone.
+        Names trial = taken;
+        std::vector<PlannedFile> files;
+        std::vector<LeftAlone> left;
+        for (auto change = first; change != end; ++change) {
+            if (const std::string why = WhyLeft(*change, changes, trial); !why.empty())
+                left.push_back({change->Shown, why, false});
+            else
+                files.push_back(Plan(*change, trial, verb));
         }
-        if (!change.NewName.empty() && taken.Taken(FolderPart(change.Name) + change.NewName)) {
-            plan.Left.push_back({change.Shown,
-                                 "it cannot be renamed " + change.NewName + ": a file of that name is there already",
-                                 false});
-            continue;
+        if (left.empty()) {
+            taken = std::move(trial);
+            plan.Files.push_back(Joined(files));
+        } else {
+            for (const PlannedFile& file : files)
+                left.push_back({file.Shown, "it goes with " + left.front().Shown + ", which is left as it is", false});
+            plan.Left.insert(plan.Left.end(), left.begin(), left.end());
         }
-        plan.Files.push_back(Plan(change, taken, verb));
+        first = end;
     }
     return plan;
 }
@@ -437,4 +489,11 @@ std::vector<std::string> OutcomeWords(const PlannedFile& file, const FileOutcome
         said += "; nothing was changed";
     }
     return {said};
+}
+
+std::string LeftWords(const LeftAlone& left)
+{
+    if (!left.Refused.empty())
+        return "cannot " + left.Refused + " " + left.Shown + ": " + left.Why + "; nothing was changed";
+    return left.Shown + ": " + left.What + ": " + left.Why;
 }

@@ -72,9 +72,10 @@ struct PlanStep {
 struct PlannedFile {
     std::string Shown;  // the file as the author knows it
     std::vector<PlanStep> Steps;
-    std::vector<std::string> Done;  // said when every step was made: "PATH:LINE: fixed: WHAT", ...
-    std::string Renamed{};          // the file's new name in its folder, where it is renamed
-    std::string Verb = "fix";       // what the plan does to it, as its words say: "fix", "save"
+    std::vector<std::string> Done;    // said when every step was made: "PATH:LINE: fixed: WHAT", ...
+    std::string Renamed{};            // the file's new name in its folder, where it is renamed
+    std::string Verb = "fix";         // what the plan does to it, as its words say: "fix", "save"
+    std::vector<std::string> ToDo{};  // what its steps will do, before they are made: "Rename A.ini to B.ini", ...
 };
 
 // What a plan does, as its words say it: "cannot fix ...", "... while it was
@@ -92,7 +93,13 @@ struct LeftAlone {
     std::string Why;
     bool Failed = false;             // it could not be done (the file could not be read), rather than left by choice
     std::string What = "not fixed";  // what is said of it: "PATH: not fixed: WHY"
+    std::string Refused{};           // where the plan's whole work is left, that work: "install"; a failure
 };
+
+// What is said of a file a plan leaves alone: "PATH: not fixed: WHY"; where
+// the plan's whole work is refused, "cannot install PATH: WHY; nothing was
+// changed".
+std::string LeftWords(const LeftAlone& left);
 
 struct WritePlan {
     std::vector<PlannedFile> Files;  // in the order they are made
@@ -108,11 +115,27 @@ struct FileChange {
     std::optional<std::string> NewBytes;  // nothing: the bytes stay
     bool AsTheAuthorSaw = false;          // Expected is what the author saw and edited
     std::vector<std::string> Done;        // what the change does, as said when made
+    std::string WrittenFrom{};            // where NewBytes come from, as the to-do says: "the editor"
+    std::string IfNotReplaced{};          // what the author does where the file cannot be replaced
+    bool WithNext = false;                // made all or nothing with the next change, as one file
 };
 
 // The plan for the changes, in a folder whose entries are names (as listed
 // now). A change to a name that another change renames, or a rename onto a
 // taken name, is left alone and said.
+//
+// Each change is one file of the plan, but for changes made WithNext: those
+// and the change after them are one file, all or nothing, known as that last
+// change's Shown; its steps are theirs in order, each step of another change
+// saying which file it is about ("Veltrand.ini: it cannot be made"), and
+// its Done is theirs in order. Where one of them is left alone, all are.
+//
+// Each file's ToDo says what it will do, in the order of its steps: "Rename
+// A.ini to B.ini"; "Write B.ini from the editor, keeping the old one as
+// B.ini.bak", where the bytes replace a file; "Write B.ini from the editor",
+// where there was none ("from ..." only where WrittenFrom is given). A
+// Replace that fails says "it cannot be replaced", and IfNotReplaced after it
+// in brackets where it is given ("if the simulator is running, ...").
 WritePlan PlanChanges(const std::vector<std::string>& names, const std::vector<FileChange>& changes,
                       PlanVerb verb = Fixing);
 
