@@ -362,6 +362,17 @@ TEST(PluginFinding, OlderDllGetsTheSureUpdateAndAFolderWithoutOneTheInstallChoic
     EXPECT_EQ(std::get<PluginFix>(update->Fix->Does).Bits, 64);
     EXPECT_EQ(std::get<PluginFix>(update->Fix->Does).DllName, "Class12.dll");
 
+    // In a 32-bit simulator the sure replace puts the release in the older
+    // copy's place: no update besides, which would write the DLL twice.
+    const MadeFolder simulator{"simulator", {{"Program.exe", Dll(32, 2)}}, true};
+    const FolderView simulatorView = simulator.AtHand();
+    const std::vector<Finding> replaced = CheckVehicleFolder(vehicle.AtHand(), &simulatorView, checker).Findings();
+    std::vector<FindingCode> sure;
+    for (const Finding& finding : replaced)
+        if (SureFix(finding) != nullptr)
+            sure.push_back(finding.Code);
+    EXPECT_EQ(sure, std::vector<FindingCode>{FindingCode::OtherWidth});
+
     const FolderCheck empty = CheckVehicleFolder(MadeFolder{"vehicle", {}, true}.AtHand(), nullptr, checker);
     const std::vector<Finding> none = empty.Findings();
     ASSERT_EQ(none.size(), 1U);
