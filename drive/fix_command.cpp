@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <set>
+#include <variant>
 
 #include "check_command.h"
 #include "check_report.h"
@@ -83,16 +84,17 @@ bool MakeChoices(std::string& checked, const std::optional<std::string>& simulat
         const PathCheck& check = *checking;
         const std::vector<Finding> findings = check.Check->Findings();
         const auto next = std::find_if(findings.begin(), findings.end(), [&](const Finding& finding) {
-            return !finding.Choices.empty() && !finding.Allowed && !asked.contains(FindingLine(finding));
+            return !ChoicesOf(finding).empty() && !asked.contains(FindingLine(finding));
         });
         if (next == findings.end())
             return true;
         asked.insert(FindingLine(*next));
+        const std::vector<const FindingFix*> choices = ChoicesOf(*next);
         const std::optional<size_t> choice = chooser(*next);
-        if (!choice || *choice >= next->Choices.size())
+        if (!choice || *choice >= choices.size())
             continue;
-        const FindingFix& chosen = next->Choices[*choice];
-        if (chosen.Plugin) {
+        const FindingFix& chosen = *choices[*choice];
+        if (std::holds_alternative<PluginFix>(chosen.Does)) {
             if (!CarryPluginFix(check, chosen, said, beforeStep))
                 return false;
             continue;
@@ -134,7 +136,8 @@ bool FixPath(std::string& checked, const PathCheck& first, const std::optional<s
         failed = !check;
         if (check)
             for (const Finding& finding : check->Check->Findings())
-                if (const FindingFix* fix = SureFix(finding); fix != nullptr && fix->Plugin)
+                if (const FindingFix* fix = SureFix(finding);
+                    fix != nullptr && std::holds_alternative<PluginFix>(fix->Does))
                     failed = !CarryPluginFix(*check, *fix, said, beforeStep) || failed;
     }
     if (chooser && !failed)

@@ -31,8 +31,8 @@
 // (install_command.h).
 // Then, where chooser is given (--choose), each finding that offers choices
 // is put to it in turn, and the choice it answers (an index into the
-// finding's Choices; nothing: leave it) is made the same way. The check's
-// text is in the words of where it is read (where).
+// finding's choices, ChoicesOf in finding.h; nothing: leave it) is made the
+// same way. The check's text is in the words of where it is read (where).
 // Where PATH is a library (library_command.h), each of its vehicle folders
 // is fixed so, one after another, by plans of its own, and each said as it
 // then stands; then the library's check, and which folders could not be

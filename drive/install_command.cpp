@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <variant>
 
 #include "check_report.h"
 #include "exit_status.h"
@@ -16,12 +17,12 @@
 namespace {
 
 // The width of the DLL a fix writes.
-int WidthOf(const FindingFix& fix) { return fix.Plugin->Bits == 64 ? 64 : 32; }
+int WidthOf(const PluginFix& fix) { return fix.Bits == 64 ? 64 : 32; }
 
 // Says on the error output why nothing was installed in or updated of shown.
-bool SayNotMade(const FindingFix& fix, const std::string& shown, const std::string& problem)
+bool SayNotMade(const PluginFix& fix, const std::string& shown, const std::string& problem)
 {
-    const PluginFix::Kind what = fix.Plugin->What;
+    const PluginFix::Kind what = fix.What;
     std::cerr << "veltrand-drive: cannot "
               << (what == PluginFix::Kind::Update    ? "update "
                   : what == PluginFix::Kind::Replace ? "replace "
@@ -37,8 +38,8 @@ const FindingFix* ReplaceOfWidth(const Finding& finding, int bits)
     if (finding.Code != FindingCode::OtherWidth || !finding.IsProblem())
         return nullptr;
     for (const ListedFix& listed : FixesOf(finding))
-        if (listed.Fix->Plugin && listed.Fix->Plugin->What == PluginFix::Kind::Replace &&
-            listed.Fix->Plugin->Bits == bits)
+        if (const PluginFix* plugin = std::get_if<PluginFix>(&listed.Fix->Does);
+            plugin != nullptr && plugin->What == PluginFix::Kind::Replace && plugin->Bits == bits)
             return listed.Fix;
     return nullptr;
 }
@@ -48,14 +49,15 @@ const FindingFix* ReplaceOfWidth(const Finding& finding, int bits)
 bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream& said,
                     const std::function<void(const PlanStep&)>& beforeStep)
 {
-    if (!fix.Plugin || !check.View)
+    const PluginFix* plugin = std::get_if<PluginFix>(&fix.Does);
+    if (plugin == nullptr || !check.View)
         return true;
     const PackageRelease& release = ThisRelease();
-    const std::string shown = fix.Plugin->What != PluginFix::Kind::Install ? check.View->PathOf(fix.Plugin->DllName)
-                              : check.View->Shown.empty()                  ? std::string(".")
-                                                                           : check.View->Shown;
-    if (const std::string& problem = release.ProblemOf(WidthOf(fix)); !problem.empty())
-        return SayNotMade(fix, shown, problem);
+    const std::string shown = plugin->What != PluginFix::Kind::Install ? check.View->PathOf(plugin->DllName)
+                              : check.View->Shown.empty()              ? std::string(".")
+                                                                       : check.View->Shown;
+    if (const std::string& problem = release.ProblemOf(WidthOf(*plugin)); !problem.empty())
+        return SayNotMade(*plugin, shown, problem);
     return RunPlan(PlanPluginFix(*check.View, fix, release.Dlls), check.Folder, said, std::cerr, beforeStep);
 }
 
@@ -82,7 +84,7 @@ bool UpdateOrKeep(const PathCheck& check, int bits)
         const FindingFix* replace = ReplaceOfWidth(finding, bits);
         if (replace == nullptr)
             continue;
-        const std::string& dll = replace->Plugin->DllName;
+        const std::string& dll = std::get<PluginFix>(replace->Does).DllName;
         std::cout << check.View->PathOf(dll) << ": the copy here is not the " << bits
                   << "-bit DLL asked for: it is put in its place\n";
         made = CarryPluginFix(check, *replace, std::cout) && made;
@@ -92,13 +94,12 @@ bool UpdateOrKeep(const PathCheck& check, int bits)
         return std::find(replaced.begin(), replaced.end(), dll) != replaced.end();
     };
     for (const Finding& finding : check.Check->Findings()) {
-        if (!finding.Fix || !finding.Fix->Plugin || finding.Fix->Plugin->What != PluginFix::Kind::Update ||
-            wasReplaced(finding.Fix->Plugin->DllName))
+        const PluginFix* update = finding.Fix ? std::get_if<PluginFix>(&finding.Fix->Does) : nullptr;
+        if (update == nullptr || update->What != PluginFix::Kind::Update || wasReplaced(update->DllName))
             continue;
-        if (finding.Fix->Plugin->Bits != bits)
-            std::cout << check.View->PathOf(finding.Fix->Plugin->DllName) << ": an update keeps the DLL "
-                      << finding.Fix->Plugin->Bits << "-bit, as the simulator that loads it is, not " << bits
-                      << "-bit as asked\n";
+        if (update->Bits != bits)
+            std::cout << check.View->PathOf(update->DllName) << ": an update keeps the DLL " << update->Bits
+                      << "-bit, as the simulator that loads it is, not " << bits << "-bit as asked\n";
         made = CarryPluginFix(check, *finding.Fix, std::cout) && made;
     }
     const std::optional<FileVersion>& release = ThisRelease().Version;
@@ -155,7 +156,7 @@ int RunInstall(const std::string& folder, int bits, TimeUnit unit)
     check = CheckPath(folder, std::nullopt);
     if (!check.Check)
         return SayCannotCheck(folder, check.Problem);
-    const FindingFix install{"", {}, {}, PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}};
+    const FindingFix install{"", PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}};
     // A DLL that cannot be read may be the plug-in, of any version: nothing
     // is installed beside it.
     bool made = !check.Check->Plugins.empty() || NoUnreadableDlls(check);

@@ -12,12 +12,12 @@
 // the program came in (release_package.h), as the write plans of
 // plugin_install.h carried out by the plan runner.
 
-// Makes a fix that puts the plug-in in place (fix.Plugin set) in the folder
+// Makes a fix that puts the plug-in in place (a PluginFix) in the folder
 // of check: with the release's DLL of the fix's width, where the package
 // holds it undamaged; where it does not, says why on the error output and
 // changes nothing. Prints what was made, or what failed, as RunPlan does.
 // Answers whether it was made (a DLL the plan leaves alone, such as a newer
-// one, is no failure).
+// one, is no failure); a fix of another kind makes nothing and answers true.
 bool CarryPluginFix(const PathCheck& check, const FindingFix& fix, std::ostream& said,
                     const std::function<void(const PlanStep&)>& beforeStep = {});
 

@@ -42,20 +42,21 @@ bool AnswersYes()
 // the number of the one meant; Enter alone leaves the finding as it is.
 std::optional<size_t> AskWhichChoice(const Finding& finding)
 {
+    const std::vector<const FindingFix*> choices = ChoicesOf(finding);
     std::cout << "\n" << FindingLine(finding) << "\n";
-    for (size_t choice = 0; choice < finding.Choices.size(); ++choice)
-        std::cout << "  " << choice + 1 << ") " << finding.Choices[choice].Title << "\n";
+    for (size_t choice = 0; choice < choices.size(); ++choice)
+        std::cout << "  " << choice + 1 << ") " << choices[choice]->Title << "\n";
     std::cout << "Which? Type its number and press Enter (Enter alone leaves it as it is): " << std::flush;
     std::string answer;
     if (!ReadAnswerLine(answer))
         return std::nullopt;
     size_t number = 0;
     for (const char c : answer) {
-        if (c < '0' || c > '9' || number > finding.Choices.size())
+        if (c < '0' || c > '9' || number > choices.size())
             return std::nullopt;
         number = number * 10 + static_cast<size_t>(c - '0');
     }
-    if (number == 0 || number > finding.Choices.size())
+    if (number == 0 || number > choices.size())
         return std::nullopt;
     return number - 1;
 }
@@ -87,7 +88,7 @@ int OfferFixes(const Options& options, const CheckRun& checked)
     for (const Finding& finding : checked.Findings) {
         if (SureFix(finding) != nullptr)
             ++(finding.Level() == Severity::Problem ? problems : notes);
-        if (!finding.Allowed && !finding.Choices.empty())
+        if (!ChoicesOf(finding).empty())
             ++choices;
     }
     const Chooser chooser = choices > 0 ? Chooser(AskWhichChoice) : Chooser();

@@ -11,6 +11,7 @@
 // each example against a case that shows it.
 
 #include <gtest/gtest.h>
+#include <variant>
 
 #include <algorithm>
 #include <cctype>
@@ -431,7 +432,8 @@ TEST(AuthorsGuide, EachExampleOfASureFixHasACaseThatShowsIt)
         EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
                                 [&](const Finding& finding) {
                                     return finding.Path == "vehicle/" + std::string(example.File) && finding.Fix &&
-                                           finding.Fix->RenameTo == example.NewName;
+                                           std::holds_alternative<RenameFix>(finding.Fix->Does) &&
+                                           std::get<RenameFix>(finding.Fix->Does).To == example.NewName;
                                 }))
             << example.Words << ": the check does not rename " << example.File << " " << example.NewName;
     }

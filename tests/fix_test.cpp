@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The edits of a settings file's sure fix, which edits its text.
+const std::vector<profile::Edit>& EditsOf(const Finding& finding)
+{
+    return std::get<TextEditFix>(finding.Fix->Does).Edits;
+}
 
 struct FixCase {
     std::string Name;
@@ -80,8 +87,8 @@ TEST_P(FixTable, EachChangeIsListedOnce)
     for (size_t i = 0; i < fixed.Fixed.size(); ++i)
         for (size_t j = i + 1; j < fixed.Fixed.size(); ++j)
             EXPECT_FALSE(fixed.Fixed[i].Fix->Title == fixed.Fixed[j].Fix->Title &&
-                         fixed.Fixed[i].Fix->Edits.front().Line == fixed.Fixed[j].Fix->Edits.front().Line &&
-                         fixed.Fixed[i].Fix->Edits.front().Text == fixed.Fixed[j].Fix->Edits.front().Text)
+                         EditsOf(fixed.Fixed[i]).front().Line == EditsOf(fixed.Fixed[j]).front().Line &&
+                         EditsOf(fixed.Fixed[i]).front().Text == EditsOf(fixed.Fixed[j]).front().Text)
                 << fixed.Fixed[i].Fix->Title;
     EXPECT_TRUE(fixed.Settled);
 }
@@ -96,7 +103,7 @@ TEST_P(FixTable, EveryFixLeavesFewerProblems)
     for (const Finding& finding : check.Findings) {
         if (!finding.Fix)
             continue;
-        const std::string mended = profile::Edited(before, finding.Fix->Edits);
+        const std::string mended = profile::Edited(before, EditsOf(finding));
         EXPECT_LE(ProblemCount(CheckSettings({{Path, mended, std::nullopt}})), problems)
             << "after: " << finding.Fix->Title;
     }
@@ -110,7 +117,7 @@ TEST_P(FixTable, EveryFixEditsTheLineItsFindingNames)
     for (const Finding& finding : check.Findings) {
         if (!finding.Fix)
             continue;
-        for (const profile::Edit& edit : finding.Fix->Edits)
+        for (const profile::Edit& edit : EditsOf(finding))
             EXPECT_TRUE(edit.Line == finding.Line || edit.At.First == edit.At.Last) << finding.Text;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -200,7 +201,7 @@ TEST_P(PluginPlanTest, MakesTheStepsInOrder)
 {
     const MadeFolder folder{"", GetParam().Folder, true};
     const FolderView view = folder.AtHand();
-    const FindingFix fix{"", {}, {}, PluginFix{GetParam().What, GetParam().Bits, GetParam().DllName}};
+    const FindingFix fix{"", PluginFix{GetParam().What, GetParam().Bits, GetParam().DllName}};
     EXPECT_EQ(Said(PlanPluginFix(view, fix, Release)), GetParam().Steps);
 }
 
@@ -331,18 +332,29 @@ TEST(PluginFinding, OlderDllGetsTheSureUpdateAndAFolderWithoutOneTheInstallChoic
     const auto update = std::find_if(findings.begin(), findings.end(),
                                      [](const Finding& finding) { return finding.Code == FindingCode::OlderPlugin; });
     ASSERT_NE(update, findings.end());
-    ASSERT_TRUE(update->Fix && update->Fix->Plugin);
+    ASSERT_TRUE(update->Fix && std::holds_alternative<PluginFix>(update->Fix->Does));
     EXPECT_EQ(update->Fix->Title, "update to 1.0.0");
-    EXPECT_EQ(update->Fix->Plugin->Bits, 64);
-    EXPECT_EQ(update->Fix->Plugin->DllName, "Class12.dll");
+    EXPECT_EQ(std::get<PluginFix>(update->Fix->Does).Bits, 64);
+    EXPECT_EQ(std::get<PluginFix>(update->Fix->Does).DllName, "Class12.dll");
+
+    // In a 32-bit simulator the sure replace puts the release in the older
+    // copy's place: no update besides, which would write the DLL twice.
+    const MadeFolder simulator{"simulator", {{"Program.exe", Dll(32, 2)}}, true};
+    const FolderView simulatorView = simulator.AtHand();
+    const std::vector<Finding> replaced = CheckVehicleFolder(vehicle.AtHand(), &simulatorView, checker).Findings();
+    std::vector<FindingCode> sure;
+    for (const Finding& finding : replaced)
+        if (SureFix(finding) != nullptr)
+            sure.push_back(finding.Code);
+    EXPECT_EQ(sure, std::vector<FindingCode>{FindingCode::OtherWidth});
 
     const FolderCheck empty = CheckVehicleFolder(MadeFolder{"vehicle", {}, true}.AtHand(), nullptr, checker);
     const std::vector<Finding> none = empty.Findings();
     ASSERT_EQ(none.size(), 1U);
     EXPECT_EQ(none[0].Code, FindingCode::NoPlugin);
     ASSERT_EQ(none[0].Choices.size(), 2U);
-    EXPECT_EQ(none[0].Choices[0].Plugin->Bits, 32);
-    EXPECT_EQ(none[0].Choices[1].Plugin->Bits, 64);
+    EXPECT_EQ(std::get<PluginFix>(none[0].Choices[0].Does).Bits, 32);
+    EXPECT_EQ(std::get<PluginFix>(none[0].Choices[1].Does).Bits, 64);
     // Without the release at hand, nothing is offered that could not be made.
     EXPECT_TRUE(CheckVehicleFolder(MadeFolder{"vehicle", {}, true}.AtHand(), nullptr, TestChecker())
                     .Findings()[0]
@@ -419,9 +431,9 @@ TEST_P(WidthTest, OffersTheWayOut)
     EXPECT_EQ(Verdict(check.Plugins[0].Settings), row.Verdict);
     const int other = row.DllBits == 32 ? 64 : 32;
     const FindingFix& replace = row.Sure ? *width->Fix : width->Choices.at(0);
-    ASSERT_TRUE(replace.Plugin);
-    EXPECT_EQ(replace.Plugin->What, PluginFix::Kind::Replace);
-    EXPECT_EQ(replace.Plugin->Bits, other);
+    ASSERT_TRUE(std::holds_alternative<PluginFix>(replace.Does));
+    EXPECT_EQ(std::get<PluginFix>(replace.Does).What, PluginFix::Kind::Replace);
+    EXPECT_EQ(std::get<PluginFix>(replace.Does).Bits, other);
     EXPECT_EQ(replace.Title, "put the " + std::to_string(other) +
                                  "-bit Veltrand DLL here under the same name, keeping the " +
                                  std::to_string(row.DllBits) + "-bit one as Veltrand.dll.bak");
@@ -432,12 +444,14 @@ TEST_P(WidthTest, OffersTheWayOut)
     ASSERT_EQ(width->Choices.size(), 2U);
     const FindingFix& allow = width->Choices[1];
     EXPECT_EQ(allow.Title, "allow it");
-    EXPECT_EQ(allow.EditsIn, "vehicle/Veltrand.ini");
-    ASSERT_EQ(allow.Edits.size(), 1U);
-    EXPECT_EQ(allow.Edits[0].Line, 1U);
-    EXPECT_EQ(allow.Edits[0].Text, "; veltrand: allow other-width\r\n");
+    ASSERT_TRUE(std::holds_alternative<TextEditFix>(allow.Does));
+    const auto& edits = std::get<TextEditFix>(allow.Does);
+    EXPECT_EQ(edits.In, "vehicle/Veltrand.ini");
+    ASSERT_EQ(edits.Edits.size(), 1U);
+    EXPECT_EQ(edits.Edits[0].Line, 1U);
+    EXPECT_EQ(edits.Edits[0].Text, "; veltrand: allow other-width\r\n");
     // The comment written, the check finds the DLL allowed.
-    const std::string allowed = profile::Edited(Settings, allow.Edits);
+    const std::string allowed = profile::Edited(Settings, edits.Edits);
     const MadeFolder written{"vehicle", {{"Veltrand.dll", Dll(row.DllBits, 2)}, {"Veltrand.ini", allowed}}, true};
     const FolderCheck after = CheckVehicleFolder(written.AtHand(), nullptr, checker);
     EXPECT_FALSE(HasProblems(after.Plugins.at(0).Settings));

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -142,10 +143,10 @@ Report ReportOfEverySort()
     section.Values = {{"NotchLag=1000", "Veltrand.ini:3", "a notch shows once"}, {"PowerPanel=-1", "default", ""}};
     Finding edited = Found(FindingCode::GroupedDigits, "Veltrand.ini", 3, "reads as 1");
     edited.At = profile::Columns{9, 14};
-    edited.Fix = FindingFix{"write 1000", {{3, {9, 14}, "1000"}}, ""};
-    edited.Choices = {{"write 1", {{3, {9, 14}, "1"}}, ""}};
+    edited.Fix = FindingFix{"write 1000", TextEditFix{{{3, {9, 14}, "1000"}}}};
+    edited.Choices = {{"write 1", TextEditFix{{{3, {9, 14}, "1"}}}}};
     Finding renamed = Found(FindingCode::LookAlike, "Veltrand.ini.txt", 0, "looks like it");
-    renamed.Choices = {{"rename it Veltrand.ini", {}, "Veltrand.ini"}};
+    renamed.Choices = {{"rename it Veltrand.ini", RenameFix{"Veltrand.ini"}}};
     Finding allowed = Found(FindingCode::LongNotchLag, "Veltrand.ini", 3, "keeps a notch");
     allowed.Allowed = true;
     section.Findings = {allowed, edited, renamed};

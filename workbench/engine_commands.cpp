@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <emscripten/emscripten.h>
@@ -82,6 +83,14 @@ std::string PlaceInWords(const std::string& path, size_t line)
     return path + (line != 0 ? ", line " + std::to_string(line) : "");
 }
 
+// A fix's edits, where it is one that edits the editor's file; else nothing.
+const std::vector<profile::Edit>* EditorEdits(const Finding& finding, const FindingFix& fix)
+{
+    const TextEditFix* edits = std::get_if<TextEditFix>(&fix.Does);
+    return edits != nullptr && !edits->Edits.empty() && EditedPath(finding, *edits) == last.EditorPath ? &edits->Edits
+                                                                                                       : nullptr;
+}
+
 JsonValue PlaceJson(const Finding& finding, const EditorText& editor)
 {
     const bool inEditor = finding.Path == last.EditorPath;
@@ -91,8 +100,7 @@ JsonValue PlaceJson(const Finding& finding, const EditorText& editor)
     // report's order of its fixes.
     JsonValue::Items fixesInEditor;
     for (const ListedFix& listed : FixesOf(finding))
-        fixesInEditor.push_back(
-            json::Truth(!listed.Fix->Edits.empty() && EditedPath(finding, *listed.Fix) == last.EditorPath));
+        fixesInEditor.push_back(json::Truth(EditorEdits(finding, *listed.Fix) != nullptr));
     JsonValue::Members place{{"shown", json::Text(shown)},
                              {"file", json::Text(NameInFolder(finding.Path))},
                              {"inEditor", json::Truth(inEditor)},
@@ -240,9 +248,9 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_fix(int finding, int fix, const char* 
     } else if (finding >= 0 && static_cast<size_t>(finding) < last.Findings.size()) {
         const Finding& chosen = last.Findings[static_cast<size_t>(finding)];
         const std::vector<ListedFix> fixes = FixesOf(chosen);
-        if (fix >= 0 && static_cast<size_t>(fix) < fixes.size() &&
-            EditedPath(chosen, *fixes[static_cast<size_t>(fix)].Fix) == last.EditorPath)
-            fixed = profile::Edited(fixed, fixes[static_cast<size_t>(fix)].Fix->Edits);
+        if (fix >= 0 && static_cast<size_t>(fix) < fixes.size())
+            if (const std::vector<profile::Edit>* edits = EditorEdits(chosen, *fixes[static_cast<size_t>(fix)].Fix))
+                fixed = profile::Edited(fixed, *edits);
     }
     return fixed.c_str();
 }

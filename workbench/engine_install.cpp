@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <emscripten/emscripten.h>
@@ -43,16 +44,17 @@ constexpr PluginPlanWords PageWords{"press Update again", false};
 // choices of the same finding: a sure one first (an update of an older
 // copy before the replace of its width, as --fix makes it before
 // --choose).
-std::vector<FindingFix> PluginFixes()
+std::vector<PluginFix> PluginFixes()
 {
     for (const bool sure : {true, false})
         for (const Finding& finding : vehicleCheck.Findings()) {
-            if (sure && (SureFix(finding) == nullptr || !SureFix(finding)->Plugin))
+            const FindingFix* sureFix = SureFix(finding);
+            if (sure && (sureFix == nullptr || !std::holds_alternative<PluginFix>(sureFix->Does)))
                 continue;
-            std::vector<FindingFix> fixes;
+            std::vector<PluginFix> fixes;
             for (const ListedFix& listed : FixesOf(finding))
-                if (listed.Fix->Plugin)
-                    fixes.push_back(*listed.Fix);
+                if (const PluginFix* plugin = std::get_if<PluginFix>(&listed.Fix->Does))
+                    fixes.push_back(*plugin);
             if (!fixes.empty())
                 return fixes;
         }
@@ -151,14 +153,14 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
     std::string button;
     std::string said;
     JsonValue::Members more;  // what the offer adds, after its words
-    const std::vector<FindingFix> fixes = PluginFixes();
+    const std::vector<PluginFix> fixes = PluginFixes();
     // The copy an update is for, which need not be the folder's first.
     const CheckedPlugin* plugin = vehicleCheck.First();
     if (!fixes.empty())
         for (const CheckedPlugin& each : vehicleCheck.Plugins)
-            if (each.Name == fixes.front().Plugin->DllName)
+            if (each.Name == fixes.front().DllName)
                 plugin = &each;
-    if (!fixes.empty() && fixes.front().Plugin->What == PluginFix::Kind::Install) {
+    if (!fixes.empty() && fixes.front().What == PluginFix::Kind::Install) {
         offer = "install";
         button = "Install Veltrand here";
         said = "Veltrand is not installed here. The page can install Veltrand " + version +
@@ -166,16 +168,15 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
                "output off where the editor is empty); a settings file of that name already here is kept as it is.";
         JsonValue::Items choices;
         choices.reserve(fixes.size());
-        for (const FindingFix& fix : fixes)
+        for (const PluginFix& fix : fixes)
             choices.push_back(JsonValue::Members{
-                {"bits", json::Number(fix.Plugin->Bits)},
-                {"label", json::Text(fix.Plugin->Bits == page::UsualWidth ? "32-bit simulator (the usual one)"
-                                                                          : "64-bit simulator")}});
+                {"bits", json::Number(fix.Bits)},
+                {"label", json::Text(fix.Bits == page::UsualWidth ? "32-bit simulator (the usual one)"
+                                                                  : "64-bit simulator")}});
         more.emplace_back("choices", std::move(choices));
-        more.emplace_back("dll", json::Text(fixes.front().Plugin->DllName));
-    } else if (!fixes.empty() && fixes.front().Plugin->What == PluginFix::Kind::Replace && plugin != nullptr &&
-               plugin->Image) {
-        const PluginFix& fix = *fixes.front().Plugin;
+        more.emplace_back("dll", json::Text(fixes.front().DllName));
+    } else if (!fixes.empty() && fixes.front().What == PluginFix::Kind::Replace && plugin != nullptr && plugin->Image) {
+        const PluginFix& fix = fixes.front();
         const std::string width = std::to_string(fix.Bits) + "-bit";
         offer = "replace";
         button = "Put the " + width + " DLL in its place";
@@ -192,7 +193,7 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
         more.emplace_back("dll", json::Text(fix.DllName));
         more.emplace_back("bits", json::Number(fix.Bits));
     } else if (!fixes.empty() && plugin != nullptr && plugin->Image && plugin->Image->Version && releaseVersion) {
-        const PluginFix& fix = *fixes.front().Plugin;
+        const PluginFix& fix = fixes.front();
         offer = "update";
         button = "Update to " + version;
         said = fix.DllName + " (" + std::to_string(fix.Bits) + "-bit) holds Veltrand " +

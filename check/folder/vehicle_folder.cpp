@@ -1,6 +1,7 @@
 #include "vehicle_folder.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "allow_comments.h"
 #include "check_words.h"
@@ -98,7 +99,7 @@ Finding FileFinding(FindingCode code, const std::string& path, std::string text)
 Finding Renaming(FindingCode code, const std::string& path, std::string text, const std::string& name)
 {
     Finding finding = FileFinding(code, path, std::move(text));
-    finding.Fix = FindingFix{words::RenameIt(name), {}, name};
+    finding.Fix = FindingFix{words::RenameIt(name), RenameFix{name}};
     return finding;
 }
 
@@ -266,7 +267,7 @@ public:
         if (!present && count(sure) == 1)
             for (Finding& finding : found)
                 if (finding.Code == sure)
-                    finding.Fix = FindingFix{words::RenameIt(settingsName), {}, settingsName};
+                    finding.Fix = FindingFix{words::RenameIt(settingsName), RenameFix{settingsName}};
         findings_.insert(findings_.end(), found.begin(), found.end());
     }
 
@@ -302,7 +303,7 @@ public:
             return std::any_of(names.begin(), names.end(),
                                [&](const std::string& taken) { return profile::SameName(taken, candidate); });
         });
-        finding.Choices.push_back({words::KeepAside(backup), {}, backup});
+        finding.Choices.push_back({words::KeepAside(backup), RenameFix{backup}});
         return finding;
     }
 
@@ -457,8 +458,6 @@ std::optional<Finding> WidthFinding(const FolderView& vehicle, const DllFound& d
     const std::string backup =
         BackupName(dll.Name, [&](std::string_view candidate) { return vehicle.Find(candidate).has_value(); });
     FindingFix fix{words::PutInItsPlace(expected, dll.Image.Bits, backup),
-                   {},
-                   {},
                    PluginFix{PluginFix::Kind::Replace, expected, dll.Name}};
     if (simulatorBits)
         finding.Fix = std::move(fix);
@@ -468,18 +467,18 @@ std::optional<Finding> WidthFinding(const FolderView& vehicle, const DllFound& d
 }
 
 // A plug-in older than the checker: said, and where the release at hand is
-// newer than it, updated by a sure fix.
-std::optional<Finding> OlderFinding(const FolderView& vehicle, const DllFound& dll, const Checker& checker)
+// newer than it, updated by a sure fix, unless a sure replace already puts
+// the release in its place (replaced).
+std::optional<Finding> OlderFinding(const FolderView& vehicle, const DllFound& dll, const Checker& checker,
+                                    bool replaced)
 {
     const std::optional<FileVersion>& version = dll.Image.Version;
     if (StandingOf(version, checker.Version) != Standing::Older)
         return std::nullopt;
     Finding finding = FileFinding(FindingCode::OlderPlugin, vehicle.PathOf(dll.Name),
                                   words::OlderPlugin(version->Text(), checker.Name, checker.Version.Text()));
-    if (StandingOf(version, checker.Release) == Standing::Older)
+    if (!replaced && StandingOf(version, checker.Release) == Standing::Older)
         finding.Fix = FindingFix{words::UpdateTo(checker.Release->Text()),
-                                 {},
-                                 {},
                                  PluginFix{PluginFix::Kind::Update, dll.Image.Bits, dll.Name}};
     return finding;
 }
@@ -492,7 +491,7 @@ Finding NoPluginFinding(const std::string& here, const Checker& checker)
     if (checker.Release)
         for (const auto& [bits, title] : {std::pair{32, words::Install32Title}, std::pair{64, words::Install64Title}})
             finding.Choices.push_back(FindingFix{
-                std::string(title), {}, {}, PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}});
+                std::string(title), PluginFix{PluginFix::Kind::Install, bits, std::string(InstalledDllName)}});
     return finding;
 }
 
@@ -501,22 +500,24 @@ Finding NoPluginFinding(const std::string& here, const Checker& checker)
 // each rename becomes a choice.
 void KeepOnlySureRenames(FolderCheck& result)
 {
+    const auto renames = [](const Finding& finding) {
+        return finding.Fix && std::holds_alternative<RenameFix>(finding.Fix->Does);
+    };
     const auto renamesOf = [&](const std::string& path) {
         size_t count = 0;
         for (const CheckedPlugin& plugin : result.Plugins)
             for (const Finding& finding : plugin.Settings.Findings)
-                count += finding.Path == path && finding.Fix && !finding.Fix->RenameTo.empty() ? 1U : 0U;
+                count += finding.Path == path && renames(finding) ? 1U : 0U;
         return count;
     };
     std::vector<std::string> unsure;
     for (const CheckedPlugin& plugin : result.Plugins)
         for (const Finding& finding : plugin.Settings.Findings)
-            if (finding.Fix && !finding.Fix->RenameTo.empty() && renamesOf(finding.Path) > 1)
+            if (renames(finding) && renamesOf(finding.Path) > 1)
                 unsure.push_back(finding.Path);
     for (CheckedPlugin& plugin : result.Plugins)
         for (Finding& finding : plugin.Settings.Findings)
-            if (std::find(unsure.begin(), unsure.end(), finding.Path) != unsure.end() && finding.Fix &&
-                !finding.Fix->RenameTo.empty()) {
+            if (std::find(unsure.begin(), unsure.end(), finding.Path) != unsure.end() && renames(finding)) {
                 finding.Choices.push_back(std::move(*finding.Fix));
                 finding.Fix.reset();
             }
@@ -672,10 +673,7 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
         first = false;
         std::optional<Finding> width =
             WidthFinding(vehicleView, dll, simulatorBits, simulatorView ? &*simulatorView : nullptr, checker);
-        std::optional<Finding> older = OlderFinding(vehicleView, dll, checker);
-        // The sure replace puts the release in its place: no update besides.
-        if (width && width->Fix && older)
-            older->Fix.reset();
+        std::optional<Finding> older = OlderFinding(vehicleView, dll, checker, width && width->Fix);
         if (width)
             reader.Findings().push_back(std::move(*width));
         if (older)

@@ -18,8 +18,6 @@ Severity SeverityOf(FindingCode code) { return KindOf(code).Level; }
 
 std::string_view SeverityWord(Severity level) { return level == Severity::Note ? "note" : "warning"; }
 
-const FindingFix* SureFix(const Finding& finding) { return finding.Fix && !finding.Allowed ? &*finding.Fix : nullptr; }
-
 std::vector<ListedFix> FixesOf(const Finding& finding)
 {
     std::vector<ListedFix> fixes;
@@ -32,11 +30,17 @@ std::vector<ListedFix> FixesOf(const Finding& finding)
     return fixes;
 }
 
-std::vector<profile::Edit> EditsFor(const std::vector<Finding>& findings, std::string_view path)
+const FindingFix* SureFix(const Finding& finding)
 {
-    std::vector<profile::Edit> edits;
-    for (const Finding& finding : findings)
-        if (const FindingFix* fix = SureFix(finding); fix != nullptr && finding.Path == path)
-            edits.insert(edits.end(), fix->Edits.begin(), fix->Edits.end());
-    return edits;
+    const std::vector<ListedFix> fixes = FixesOf(finding);
+    return !fixes.empty() && fixes.front().Sure ? fixes.front().Fix : nullptr;
+}
+
+std::vector<const FindingFix*> ChoicesOf(const Finding& finding)
+{
+    std::vector<const FindingFix*> choices;
+    for (const ListedFix& listed : FixesOf(finding))
+        if (!listed.Sure)
+            choices.push_back(listed.Fix);
+    return choices;
 }

@@ -4,15 +4,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "profile_text.h"
 
 // A finding of the check as data, in the shape editors speak: what kind of
 // mistake it is (a stable code), where it is (a file, a line and the columns
-// it is about), how grave, its words, and, only where the check is sure what
-// the author meant, the fix: edits to the file's lines, or a new name for
-// the file.
+// it is about), how grave, its words, and its fixes: the one the check is
+// sure of, where it is sure what the author meant, and the choices, where
+// the author may have meant one of several things.
 
 // Every kind of finding: its name in the code, its stable code, how grave it
 // is, what the check says (as the guide quotes it) and what the author does
@@ -128,6 +129,21 @@ Severity SeverityOf(FindingCode code);
 // note, as compilers print theirs.
 std::string_view SeverityWord(Severity level);
 
+// A fix that edits the lines of a file: the finding's own, or the file In
+// names, as shown, where it is another (the plug-in's settings file, for
+// the allow comment at its top that quiets a finding about the DLL).
+struct TextEditFix {
+    std::vector<profile::Edit> Edits;
+    std::string In{};  // empty: the finding's file
+};
+
+// A fix that gives the finding's file a new name in the same folder: the
+// name the plug-in reads, or a backup's name that keeps a stray copy aside
+// (a rename like any other, made and undone as one).
+struct RenameFix {
+    std::string To;
+};
+
 // A fix that puts the release's plug-in in the folder (plugin_install.h):
 // installs it where there is none, updates an older one to the release, or
 // replaces a copy of the other width by the release's DLL of Bits.
@@ -138,17 +154,13 @@ struct PluginFix {
     std::string DllName;  // Install: the name it writes by default; Update, Replace: the DLL it replaces
 };
 
-// What a fix does: edits to the lines of the finding's file, or a new name
-// for it in the same folder, or the plug-in put in place (one of the three).
+// A fix, as an editor's code action is: its title in the author's words
+// ("write 1000", "rename it Class12.ini") and what it does, which is
+// exactly one kind of change. Whether it is sure or a choice is where the
+// finding holds it (Finding::Fix or Finding::Choices), and FixesOf tells it.
 struct FindingFix {
-    std::string Title;  // in the author's words: "write 1000", "rename it Class12.ini"
-    std::vector<profile::Edit> Edits;
-    std::string RenameTo;               // empty: no rename
-    std::optional<PluginFix> Plugin{};  // the plug-in installed or updated
-    // The file the edits are made in, as shown, where it is not the
-    // finding's own: the plug-in's settings file, for the allow comment at
-    // its top that quiets a finding about the DLL. Empty: the finding's file.
-    std::string EditsIn{};
+    std::string Title;
+    std::variant<TextEditFix, RenameFix, PluginFix> Does;
 };
 
 // A likely mistake, at a line of a file (line 0: the file as a whole).
@@ -173,26 +185,34 @@ struct Finding {
     bool IsNote() const { return !Allowed && Level() == Severity::Note; }
 };
 
-// The file a fix's edits are made in: EditsIn, or the finding's own.
-inline const std::string& EditedPath(const Finding& finding, const FindingFix& fix)
+// The file a fix's edits are made in: the one its TextEditFix names, or the
+// finding's own.
+inline const std::string& EditedPath(const Finding& finding, const TextEditFix& edits)
 {
-    return fix.EditsIn.empty() ? finding.Path : fix.EditsIn;
+    return edits.In.empty() ? finding.Path : edits.In;
 }
 
-// The fix made without asking (by --fix, and the page's Fix all): the
-// finding's sure fix, but none where the author allowed the finding. Every
-// planner asks here.
-const FindingFix* SureFix(const Finding& finding);
-
-// A finding's fixes in the order every report lists them: the sure fix
-// first, then the choices; none of a finding the author allowed, which
-// stays as the author means it. The page names a fix by its place here.
+// A fix of a finding, with whether the check is sure of it: a sure fix is
+// made without asking (by --fix, the page's Fix all and the dropped-folder
+// window), a choice only once the author chose it.
 struct ListedFix {
     const FindingFix* Fix;
     bool Sure;
 };
+
+// The fixes of a finding that may be made, in the order every report lists
+// them: the sure fix first, then the choices; none of a finding the author
+// allowed, which stays as the author means it. The page names a fix by
+// its place here. Every planner, the program and the page ask
+// here, and act on each fix by its kind. The sure edits of a settings file
+// are made together, not one by one: FixWhole (fixing.h) makes them all, or
+// none where they do not settle or would make the file too large, and
+// finds them here.
 std::vector<ListedFix> FixesOf(const Finding& finding);
 
-// The edits of every sure fix among the findings for the file at path, but
-// for those of findings the author allowed.
-std::vector<profile::Edit> EditsFor(const std::vector<Finding>& findings, std::string_view path);
+// The sure fix among a finding's fixes (FixesOf), or nothing.
+const FindingFix* SureFix(const Finding& finding);
+
+// The choices among a finding's fixes (FixesOf), in their order: what
+// --choose and the dropped-folder window put to the author, by number.
+std::vector<const FindingFix*> ChoicesOf(const Finding& finding);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "check_words.h"
 #include "finding_words.h"
@@ -98,7 +99,7 @@ FindingFix AllowEdit(const Finding& finding, const std::string& bytes, size_t li
 {
     const std::string comment = "; " + std::string(AllowPrefix) + " " + std::string(AllowWord) + " " +
                                 std::string(CodeName(finding.Code)) + profile::LineEndingOf(bytes);
-    return {finding_words::AllowIt(), {{line, {0, 0}, comment}}, {}};
+    return {finding_words::AllowIt(), TextEditFix{{{line, {0, 0}, comment}}}};
 }
 
 }  // namespace
@@ -165,6 +166,6 @@ FindingFix AllowForTheFile(const Finding& finding, const CheckedFile& file)
 {
     constexpr size_t FirstLine = 1;
     FindingFix allow = AllowEdit(finding, file.Bytes.value_or(std::string()), FirstLine);
-    allow.EditsIn = file.Path;
+    std::get<TextEditFix>(allow.Does).In = file.Path;
     return allow;
 }

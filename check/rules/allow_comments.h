@@ -18,5 +18,5 @@ void ApplyAllowComments(const std::vector<CheckedFile>& files, std::vector<Findi
 
 // The choice of allowing a finding about the folder (the DLL of another
 // width) by the comment at the top of file, the settings file the plug-in
-// reads: its edit is made in that file (FindingFix::EditsIn).
+// reads: a TextEditFix whose edit is made in that file (TextEditFix::In).
 FindingFix AllowForTheFile(const Finding& finding, const CheckedFile& file);

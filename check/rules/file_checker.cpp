@@ -168,7 +168,7 @@ struct Said {
 // The fix that writes text at the value's columns at.
 FindingFix Writing(const WrittenValue& value, profile::Columns at, const std::string& text)
 {
-    return {words::Write(text), {{value.Line.Number, at, text}}, {}};
+    return {words::Write(text), TextEditFix{{{value.Line.Number, at, text}}}};
 }
 
 // The value rules. Each sees the value as written and as read, and says
@@ -377,7 +377,7 @@ private:
 
     static void Mend(Finding& finding, std::string title, std::vector<profile::Edit> edits)
     {
-        finding.Fix = FindingFix{std::move(title), std::move(edits), {}};
+        finding.Fix = FindingFix{std::move(title), TextEditFix{std::move(edits)}};
     }
 
     // Whether a fix may give a line this key's name: no line gives it yet,

@@ -1,6 +1,7 @@
 #include "fixing.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "names.h"
 #include "settings_check.h"
@@ -28,6 +29,15 @@ bool SameEdits(const std::vector<profile::Edit>& a, const std::vector<profile::E
     });
 }
 
+// The edits of a finding's sure fix, where it is one that edits the file at
+// path (FixesOf leaves none of a finding the author allowed); else nothing.
+const std::vector<profile::Edit>* SureEditsIn(const Finding& finding, const std::string& path)
+{
+    const FindingFix* fix = SureFix(finding);
+    const TextEditFix* edits = fix != nullptr ? std::get_if<TextEditFix>(&fix->Does) : nullptr;
+    return edits != nullptr && EditedPath(finding, *edits) == path ? &edits->Edits : nullptr;
+}
+
 }  // namespace
 
 FixedText FixSettingsText(const std::string& path, const std::string& bytes)
@@ -42,20 +52,20 @@ FixedText FixSettingsText(const std::string& path, const std::string& bytes)
         std::vector<profile::Edit> edits;
         for (const Finding& finding : check.Findings) {
             // What the author allowed is left as it is.
-            if (SureFix(finding) == nullptr || finding.Fix->Edits.empty() || finding.Path != path)
+            const std::vector<profile::Edit>* mine = SureEditsIn(finding, path);
+            if (mine == nullptr || mine->empty())
                 continue;
-            const std::vector<profile::Edit>& mine = finding.Fix->Edits;
             if (std::any_of(taken.begin(), taken.end(),
-                            [&](const Finding* other) { return SameEdits(other->Fix->Edits, mine); }))
+                            [&](const Finding* other) { return SameEdits(*SureEditsIn(*other, path), *mine); }))
                 continue;
-            const bool overlaps = std::any_of(mine.begin(), mine.end(), [&](const profile::Edit& edit) {
+            const bool overlaps = std::any_of(mine->begin(), mine->end(), [&](const profile::Edit& edit) {
                 return std::any_of(edits.begin(), edits.end(),
                                    [&](const profile::Edit& other) { return Overlap(edit, other); });
             });
             if (overlaps)
                 continue;
             taken.push_back(&finding);
-            edits.insert(edits.end(), mine.begin(), mine.end());
+            edits.insert(edits.end(), mine->begin(), mine->end());
         }
         if (edits.empty())
             return fixed;
@@ -68,7 +78,11 @@ FixedText FixSettingsText(const std::string& path, const std::string& bytes)
     }
     // Fixes still found after the last round: the file does not settle.
     const SettingsCheck last = CheckSettings({{path, fixed.Bytes, std::nullopt}});
-    fixed.Settled = profile::Edited(fixed.Bytes, EditsFor(last.Findings, path)) == fixed.Bytes;
+    std::vector<profile::Edit> left;
+    for (const Finding& finding : last.Findings)
+        if (const std::vector<profile::Edit>* edits = SureEditsIn(finding, path); edits != nullptr)
+            left.insert(left.end(), edits->begin(), edits->end());
+    fixed.Settled = profile::Edited(fixed.Bytes, left) == fixed.Bytes;
     return fixed;
 }
 

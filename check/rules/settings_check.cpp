@@ -84,7 +84,7 @@ std::optional<FindingFix> MarkRemoved(const std::string& bytes)
 {
     if (profile::MarkOf(bytes) != profile::ByteOrderMark::Utf8)
         return std::nullopt;
-    return FindingFix{finding_words::RemoveByteOrderMark(), {{1, {0, profile::Utf8Mark.size()}, ""}}, {}};
+    return FindingFix{finding_words::RemoveByteOrderMark(), TextEditFix{{{1, {0, profile::Utf8Mark.size()}, ""}}}};
 }
 
 // Why the plug-in will show nothing, and what to do; nothing when it shows

@@ -43,31 +43,38 @@ JsonValue ColumnsJson(const profile::Columns& at)
     return JsonValue::Members{{"start", Number(at.First)}, {"end", Number(at.Last)}};
 }
 
+// What a fix does, as the JSON report gives it, after its title and whether
+// it is sure.
+struct FixDoesJson {
+    JsonValue::Members& Members;
+
+    void operator()(const TextEditFix& fix) const
+    {
+        JsonValue::Items edits;
+        for (const profile::Edit& edit : fix.Edits)
+            edits.push_back(JsonValue::Members{
+                {"line", Number(edit.Line)}, {"columns", ColumnsJson(edit.At)}, {"text", Text(edit.Text)}});
+        Members.emplace_back("edits", std::move(edits));
+        if (!fix.In.empty())
+            Members.emplace_back("path", Text(fix.In));
+    }
+    void operator()(const RenameFix& fix) const { Members.emplace_back("renameTo", Text(fix.To)); }
+    void operator()(const PluginFix& fix) const
+    {
+        const std::string_view action = fix.What == PluginFix::Kind::Install  ? "install"
+                                        : fix.What == PluginFix::Kind::Update ? "update"
+                                                                              : "replace";
+        Members.emplace_back(
+            "plugin",
+            JsonValue::Members{{"action", Text(action)}, {"bits", Number(fix.Bits)}, {"dll", Text(fix.DllName)}});
+    }
+};
+
 // A fix as the JSON report gives it.
 JsonValue FixJson(const FindingFix& fix, bool sure)
 {
     JsonValue::Members members{{"title", Text(fix.Title)}, {"sure", Truth(sure)}};
-    if (!fix.RenameTo.empty()) {
-        members.emplace_back("renameTo", Text(fix.RenameTo));
-        return members;
-    }
-    if (fix.Plugin) {
-        const PluginFix::Kind what = fix.Plugin->What;
-        const std::string_view action = what == PluginFix::Kind::Install  ? "install"
-                                        : what == PluginFix::Kind::Update ? "update"
-                                                                          : "replace";
-        members.emplace_back("plugin", JsonValue::Members{{"action", Text(action)},
-                                                          {"bits", Number(fix.Plugin->Bits)},
-                                                          {"dll", Text(fix.Plugin->DllName)}});
-        return members;
-    }
-    JsonValue::Items edits;
-    for (const profile::Edit& edit : fix.Edits)
-        edits.push_back(JsonValue::Members{
-            {"line", Number(edit.Line)}, {"columns", ColumnsJson(edit.At)}, {"text", Text(edit.Text)}});
-    members.emplace_back("edits", std::move(edits));
-    if (!fix.EditsIn.empty())
-        members.emplace_back("path", Text(fix.EditsIn));
+    std::visit(FixDoesJson{members}, fix.Does);
     return members;
 }
 
@@ -160,16 +167,17 @@ JsonValue Region(size_t line, const std::optional<profile::Columns>& at, const E
     return members;
 }
 
-JsonValue SarifFix(const Finding& finding, const FindingFix& fix, bool sure, char separator, const EditorText* text)
+JsonValue SarifFix(const Finding& finding, const FindingFix& fix, const TextEditFix& edits, bool sure, char separator,
+                   const EditorText* text)
 {
     JsonValue::Items replacements;
-    for (const profile::Edit& edit : fix.Edits)
+    for (const profile::Edit& edit : edits.Edits)
         replacements.push_back(JsonValue::Members{{"deletedRegion", Region(edit.Line, edit.At, text)},
                                                   {"insertedContent", Message(edit.Text)}});
     return JsonValue::Members{
         {"description", Message(fix.Title)},
         {"artifactChanges", JsonValue::Items{JsonValue::Members{
-                                {"artifactLocation", ArtifactLocation(EditedPath(finding, fix), separator)},
+                                {"artifactLocation", ArtifactLocation(EditedPath(finding, edits), separator)},
                                 {"replacements", std::move(replacements)}}}},
         {"properties", JsonValue::Members{{"sure", Truth(sure)}}}};
 }
@@ -192,13 +200,15 @@ JsonValue Result(const Finding& finding, char separator, const EditorText* text)
     JsonValue::Items fixes;
     JsonValue::Items renames;
     JsonValue::Items plugin;
+    // SARIF's fixes are edits of a file's text; a rename and the plug-in put
+    // in place are this report's own properties.
     for (const auto& [fix, sure] : FixesOf(finding)) {
-        if (fix->Plugin)
+        if (std::holds_alternative<PluginFix>(fix->Does))
             plugin.push_back(FixJson(*fix, sure));
-        else if (!fix->RenameTo.empty())
+        else if (std::holds_alternative<RenameFix>(fix->Does))
             renames.push_back(FixJson(*fix, sure));
-        else if (!fix->Edits.empty() && !finding.Path.empty())
-            fixes.push_back(SarifFix(finding, *fix, sure, separator, text));
+        else if (const auto& edits = std::get<TextEditFix>(fix->Does); !edits.Edits.empty() && !finding.Path.empty())
+            fixes.push_back(SarifFix(finding, *fix, edits, sure, separator, text));
     }
     if (!fixes.empty())
         members.emplace_back("fixes", std::move(fixes));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <variant>
 
 #include "allow_comments.h"
 #include "fixing.h"
@@ -85,12 +86,13 @@ std::vector<std::string> WrittenOver(std::string_view name, const std::string& b
     const CheckedFile file{std::string(name), bytes, std::nullopt};
     for (const Finding& finding : CheckSettings({file}).Findings)
         for (const ListedFix& listed : FixesOf(finding))
-            if (!listed.Fix->Edits.empty())
-                written.push_back(profile::Edited(bytes, listed.Fix->Edits));
+            if (const TextEditFix* edits = std::get_if<TextEditFix>(&listed.Fix->Does);
+                edits != nullptr && !edits->Edits.empty())
+                written.push_back(profile::Edited(bytes, edits->Edits));
     // The allow of a DLL of the other width, at the top of the file.
     if (!bytes.empty()) {
         const Finding width{FindingCode::OtherWidth, std::string(name), 0, std::nullopt, {}, std::nullopt};
-        written.push_back(profile::Edited(bytes, AllowForTheFile(width, file).Edits));
+        written.push_back(profile::Edited(bytes, std::get<TextEditFix>(AllowForTheFile(width, file).Does).Edits));
     }
     return written;
 }

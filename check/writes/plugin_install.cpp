@@ -1,6 +1,7 @@
 #include "plugin_install.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "changelog.h"
 #include "names.h"
@@ -256,14 +257,14 @@ WritePlan PlanPluginFix(const FolderView& folder, const FindingFix& fix, const R
                         std::string_view dllName, const std::optional<std::string>& settingsText,
                         const PluginPlanWords& words)
 {
-    if (!fix.Plugin)
+    const PluginFix* plugin = std::get_if<PluginFix>(&fix.Does);
+    if (plugin == nullptr)
         return {};
-    if (fix.Plugin->What == PluginFix::Kind::Update)
-        return PlanUpdate(folder, release, fix.Plugin->DllName, words);
-    if (fix.Plugin->What == PluginFix::Kind::Replace)
-        return PlanReplace(folder, release, fix.Plugin->DllName, fix.Plugin->Bits, words);
-    return PlanInstall(folder, release, fix.Plugin->Bits, dllName.empty() ? fix.Plugin->DllName : dllName,
-                       settingsText);
+    if (plugin->What == PluginFix::Kind::Update)
+        return PlanUpdate(folder, release, plugin->DllName, words);
+    if (plugin->What == PluginFix::Kind::Replace)
+        return PlanReplace(folder, release, plugin->DllName, plugin->Bits, words);
+    return PlanInstall(folder, release, plugin->Bits, dllName.empty() ? plugin->DllName : dllName, settingsText);
 }
 
 std::string UpdateWords(const FileVersion& from, const FileVersion& to)

@@ -100,9 +100,9 @@ WritePlan PlanUpdate(const FolderView& folder, const ReleaseDlls& release, std::
 WritePlan PlanReplace(const FolderView& folder, const ReleaseDlls& release, std::string_view dllName, int bits,
                       const PluginPlanWords& words = {});
 
-// The plan for a fix that puts the plug-in in place (FindingFix::Plugin set):
-// PlanInstall of its width under its name, PlanUpdate of its DLL, or
-// PlanReplace of its DLL by the width it names. For
+// The plan for a fix that puts the plug-in in place (a PluginFix): PlanInstall
+// of its width under its name, PlanUpdate of its DLL, or PlanReplace of its
+// DLL by the width it names; for a fix of another kind, nothing. For
 // an install, dllName and settingsText stand in for the fix's name and
 // EveryOutputOffText, where given (the page passes the editor's text).
 WritePlan PlanPluginFix(const FolderView& folder, const FindingFix& fix, const ReleaseDlls& release,

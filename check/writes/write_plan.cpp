@@ -1,6 +1,7 @@
 #include "write_plan.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "check_words.h"
 #include "fixing.h"
@@ -325,33 +326,39 @@ public:
     {
         for (const Finding& finding : check_.Findings()) {
             const FindingFix* fix = SureFix(finding);
-            if (fix == nullptr || fix->RenameTo.empty())
+            const RenameFix* rename = fix != nullptr ? std::get_if<RenameFix>(&fix->Does) : nullptr;
+            if (rename == nullptr)
                 continue;
             FileChange* change = ChangeOf(finding);
             if (change == nullptr)
                 continue;
-            if (!change->NewName.empty() && !profile::SameName(change->NewName, fix->RenameTo)) {
+            if (!change->NewName.empty() && !profile::SameName(change->NewName, rename->To)) {
                 Leave(change->Shown, "more than one plug-in could read it under another name; rename it as you mean");
                 Drop(change);
                 continue;
             }
-            change->NewName = fix->RenameTo;
+            change->NewName = rename->To;
         }
     }
 
     // A fix the author chose: its edits made in its file (the finding's,
-    // or the one it names), or its rename.
+    // or the one it names), or its rename. The plug-in put in place is no
+    // change of a settings file: PlanPluginFix (plugin_install.h) plans it.
     void Choose(const Finding& finding, const FindingFix& fix)
     {
-        const std::string& path = EditedPath(finding, fix);
+        if (const RenameFix* rename = std::get_if<RenameFix>(&fix.Does)) {
+            if (FileChange* change = ChangeOf(finding); change != nullptr)
+                change->NewName = rename->To;
+            return;
+        }
+        const TextEditFix* edits = std::get_if<TextEditFix>(&fix.Does);
+        if (edits == nullptr)
+            return;
+        const std::string& path = EditedPath(finding, *edits);
         FileChange* change = ChangeOf(path);
         if (change == nullptr)
             return;
-        if (!fix.RenameTo.empty()) {
-            change->NewName = fix.RenameTo;
-            return;
-        }
-        change->NewBytes = profile::Edited(*change->Expected, fix.Edits);
+        change->NewBytes = profile::Edited(*change->Expected, edits->Edits);
         change->Done.push_back(path != finding.Path
                                    ? path + ": fixed: " + fix.Title + ", " + finding.Path + " as it is"
                                    : finding.Path + ":" + std::to_string(finding.Line) + ": fixed: " + fix.Title);

@@ -154,8 +154,10 @@ using MayReach = std::function<bool(const std::string& shown, const std::string&
 WritePlan PlanFixes(const FolderCheck& check, const FolderView& folder, const MayReach& mayReach = {});
 
 // The plan for one fix the author chose among a finding's choices: its
-// edits made in the finding's file (or the file the fix names, EditsIn), or
-// its rename, as PlanFixes makes them.
+// edits made in the finding's file (or the file its TextEditFix names), or
+// its rename, as PlanFixes makes them. A fix that puts the plug-in in place
+// changes no settings file and plans nothing here: PlanPluginFix
+// (plugin_install.h) plans it.
 WritePlan PlanChoice(const FolderCheck& check, const FolderView& folder, const Finding& finding, const FindingFix& fix,
                      const MayReach& mayReach = {});
 
