@@ -203,6 +203,9 @@ struct FolderCheck {
 // another.
 constexpr std::string_view InstalledDllName = "Veltrand.dll";
 
+// What the name of a DLL ends in, in any letter case.
+constexpr std::string_view DllExtension = ".dll";
+
 // The names a browser gives a download of the file name where that name is
 // taken in the Downloads folder, as the check knows them for look-alikes:
 // "Class12 (1).ini" (Chromium), "Class12(1).ini" (Firefox).

@@ -36,8 +36,6 @@ std::vector<LibraryWalk::Folder> LibraryWalk::TakeWaiting()
 
 namespace {
 
-constexpr std::string_view DllExtension = ".dll";
-
 bool NamesADll(const std::string& name) { return profile::NameEndsWith(name, DllExtension); }
 
 // Where real lies within a folder met before: that folder as shown, with

@@ -16,7 +16,6 @@ namespace {
 using Action = PlanStep::Action;
 
 constexpr std::string_view NewFileExtension = ".new";
-constexpr std::string_view DllExtension = ".dll";
 
 // The name a new file was written for: "Class12.ini" for "Class12.ini.new"
 // or "Class12.ini.new2"; nothing for any other name.

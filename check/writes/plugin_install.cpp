@@ -14,7 +14,6 @@ constexpr PlanVerb Installing{"install", "installed"};
 constexpr PlanVerb Updating{"update", "updated"};
 constexpr PlanVerb Replacing{"replace", "replaced"};
 
-constexpr std::string_view DllExtension = ".dll";
 constexpr std::string_view LineEnd = "\r\n";
 
 std::vector<std::string> NamesOf(const FolderView& folder)
