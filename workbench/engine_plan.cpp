@@ -1,5 +1,5 @@
 // The engine's save: Save into the folder as one write plan
-// (check/write_plan.h), made as the program's fix makes its own, held here
+// (check/writes/write_plan.h), made as the program's fix makes its own, held here
 // while the page carries it out step by step with the browser's file
 // system access, and the words of how each file fared.
 

@@ -90,7 +90,7 @@ constexpr int32_t NoEdit = -1;
 // An entry the check did not read.
 constexpr int32_t NoEntry = -1;
 
-// The steps of a write plan (check/write_plan.h) that the page carries out
+// The steps of a write plan (check/writes/write_plan.h) that the page carries out
 // for Save into the folder, by the names the engine's plan gives them, in
 // the order of PlanStep::Action.
 enum class PlanAction : size_t { Expect, WriteNew, Rename, Replace, MoveOver, Remove, Count };

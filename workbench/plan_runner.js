@@ -1,4 +1,4 @@
-// Carrying out a write plan of the engine's (check/write_plan.h) in a
+// Carrying out a write plan of the engine's (check/writes/write_plan.h) in a
 // folder the browser gives the page by its handle, as the program carries
 // out its own through platform/ (drive/plan_runner.cpp): each file's steps
 // in order, and where one fails, the undo of each step made, newest first;

@@ -1,6 +1,6 @@
 // Saving into the vehicle folder, where the browser lets the page write it
 // (a folder opened by its handle). The engine plans the save as the
-// program plans its fixes (check/write_plan.h): the editor's file under the
+// program plans its fixes (check/writes/write_plan.h): the editor's file under the
 // plug-in's settings file name, the old one kept beside it, and the renames
 // Fix queued; plan_runner.js carries the plan out. A file that changed on
 // disk since the page read it is not replaced: the author chooses. Where
