@@ -98,7 +98,7 @@ PathCheck CheckPath(const std::string& path, const std::optional<std::string>& s
     case FileKind::OtherSystemsModule: return CheckModule(path);
     case FileKind::NotAModule: break;
     }
-    if (profile::NameEndsWith(path, ".dll") || profile::NameEndsWith(path, ".so"))
+    if (profile::NameEndsWith(path, DllExtension) || profile::NameEndsWith(path, ".so"))
         return fail(ModuleProblem(kind, PluginModuleName()));
     return CheckLoneFile(path);
 }

@@ -171,8 +171,8 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
         for (const PluginFix& fix : fixes)
             choices.push_back(JsonValue::Members{
                 {"bits", json::Number(fix.Bits)},
-                {"label", json::Text(fix.Bits == page::UsualWidth ? "32-bit simulator (the usual one)"
-                                                                  : "64-bit simulator")}});
+                {"label",
+                 json::Text(fix.Bits == page::UsualWidth ? "32-bit simulator (the usual one)" : "64-bit simulator")}});
         more.emplace_back("choices", std::move(choices));
         more.emplace_back("dll", json::Text(fixes.front().DllName));
     } else if (!fixes.empty() && fixes.front().What == PluginFix::Kind::Replace && plugin != nullptr && plugin->Image) {
@@ -183,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_offer()
         const std::string other = std::to_string(plugin->Image->Bits) + "-bit";
         const std::vector<Finding> findings = vehicleCheck.Findings();
         const bool known = std::any_of(findings.begin(), findings.end(), [](const Finding& finding) {
-            return finding.Code == FindingCode::OtherWidth && finding.Fix;
+            return finding.Code == FindingCode::OtherWidth && SureFix(finding) != nullptr;
         });
         said =
             fix.DllName + " is the " + other + " DLL. The page can put the " + width + " Veltrand " + version +
@@ -267,7 +267,7 @@ EMSCRIPTEN_KEEPALIVE const char* veltrand_install_refused(int bits, const char* 
 {
     static std::string why;
     const WritePlan plan = PlanInstall(PlanFolder("", ""), release, bits, dllName, std::nullopt);
-    why = plan.Files.empty() && !plan.Left.empty() ? plan.Left.front().Why : std::string();
+    why = !plan.Left.empty() && !plan.Left.front().Refused.empty() ? plan.Left.front().Why : std::string();
     return why.c_str();
 }
 

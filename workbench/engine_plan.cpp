@@ -138,8 +138,10 @@ std::string PlanJson()
                                            {"steps", std::move(steps)}});
     }
     std::vector<std::string> left;
+    // A refused install is said as the program says it; a file a fix or
+    // save leaves alone, in the page's words.
     for (const LeftAlone& file : held.Plan.Left)
-        left.push_back(file.Shown + " is left as it is: " + file.Why);
+        left.push_back(file.Refused.empty() ? file.Shown + " is left as it is: " + file.Why : LeftWords(file));
     return CompactJson(JsonValue::Members{{"files", std::move(files)}, {"left", json::Text(Sentences(left))}});
 }
 

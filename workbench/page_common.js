@@ -4,8 +4,8 @@
 // script is these modules, joined by esbuild from page.js
 // (workbench/CMakeLists.txt); this one holds what they all use. It imports
 // nothing but instance.js and the page's interface, and page.js imports it
-// first, so that it runs before every other module, whose own top-level
-// code reads its fields.
+// right after those two, so that it runs before every other module, whose
+// own top-level code reads its fields.
 import { PageInterface } from 'page-interface';
 import { encoder } from './instance.js';
 

@@ -3,7 +3,7 @@
 #include "entry_point_list.h"
 #include "finding_words.h"
 #include "fixing.h"
-#include "folder_parts.h"
+#include "parts/folder_parts.h"
 #include "names.h"
 
 namespace words = finding_words;

@@ -5,7 +5,7 @@
 #include "check_words.h"
 #include "finding_words.h"
 #include "fixing.h"
-#include "folder_parts.h"
+#include "parts/folder_parts.h"
 #include "names.h"
 #include "profile_text.h"
 #include "settings_path.h"
@@ -72,10 +72,58 @@ std::string AsSettingsName(const std::string& name)
     return profile::NameEndsWith(name, extended) ? name.substr(0, name.size() - TextExtension.size()) : name;
 }
 
-PluginReader::PluginReader(const FolderView& folder, std::string moduleName) : folder_(folder)
+PluginReader::PluginReader(const FolderView& folder, std::string moduleName, std::vector<std::string> othersRename)
+    : folder_(folder), othersRename_(std::move(othersRename))
 {
     plugin_.Name = std::move(moduleName);
     plugin_.SettingsName = SettingsPathFor(plugin_.Name).value_or(std::string(SettingsExtension));
+}
+
+std::vector<LookAlikeFile> LookAlikeFiles(const FolderView& folder, const std::string& moduleName,
+                                          const std::string& settingsName)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> othersSettings;
+    for (const FolderEntry& entry : folder.Entries) {
+        if (entry.What != FolderEntry::Type::File)
+            continue;
+        names.push_back(entry.Name);
+        if (profile::NameEndsWith(entry.Name, DllExtension) && !profile::SameName(entry.Name, moduleName))
+            othersSettings.push_back(SettingsPathFor(entry.Name).value_or(""));
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<LookAlikeFile> files;
+    for (const std::string& name : names) {
+        const std::optional<std::string> backedUp = BackedUpName(name);
+        if (backedUp && profile::SameName(*backedUp, settingsName))
+            continue;
+        if (IsLookAlike(name, settingsName))
+            files.push_back({name, FindingCode::LookAlike});
+        else if (const std::string meant = AsSettingsName(name);
+                 profile::NameEndsWith(meant, SettingsExtension) && !IsWorkingDirectoryFile(meant) &&
+                 !profile::SameName(meant, settingsName) &&
+                 std::none_of(othersSettings.begin(), othersSettings.end(),
+                              [&](const std::string& theirs) { return profile::SameName(meant, theirs); }))
+            files.push_back({name, FindingCode::UnmatchedName});
+    }
+    return files;
+}
+
+std::optional<std::string> SureRenameFor(const FolderView& folder, const std::string& moduleName)
+{
+    const std::string settingsName = SettingsPathFor(moduleName).value_or(std::string(SettingsExtension));
+    if (folder.Find(settingsName))
+        return std::nullopt;
+    const std::vector<LookAlikeFile> files = LookAlikeFiles(folder, moduleName, settingsName);
+    const auto count = [&](FindingCode code) {
+        return std::count_if(files.begin(), files.end(), [&](const LookAlikeFile& file) { return file.Code == code; });
+    };
+    // One look-alike is surely it; else one settings file beside a renamed
+    // plug-in; of several, which one was meant is the author's to say.
+    const FindingCode sure = count(FindingCode::LookAlike) > 0 ? FindingCode::LookAlike : FindingCode::UnmatchedName;
+    if (count(sure) != 1)
+        return std::nullopt;
+    return std::find_if(files.begin(), files.end(), [&](const LookAlikeFile& file) { return file.Code == sure; })->Name;
 }
 
 CheckedFile PluginReader::SettingsFile(const FolderView& folder, std::optional<size_t> entry, const std::string& shown)
@@ -148,45 +196,33 @@ void PluginReader::LookAlikes()
     const std::string& settingsName = plugin_.SettingsName;
     const bool present = folder_.Find(settingsName).has_value();
     std::vector<std::string> names;
-    std::vector<std::string> othersSettings;
-    for (const FolderEntry& entry : folder_.Entries) {
-        if (entry.What != FolderEntry::Type::File)
-            continue;
-        names.push_back(entry.Name);
-        if (profile::NameEndsWith(entry.Name, DllExtension) && !profile::SameName(entry.Name, plugin_.Name))
-            othersSettings.push_back(SettingsPathFor(entry.Name).value_or(""));
-    }
+    for (const FolderEntry& entry : folder_.Entries)
+        if (entry.What == FolderEntry::Type::File)
+            names.push_back(entry.Name);
     std::sort(names.begin(), names.end());
-    std::vector<Finding> found;  // in name order
-    for (const std::string& name : names) {
-        const std::string shown = folder_.PathOf(name);
-        const std::optional<std::string> backedUp = BackedUpName(name);
-        if (backedUp && profile::SameName(*backedUp, settingsName))
-            plugin_.Backups.push_back(shown);
-        else if (IsLookAlike(name, settingsName))
-            found.push_back(present ? Stray(FindingCode::LookAlike, name, names)
-                                    : FileFinding(FindingCode::LookAlike, shown, words::LookAlike(settingsName)));
-        else if (const std::string meant = AsSettingsName(name);
-                 profile::NameEndsWith(meant, SettingsExtension) && !IsWorkingDirectoryFile(meant) &&
-                 !profile::SameName(meant, settingsName) &&
-                 std::none_of(othersSettings.begin(), othersSettings.end(),
-                              [&](const std::string& theirs) { return profile::SameName(meant, theirs); }))
-            found.push_back(present ? Stray(FindingCode::UnmatchedName, name, names)
-                                    : FileFinding(FindingCode::UnmatchedName, shown,
-                                                  words::UnmatchedName(plugin_.Name, settingsName)));
+    for (const std::string& name : names)
+        if (const std::optional<std::string> backedUp = BackedUpName(name);
+            backedUp && profile::SameName(*backedUp, settingsName))
+            plugin_.Backups.push_back(folder_.PathOf(name));
+    const std::optional<std::string> sure = SureRenameFor(folder_, plugin_.Name);
+    for (const LookAlikeFile& file : LookAlikeFiles(folder_, plugin_.Name, settingsName)) {
+        if (present) {
+            findings_.push_back(Stray(file.Code, file.Name, names));
+            continue;
+        }
+        Finding finding =
+            FileFinding(file.Code, folder_.PathOf(file.Name),
+                        file.Code == FindingCode::LookAlike ? words::LookAlike(settingsName)
+                                                            : words::UnmatchedName(plugin_.Name, settingsName));
+        if (sure == file.Name) {
+            FindingFix rename{words::RenameIt(settingsName), RenameFix{settingsName}};
+            if (std::find(othersRename_.begin(), othersRename_.end(), file.Name) != othersRename_.end())
+                finding.Choices.push_back(std::move(rename));
+            else
+                finding.Fix = std::move(rename);
+        }
+        findings_.push_back(std::move(finding));
     }
-    // Where the settings file is missing, one look-alike, or else one
-    // settings file beside a renamed plug-in, is surely it; of several,
-    // which one was meant is the author's to say.
-    const auto count = [&](FindingCode code) {
-        return std::count_if(found.begin(), found.end(), [&](const Finding& f) { return f.Code == code; });
-    };
-    const FindingCode sure = count(FindingCode::LookAlike) > 0 ? FindingCode::LookAlike : FindingCode::UnmatchedName;
-    if (!present && count(sure) == 1)
-        for (Finding& finding : found)
-            if (finding.Code == sure)
-                finding.Fix = FindingFix{words::RenameIt(settingsName), RenameFix{settingsName}};
-    findings_.insert(findings_.end(), found.begin(), found.end());
 }
 
 Finding PluginReader::Stray(FindingCode code, const std::string& name, const std::vector<std::string>& names)

@@ -5,7 +5,7 @@
 
 #include "check_words.h"
 #include "finding_words.h"
-#include "folder_parts.h"
+#include "parts/folder_parts.h"
 #include "names.h"
 #include "settings_path.h"
 
@@ -60,32 +60,32 @@ void Add(FolderCheck& result, PluginReader& reader)
         result.Result = problems ? FolderCheck::Outcome::Problems : FolderCheck::Outcome::NoProblems;
 }
 
-// A file that several copies of the plug-in would each rename to their own
-// settings file's name: which one the author meant is theirs to say, so
-// each rename becomes a choice.
-void KeepOnlySureRenames(FolderCheck& result)
+// The file a copy of the plug-in would surely be given as its settings file.
+struct SureRename {
+    std::string Copy;
+    std::string File;
+};
+
+// The sure renames of every copy of the plug-in in the folder.
+std::vector<SureRename> SureRenames(const FolderView& vehicle, const std::vector<DllFound>& dlls)
 {
-    const auto renames = [](const Finding& finding) {
-        return finding.Fix && std::holds_alternative<RenameFix>(finding.Fix->Does);
-    };
-    const auto renamesOf = [&](const std::string& path) {
-        size_t count = 0;
-        for (const CheckedPlugin& plugin : result.Plugins)
-            for (const Finding& finding : plugin.Settings.Findings)
-                count += finding.Path == path && renames(finding) ? 1U : 0U;
-        return count;
-    };
-    std::vector<std::string> unsure;
-    for (const CheckedPlugin& plugin : result.Plugins)
-        for (const Finding& finding : plugin.Settings.Findings)
-            if (renames(finding) && renamesOf(finding.Path) > 1)
-                unsure.push_back(finding.Path);
-    for (CheckedPlugin& plugin : result.Plugins)
-        for (Finding& finding : plugin.Settings.Findings)
-            if (std::find(unsure.begin(), unsure.end(), finding.Path) != unsure.end() && renames(finding)) {
-                finding.Choices.push_back(std::move(*finding.Fix));
-                finding.Fix.reset();
-            }
+    std::vector<SureRename> renames;
+    for (const DllFound& dll : dlls)
+        if (IsVeltrand(dll))
+            if (std::optional<std::string> file = SureRenameFor(vehicle, dll.Name))
+                renames.push_back({dll.Name, std::move(*file)});
+    return renames;
+}
+
+// The files the other copies would surely take, so that a file two copies
+// would each take is a choice for both.
+std::vector<std::string> RenamedByOthers(const std::vector<SureRename>& renames, const std::string& copy)
+{
+    std::vector<std::string> files;
+    for (const SureRename& rename : renames)
+        if (rename.Copy != copy)
+            files.push_back(rename.File);
+    return files;
 }
 
 }  // namespace
@@ -139,11 +139,12 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
         result.Result = FolderCheck::Outcome::Incomplete;
         return result;
     }
+    const std::vector<SureRename> sureRenames = SureRenames(vehicleView, result.Dlls);
     bool first = true;
     for (const DllFound& dll : result.Dlls) {
         if (!IsVeltrand(dll))
             continue;
-        PluginReader reader(vehicleView, dll.Name);
+        PluginReader reader(vehicleView, dll.Name, RenamedByOthers(sureRenames, dll.Name));
         if (first)
             reader.Findings() = result.DllFindings;
         first = false;
@@ -161,7 +162,6 @@ FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simu
             return result;
         result.Plugins.back().Image = dll.Image;
     }
-    KeepOnlySureRenames(result);
     if (result.Plugins.empty() && result.UnreadableDlls().empty())
         result.DllFindings.push_back(NoPluginFinding(result.Here, checker));
     return result;

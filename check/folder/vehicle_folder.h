@@ -199,13 +199,6 @@ struct FolderCheck {
     bool OfALoneFile() const { return Plugins.size() == 1 && Plugins.front().Name.empty(); }
 };
 
-// The name the plug-in's DLL is installed under unless the author chooses
-// another.
-constexpr std::string_view InstalledDllName = "Veltrand.dll";
-
-// What the name of a DLL ends in, in any letter case.
-constexpr std::string_view DllExtension = ".dll";
-
 // The names a browser gives a download of the file name where that name is
 // taken in the Downloads folder, as the check knows them for look-alikes:
 // "Class12 (1).ini" (Chromium), "Class12(1).ini" (Firefox).
@@ -222,7 +215,8 @@ std::vector<std::string> DownloadCopyNames(std::string_view name);
 // choice of installing the release for a 32-bit or a 64-bit simulator; a
 // plug-in older than checker.Version gets an older-plugin finding (its path
 // the DLL, first of the plug-in's findings) and, where checker.Release is
-// newer than it, the sure fix of updating it (plugin_install.h).
+// newer than it, the sure fix of updating it (plugin_install.h), unless a
+// sure fix of its width already puts the release in its place.
 FolderCheck CheckVehicleFolder(const FolderView& vehicle, const FolderView* simulator, const Checker& checker);
 
 // Checks one module file in a folder, taken for the plug-in whatever it is

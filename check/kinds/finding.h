@@ -144,6 +144,13 @@ struct RenameFix {
     std::string To;
 };
 
+// The name the plug-in's DLL is installed under unless the author chooses
+// another.
+constexpr std::string_view InstalledDllName = "Veltrand.dll";
+
+// What the name of a DLL ends in, in any letter case.
+constexpr std::string_view DllExtension = ".dll";
+
 // A fix that puts the release's plug-in in the folder (plugin_install.h):
 // installs it where there is none, updates an older one to the release, or
 // replaces a copy of the other width by the release's DLL of Bits.

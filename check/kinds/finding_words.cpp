@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "finding.h"
 #include "names.h"
 #include "text_encoding.h"
 
@@ -316,7 +317,8 @@ std::string OtherWidth(int bits, std::string_view name, int expected, const std:
 {
     const std::string width = std::to_string(bits) + "-bit";
     const std::string wanted = std::to_string(expected) + "-bit";
-    const std::string renamed = profile::SameName(name, "Veltrand.dll") ? std::string() : ", under the name " + S(name);
+    const std::string renamed =
+        profile::SameName(name, InstalledDllName) ? std::string() : ", under the name " + S(name);
     if (simulator != nullptr)
         return "this is the " + width + " DLL, and the simulator's programs in " + S(*simulator) + " are " + wanted +
                ": it does not load it; use the " + wanted + " Veltrand.dll instead" + renamed;

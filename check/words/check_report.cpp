@@ -267,7 +267,7 @@ ReportSection NoPluginSection(const FolderCheck& check, const std::vector<std::s
         return section;
     }
     const bool offered = std::any_of(check.DllFindings.begin(), check.DllFindings.end(), [](const Finding& finding) {
-        return finding.Code == FindingCode::NoPlugin && !finding.Choices.empty();
+        return finding.Code == FindingCode::NoPlugin && !ChoicesOf(finding).empty();
     });
     section.Verdict = "Nothing checked: Veltrand is not in this folder. " + NoPluginAdvice(where, offered);
     return section;

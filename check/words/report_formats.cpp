@@ -207,8 +207,9 @@ JsonValue Result(const Finding& finding, char separator, const EditorText* text)
             plugin.push_back(FixJson(*fix, sure));
         else if (std::holds_alternative<RenameFix>(fix->Does))
             renames.push_back(FixJson(*fix, sure));
-        else if (const auto& edits = std::get<TextEditFix>(fix->Does); !edits.Edits.empty() && !finding.Path.empty())
-            fixes.push_back(SarifFix(finding, *fix, edits, sure, separator, text));
+        else if (const TextEditFix* edits = std::get_if<TextEditFix>(&fix->Does);
+                 edits != nullptr && !edits->Edits.empty() && !finding.Path.empty())
+            fixes.push_back(SarifFix(finding, *fix, *edits, sure, separator, text));
     }
     if (!fixes.empty())
         members.emplace_back("fixes", std::move(fixes));

@@ -11,7 +11,8 @@
 // the plug-in's settings files and what stands beside them
 // (plugin_reader.cpp), the DLLs of the folder and the copies of the plug-in
 // among them (plugin_dlls.cpp), and the check that joins them
-// (vehicle_folder.cpp). Only the files of check/folder/ include it.
+// (vehicle_folder.cpp). Only the files of check/folder/ include it, by its
+// path in the room; no other room names it.
 namespace folder_parts {
 
 constexpr std::string_view TextExtension = ".txt";
@@ -26,10 +27,37 @@ inline Finding FileFinding(FindingCode code, const std::string& path, std::strin
 // Notepad extended ("Veltrand.ini.txt"), the name without the ".txt".
 std::string AsSettingsName(const std::string& name);
 
+// A file beside a copy of the plug-in that looks like its settings file but
+// is not it: a look-alike (a name Notepad extended, a copy a browser or
+// Explorer numbered), or a settings file whose name fits no DLL of the
+// folder (UnmatchedName).
+struct LookAlikeFile {
+    std::string Name;
+    FindingCode Code;
+};
+
+// The files beside the copy named moduleName that look like its settings
+// file (settingsName) but are not it, in name order; a backup a fix kept is
+// none of them, and the settings files of the folder's other DLLs are
+// theirs.
+std::vector<LookAlikeFile> LookAlikeFiles(const FolderView& folder, const std::string& moduleName,
+                                          const std::string& settingsName);
+
+// The file the copy named moduleName would surely be given as its settings
+// file, by a rename: where its settings file is missing, its one
+// look-alike, or where it has none, the one settings file whose name fits
+// no DLL. Nothing where the settings file is there, or the choice is the
+// author's.
+std::optional<std::string> SureRenameFor(const FolderView& folder, const std::string& moduleName);
+
 // Reads one plug-in's settings files and what stands beside them.
 class PluginReader {
 public:
-    PluginReader(const FolderView& folder, std::string moduleName);
+    // othersRename: the files that another copy of the plug-in in the
+    // folder would surely be given as its settings file (SureRenameFor).
+    // Where this copy would be given one of them too, which copy the file
+    // was meant for is the author's to say: the rename is a choice.
+    PluginReader(const FolderView& folder, std::string moduleName, std::vector<std::string> othersRename = {});
 
     std::vector<Finding>& Findings() { return findings_; }
     bool Incomplete() const { return incomplete_; }
@@ -46,10 +74,8 @@ public:
     // The module's own settings file.
     void OwnSettingsFile();
 
-    // Files beside the module that look like its settings file but are not
-    // read: a name Notepad extended, a copy a browser numbered, or one that
-    // fits another name of the module; and the backups a fix kept. The
-    // settings files of the folder's other DLLs are theirs.
+    // The files beside the module that look like its settings file but are
+    // not read (LookAlikeFiles), and the backups a fix kept.
     void LookAlikes();
 
     // A settings file beside the plug-in's own, which is not read: a copy
@@ -74,6 +100,7 @@ private:
     std::vector<CheckedFile> files_;
     std::vector<Finding> findings_;
     std::optional<size_t> ownFile_;  // the plug-in's own settings file among files_, where read
+    std::vector<std::string> othersRename_;
     bool incomplete_ = false;
 };
 
