@@ -3,8 +3,8 @@
 #include "entry_point_list.h"
 #include "finding_words.h"
 #include "fixing.h"
-#include "parts/folder_parts.h"
 #include "names.h"
+#include "parts/folder_parts.h"
 
 namespace words = finding_words;
 

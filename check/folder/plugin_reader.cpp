@@ -5,8 +5,8 @@
 #include "check_words.h"
 #include "finding_words.h"
 #include "fixing.h"
-#include "parts/folder_parts.h"
 #include "names.h"
+#include "parts/folder_parts.h"
 #include "profile_text.h"
 #include "settings_path.h"
 

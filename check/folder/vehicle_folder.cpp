@@ -5,8 +5,8 @@
 
 #include "check_words.h"
 #include "finding_words.h"
-#include "parts/folder_parts.h"
 #include "names.h"
+#include "parts/folder_parts.h"
 #include "settings_path.h"
 
 using namespace check_words;
