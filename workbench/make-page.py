@@ -35,10 +35,18 @@ def packed_block(path, attribute):
     return f'<script type="application/gzip" {attribute}>' + base64.b64encode(packed).decode() + "</script>"
 
 
+def without_module_paths(bundle):
+    """A bundle without the comments esbuild puts above each module, which
+    name its file's path: the page's interface is a file of the build, whose
+    path the package must not show."""
+    return re.sub(r"^[ \t]*// \S+\.js\n", "", bundle, flags=re.MULTILINE)
+
+
 def main():
     template_path, output, dll32, dll64, engine_code = sys.argv[1:6]
     template = read(template_path)
-    engine, worker, page_script = (read(path) for path in sys.argv[6:9])
+    engine = read(sys.argv[6])
+    worker, page_script = (without_module_paths(read(path)) for path in sys.argv[7:9])
     scripts = {
         "ENGINE_SCRIPT": engine,
         "WORKER_SCRIPT": worker,
