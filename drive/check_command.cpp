@@ -103,6 +103,11 @@ PathCheck CheckPath(const std::string& path, const std::optional<std::string>& s
     return CheckLoneFile(path);
 }
 
+ReportRun ProgramRun(int status)
+{
+    return {"veltrand-drive", VELTRAND_VERSION, status, status != ExitCannotRun, PathSeparator};
+}
+
 CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::optional<std::string>& simulator,
                           ReportFormat format, ReadIn where)
 {
@@ -111,7 +116,6 @@ CheckRun RunSettingsCheck(const std::string& path, TimeUnit unit, const std::opt
         return {SayCannotCheck(path, checked.Problem), {}};
     const int status = StatusOf(*checked.Check);
     const Report report = ReportOf(*checked.Check, unit, where);
-    const ReportRun run{"veltrand-drive", VELTRAND_VERSION, status, status != ExitCannotRun, PathSeparator};
-    WriteReportAs(format, report, run, std::cout);
+    WriteReportAs(format, report, ProgramRun(status), std::cout);
     return {status, checked.Check->Findings()};
 }

@@ -35,6 +35,11 @@ inline PathCheck CannotCheck(std::string problem) { return {std::nullopt, std::m
 
 PathCheck CheckPath(const std::string& path, const std::optional<std::string>& simulator);
 
+// What a report for programs says of this program's run that ended with
+// status: its name and version, whether the check was made, and the
+// system's path separator.
+ReportRun ProgramRun(int status);
+
 // veltrand-drive --check PATH, for vehicle authors: without loading anything,
 // says how the plug-in will read its settings. PATH is told apart by what it
 // is, not by its name: for a vehicle folder, the plug-in found in it by what

@@ -7,7 +7,6 @@
 #include "check_command.h"
 #include "disk_folder.h"
 #include "disk_names.h"
-#include "exit_status.h"
 #include "input_file.h"
 #include "module_file.h"
 
@@ -96,9 +95,7 @@ int PrintLibrary(const LibraryWalk& walk, ReportFormat format, TimeUnit unit)
         std::cout << LibrarySummary(lines, walk.By()) << "\n";
         return status;
     }
-    const Report report = walk.ReportOfAll(unit);
-    const ReportRun run{"veltrand-drive", VELTRAND_VERSION, status, status != ExitCannotRun, PathSeparator};
-    WriteReportAs(format, report, run, std::cout);
+    WriteReportAs(format, walk.ReportOfAll(unit), ProgramRun(status), std::cout);
     return status;
 }
 

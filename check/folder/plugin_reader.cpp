@@ -109,21 +109,30 @@ std::vector<LookAlikeFile> LookAlikeFiles(const FolderView& folder, const std::s
     return files;
 }
 
+namespace {
+
+// Of the look-alikes of a copy whose settings file is missing, the one
+// surely meant: one look-alike is surely it; else one settings file beside a
+// renamed plug-in; of several, which one was meant is the author's to say.
+std::optional<std::string> SureAmong(const std::vector<LookAlikeFile>& files)
+{
+    const auto count = [&](FindingCode code) {
+        return std::count_if(files.begin(), files.end(), [&](const LookAlikeFile& file) { return file.Code == code; });
+    };
+    const FindingCode sure = count(FindingCode::LookAlike) > 0 ? FindingCode::LookAlike : FindingCode::UnmatchedName;
+    if (count(sure) != 1)
+        return std::nullopt;
+    return std::find_if(files.begin(), files.end(), [&](const LookAlikeFile& file) { return file.Code == sure; })->Name;
+}
+
+}  // namespace
+
 std::optional<std::string> SureRenameFor(const FolderView& folder, const std::string& moduleName)
 {
     const std::string settingsName = SettingsPathFor(moduleName).value_or(std::string(SettingsExtension));
     if (folder.Find(settingsName))
         return std::nullopt;
-    const std::vector<LookAlikeFile> files = LookAlikeFiles(folder, moduleName, settingsName);
-    const auto count = [&](FindingCode code) {
-        return std::count_if(files.begin(), files.end(), [&](const LookAlikeFile& file) { return file.Code == code; });
-    };
-    // One look-alike is surely it; else one settings file beside a renamed
-    // plug-in; of several, which one was meant is the author's to say.
-    const FindingCode sure = count(FindingCode::LookAlike) > 0 ? FindingCode::LookAlike : FindingCode::UnmatchedName;
-    if (count(sure) != 1)
-        return std::nullopt;
-    return std::find_if(files.begin(), files.end(), [&](const LookAlikeFile& file) { return file.Code == sure; })->Name;
+    return SureAmong(LookAlikeFiles(folder, moduleName, settingsName));
 }
 
 CheckedFile PluginReader::SettingsFile(const FolderView& folder, std::optional<size_t> entry, const std::string& shown)
@@ -204,8 +213,9 @@ void PluginReader::LookAlikes()
         if (const std::optional<std::string> backedUp = BackedUpName(name);
             backedUp && profile::SameName(*backedUp, settingsName))
             plugin_.Backups.push_back(folder_.PathOf(name));
-    const std::optional<std::string> sure = SureRenameFor(folder_, plugin_.Name);
-    for (const LookAlikeFile& file : LookAlikeFiles(folder_, plugin_.Name, settingsName)) {
+    const std::vector<LookAlikeFile> files = LookAlikeFiles(folder_, plugin_.Name, settingsName);
+    const std::optional<std::string> sure = present ? std::nullopt : SureAmong(files);
+    for (const LookAlikeFile& file : files) {
         if (present) {
             findings_.push_back(Stray(file.Code, file.Name, names));
             continue;
